@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QPointF>
+#include <QRectF>
+#include <QTransform>
+
+namespace platform {
+
+// A 2D affine map. A point (x, y) goes to (a·x + c·y + tx, b·x + d·y + ty).
+// A node's matrix maps the node's own coordinates to its parent's.
+struct Matrix {
+    double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+
+    static Matrix identity() { return {}; }
+    static Matrix translation(double dx, double dy) { return {1, 0, 0, 1, dx, dy}; }
+    static Matrix scaling(double sx, double sy) { return {sx, 0, 0, sy, 0, 0}; }
+    // Rotation by `degrees`, turning +x towards +y (clockwise on a y-down screen).
+    static Matrix rotation(double degrees);
+
+    QPointF map(QPointF p) const { return {a * p.x() + c * p.y() + tx, b * p.x() + d * p.y() + ty}; }
+    QPointF map(double x, double y) const { return map(QPointF(x, y)); }
+    // Maps a direction (no translation).
+    QPointF mapVector(QPointF v) const { return {a * v.x() + c * v.y(), b * v.x() + d * v.y()}; }
+    // The axis-aligned bounding box of the mapped rectangle.
+    QRectF mapRect(const QRectF& r) const;
+
+    // This map first, then n: concat(n).map(p) == n.map(map(p)).
+    Matrix concat(const Matrix& n) const;
+    double determinant() const { return a * d - b * c; }
+    bool isInvertible() const;
+    // The inverse; a singular matrix gives the identity with the translation removed
+    // (all points collapse to the origin), never NaN.
+    Matrix inverted() const;
+    bool isIdentity() const { return *this == Matrix{}; }
+    // The lengths of the mapped unit x and y vectors (the scale this map applies).
+    double scaleXLength() const;
+    double scaleYLength() const;
+
+    QTransform toQTransform() const { return QTransform(a, b, c, d, tx, ty); }
+    static Matrix fromQTransform(const QTransform& t) {
+        return {t.m11(), t.m12(), t.m21(), t.m22(), t.dx(), t.dy()};
+    }
+
+    bool operator==(const Matrix&) const = default;
+};
+
+}  // namespace platform

@@ -1,0 +1,194 @@
+#pragma once
+
+#include <QPointF>
+#include <QRectF>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/Blend.h"
+#include "platform/ColorTransform.h"
+#include "platform/EventDispatcher.h"
+#include "platform/Filter.h"
+#include "platform/Graphics.h"
+#include "platform/Matrix.h"
+
+class QPainter;
+
+namespace platform {
+
+class DisplayHost;
+class Node;
+using NodePtr = std::shared_ptr<Node>;
+
+// A node of the display tree: a container with ordered children (drawn in
+// order, later ones on top), its own vector drawing (graphics(), drawn below
+// the children), a transform, and compositing state.
+//
+// Coordinate spaces:
+// - local (node) space: the node's own coordinates; graphics() draws in it;
+// - parent space: matrix() maps local to parent; x/y/scale/rotation describe it;
+// - stage (global) space: the space the root of the tree is placed in. On a
+//   DisplayHost the stage space is the host widget's coordinates (logical pixels).
+//
+// Children are owned by shared_ptr; parent() is a plain back pointer. A node
+// must itself be owned by a shared_ptr (make it with std::make_shared) before
+// it is added to a parent.
+//
+// Pointer events (PointerEvent.h) bubble from the node hit up through its
+// ancestors; above the root they go on to the DisplayHost widget and the
+// widget chain.
+class Node : public EventDispatcher, public std::enable_shared_from_this<Node> {
+public:
+    Node();
+    ~Node() override;
+
+    // --- children ---
+    // Adding a node that has a parent first removes it from that parent.
+    // Adding a node to itself or to one of its own descendants is refused.
+    void addChild(NodePtr child);
+    // `index` is clamped to 0..numChildren().
+    void addChildAt(NodePtr child, int index);
+    void removeChild(const NodePtr& child);
+    void removeChild(Node* child);
+    void removeChildAt(int index);
+    void removeChildren();
+    int numChildren() const { return static_cast<int>(children_.size()); }
+    NodePtr childAt(int index) const;
+    int childIndex(const Node* child) const;  // -1 when not a child
+    const std::vector<NodePtr>& children() const { return children_; }
+    // True for this node itself and every descendant.
+    bool contains(const Node* node) const;
+    Node* parent() const { return parent_; }
+    // The top of this node's tree (itself when it has no parent).
+    Node* root();
+    // The host showing this node's tree, or nullptr when it is not on a display.
+    DisplayHost* displayHost();
+
+    // --- transform (parent space) ---
+    double x() const { return m_.tx; }
+    double y() const { return m_.ty; }
+    void setX(double x);
+    void setY(double y);
+    void setPosition(double x, double y);
+    double scaleX() const { return scaleX_; }
+    double scaleY() const { return scaleY_; }
+    void setScaleX(double s);
+    void setScaleY(double s);
+    void setScale(double s) { setScale(s, s); }
+    void setScale(double sx, double sy);
+    // Degrees, +x turning towards +y.
+    double rotation() const { return rotation_; }
+    void setRotation(double degrees);
+    // The whole map from local to parent space. Setting it updates x, y,
+    // scaleX, scaleY and rotation to describe it (skew is kept in the matrix).
+    const Matrix& matrix() const { return m_; }
+    void setMatrix(const Matrix& m);
+
+    // Local → stage, through every ancestor.
+    Matrix globalMatrix() const;
+    QPointF localToParent(QPointF p) const { return m_.map(p); }
+    QPointF parentToLocal(QPointF p) const { return m_.inverted().map(p); }
+    QPointF localToGlobal(QPointF p) const { return globalMatrix().map(p); }
+    QPointF globalToLocal(QPointF p) const { return globalMatrix().inverted().map(p); }
+    // Maps a point of this node's space into `other`'s (nullptr = stage).
+    QPointF mapTo(const Node* other, QPointF p) const;
+
+    // --- appearance ---
+    // Opacity 0..1, applied to the node and its children as one group.
+    double alpha() const { return alpha_; }
+    void setAlpha(double a);
+    bool visible() const { return visible_; }
+    void setVisible(bool v);
+    BlendMode blendMode() const { return blendMode_; }
+    void setBlendMode(BlendMode mode);
+    // The program used while blendMode() is Custom (without one, Custom draws normally).
+    const BlendProgram& blendProgram() const { return blendProgram_; }
+    void setBlendProgram(BlendProgram program);
+    const ColorTransform& colorTransform() const { return colorTransform_; }
+    void setColorTransform(const ColorTransform& ct);
+    const FilterList& filters() const { return filters_; }
+    void setFilters(FilterList filters);
+    // Another node whose shape (coverage, taken in stage space) limits where
+    // this node shows. The mask node is not drawn itself; it may sit anywhere,
+    // in this tree or outside it, with any transform. nullptr removes it.
+    void setMask(NodePtr mask);
+    const NodePtr& mask() const { return mask_; }
+    // True while this node is the mask of some node.
+    bool isMask() const { return maskUsers_ > 0; }
+
+    Graphics& graphics() { return graphics_; }
+    const Graphics& graphics() const { return graphics_; }
+
+    // --- size ---
+    // Bounds of the drawn content of this node and its descendants in
+    // `space`'s coordinates (nullptr = stage; this = local). Invisible
+    // children are left out; filters are not counted. Empty when nothing is drawn.
+    QRectF bounds(const Node* space) const;
+    // Width and height of the content as laid out in the parent (bounds in parent space).
+    double width() const;
+    double height() const;
+
+    // --- input ---
+    // Whether this node can be the target of pointer events.
+    bool mouseEnabled() const { return mouseEnabled_; }
+    void setMouseEnabled(bool e) { mouseEnabled_ = e; }
+    // Whether the children can be targets; when false, a hit on a child makes
+    // this node the target.
+    bool mouseChildren() const { return mouseChildren_; }
+    void setMouseChildren(bool e) { mouseChildren_ = e; }
+    // Whether the stage point lies on drawn content of this node or its
+    // descendants (fills of alpha 0 count), within its mask if it has one.
+    bool hitTestPoint(QPointF stagePoint) const;
+    // The node that a press at the stage point reaches, searching this
+    // subtree top-down, or nullptr.
+    Node* findTarget(QPointF stagePoint);
+
+    // Makes this node follow the pointer on its DisplayHost, keeping the
+    // offset between pointer and position at the moment of the call; with
+    // `bounds` (parent space) its position is held inside that rectangle.
+    // Only one node drags at a time per host. Does nothing off the display.
+    void startDrag(std::optional<QRectF> bounds = std::nullopt);
+    void stopDrag();
+    bool isDragging();
+
+    // Bubbling goes to the parent node; above the root, to the host widget.
+    EventDispatcher* parentDispatcher() const override;
+
+    // --- used by the engine ---
+    // Draws this node's own content (not its children) in local space.
+    virtual void paintContent(QPainter& painter, bool coverageOnly, bool smoothAll) const;
+    // Bounds of this node's own content in local space.
+    virtual QRectF contentBounds() const;
+    // Whether the local point lies on this node's own content.
+    virtual bool hitContent(QPointF local, double pixelSize) const;
+    // Number of separately painted items of the own content (for opacity grouping).
+    virtual int contentItemCount() const;
+    // Marks the display as needing a redraw.
+    void invalidate();
+    // Set by DisplayHost on its root node.
+    void setHost(DisplayHost* host) { host_ = host; }
+
+private:
+    void rebuildMatrix();
+    void detachFromParent();
+
+    Node* parent_ = nullptr;
+    std::vector<NodePtr> children_;
+    Matrix m_;
+    double scaleX_ = 1, scaleY_ = 1, rotation_ = 0;
+    double alpha_ = 1;
+    bool visible_ = true;
+    bool mouseEnabled_ = true;
+    bool mouseChildren_ = true;
+    BlendMode blendMode_ = BlendMode::Normal;
+    BlendProgram blendProgram_;
+    ColorTransform colorTransform_;
+    FilterList filters_;
+    NodePtr mask_;
+    int maskUsers_ = 0;
+    Graphics graphics_;
+    DisplayHost* host_ = nullptr;
+};
+
+}  // namespace platform

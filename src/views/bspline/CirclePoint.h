@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/Node.h"
+
+// A landmark or control point: a position (x, y in the parent's space; for
+// landmarks, photo pixels) that is also a small node the user drags with one
+// finger. It draws a translucent disc with a hairline outline, and while
+// dragged a cross through its centre. An invisible disc of twice the radius
+// around it widens the area where a press catches it.
+class CirclePoint : public platform::Node {
+public:
+    static constexpr double DEFAULT_RADIUS = 20;
+    static constexpr uint32_t DEFAULT_COLOR = 0x006699;
+
+    explicit CirclePoint(double x = 0, double y = 0, double radius = DEFAULT_RADIUS,
+                         uint32_t color = DEFAULT_COLOR);
+
+    // Radius of the visible disc, in the parent's units. Setting it redraws
+    // the rest look at once, also while the dot is dragged (the drag goes on).
+    double radius() const { return radius_; }
+    void setRadius(double r);
+    uint32_t color() const { return color_; }
+
+private:
+    void drawRestLook();
+    void drawDragLook();
+    void onPress(platform::Event& e);
+    void onRelease(platform::Event& e);
+
+    double radius_;
+    uint32_t color_;
+};
