@@ -111,7 +111,8 @@ class BitmapData {
     // Blurs in place with three passes of a box blur radiusX pixels wide
     // horizontally and radiusY high vertically (close to a Gaussian blur). The
     // box width is rounded to whole pixels; a width below 2 leaves that
-    // direction unblurred. Pixels beyond the edges count as transparent.
+    // direction unblurred. Pixels beyond the edges count as transparent (an
+    // opaque bitmap averages only the pixels it has, so it stays opaque).
     void blur3(double radiusX, double radiusY);
 
     // Releases the pixels: width() and height() are 0 afterwards.
