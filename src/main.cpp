@@ -1,6 +1,39 @@
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QFontDatabase>
+#include <QScreen>
+
+#include "vanelle.h"
+#include "views/AppStyle.h"
 
 int main(int argc, char** argv) {
+    // One unit is one device pixel: no platform scaling.
+    if (qEnvironmentVariableIsEmpty("QT_ENABLE_HIGHDPI_SCALING"))
+        qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     QApplication app(argc, argv);
-    return 0;
+    QApplication::setApplicationName("vanelle");
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription("Vanelle: make-up and hairstyle try-on");
+    parser.addHelpOption();
+    QCommandLineOption fullScreen({"f", "fullscreen"}, "Run full screen, as on a phone or tablet.");
+    QCommandLineOption size("size", "Window content size in pixels, e.g. 1080x1920.", "WxH");
+    parser.addOption(fullScreen);
+    parser.addOption(size);
+    parser.process(app);
+
+    applyAppStyle(app);
+
+    vanelle window;
+    if (parser.isSet(fullScreen)) {
+        window.showFullScreen();
+    } else {
+        QSize initial = vanelle::defaultWindowSize(app.primaryScreen()->availableGeometry().size());
+        const QStringList wh = parser.value(size).split('x');
+        if (wh.size() == 2 && wh[0].toInt() > 0 && wh[1].toInt() > 0)
+            initial = QSize(wh[0].toInt(), wh[1].toInt());
+        window.resize(initial);
+        window.show();
+    }
+    return app.exec();
 }

@@ -1,0 +1,62 @@
+#include "vanelle.h"
+
+#include <QGuiApplication>
+#include <QResizeEvent>
+#include <QScreen>
+
+#include "views/vanelleHomeView.h"
+#include "vo/PublicData.h"
+
+namespace {
+vanelle* g_app = nullptr;
+
+double screenDotsPerInch() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->physicalDotsPerInch() : 0.0;
+}
+}  // namespace
+
+vanelle::vanelle(QWidget* parent) : QWidget(parent), navigator_(new platform::ViewNavigator(this)) {
+    g_app = this;
+    platform::EventDispatcher::setRoot(this);
+    PublicData::init(screenDotsPerInch());
+    setObjectName("vanelle");
+    setWindowTitle(QStringLiteral("Vanelle 美妆试妆"));
+}
+
+vanelle::~vanelle() {
+    // Screens go before the application object stops being the event root.
+    delete navigator_;
+    navigator_ = nullptr;
+    if (g_app == this) g_app = nullptr;
+    if (platform::EventDispatcher::root() == this) platform::EventDispatcher::setRoot(nullptr);
+}
+
+vanelle* vanelle::instance() { return g_app; }
+
+QSize vanelle::defaultWindowSize(const QSize& available) {
+    // 9:16 portrait, as large as fits in 90 % of the available height.
+    int h = std::max(480, available.height() * 9 / 10);
+    int w = h * 9 / 16;
+    if (w > available.width() && available.width() > 0) {
+        w = available.width();
+        h = w * 16 / 9;
+    }
+    return {w, h};
+}
+
+void vanelle::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    navigator_->setGeometry(rect());
+}
+
+void vanelle::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The first screen is built once the window has its size, so that it can
+    // size its controls from the screen's width and height.
+    if (!started_) {
+        started_ = true;
+        navigator_->setGeometry(rect());
+        navigator_->pushView<vanelleHomeView>();
+    }
+}

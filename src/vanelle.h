@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QWidget>
+
+#include "platform/EventDispatcher.h"
+#include "platform/ViewNavigator.h"
+
+// The application object: the window, the one view navigator, and the top of
+// every event chain (the process's top-level dispatcher). It initialises the
+// process-wide state before the first screen, the home screen, is shown.
+class vanelle : public QWidget, public platform::EventDispatcher {
+    Q_OBJECT
+public:
+    static constexpr const char* VIEW_ADDED = "view_added";
+
+    explicit vanelle(QWidget* parent = nullptr);
+    ~vanelle() override;
+
+    // The running application object, or nullptr before one exists.
+    static vanelle* instance();
+
+    platform::ViewNavigator* navigator() const { return navigator_; }
+
+    // Initial window size for desktops: a phone-shaped portrait window that
+    // fits the available screen area.
+    static QSize defaultWindowSize(const QSize& available);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    platform::ViewNavigator* navigator_;
+    bool started_ = false;
+};

@@ -1,0 +1,56 @@
+#include "views/ContrastView.h"
+
+#include "platform/ViewNavigator.h"
+#include "views/component/PhotoStage.h"
+#include "views/component/Splitter.h"
+#include "views/component/VImageTextCell.h"
+#include "vo/PublicData.h"
+
+ContrastView::ContrastView(QWidget* parent)
+    : View(parent),
+      stage_(new PhotoStage(this)),
+      backBtn_(new VImageTextCell(stage_->controlBar())),
+      foreground_(std::make_shared<platform::BitmapNode>(nullptr, true)),
+      splitterHolder_(std::make_shared<platform::Node>()),
+      splitter_(std::make_shared<Splitter>()) {
+    setTitleBarVisible(false);
+    backBtn_->setObjectName("backBtn");
+    backBtn_->setLabel(QStringLiteral("返回"));
+    backBtn_->setImgSrc("assets/icons/back.png");
+    connect(backBtn_, &QAbstractButton::clicked, this, [this] { navigator()->popView(); });
+    stage_->movingCanvas().addChild(foreground_);
+}
+
+ContrastView::~ContrastView() {
+    if (auto rec = record())
+        for (auto id : bindings_) rec->removeEventListener(id);
+}
+
+platform::BitmapNode& ContrastView::backgroundImg() const { return stage_->backgroundImg(); }
+
+void ContrastView::creationComplete() {
+    if (auto rec = record()) {
+        bindings_[0] = rec->bindBitmap([this](const platform::BitmapPtr& b) { stage_->setPhoto(b); });
+        bindings_[1] = rec->bindSnapBmp([this](const platform::BitmapPtr& b) { foreground_->setBitmap(b); });
+    }
+    // Splitter above both pictures, in the middle of the photo.
+    stage_->movingCanvas().addChild(splitterHolder_);
+    splitterHolder_->addChild(splitter_);
+    const QSize photo = stage_->photoSize();
+    splitter_->setHorizontalLength(photo.width());
+    splitter_->setVerticalLength(photo.height());
+    splitter_->setPosition(photo.width() / 2.0, 0);
+    splitter_->drawAll();
+    foreground_->setMask(splitter_->maskRect());
+
+    stage_->layoutForScreen(screenWidth(), screenHeight());
+    backBtn_->setGeometry(0, 0, stage_->controlBar()->height(), stage_->controlBar()->height());
+    const double s = stage_->movingCanvas().scaleX();
+    if (s > 0) splitter_->setRadius(PublicData::one_cm() / (3 * s));
+
+    // The handle keeps its size on screen at any zoom; the line follows the zoom.
+    stage_->onZoomed = [this](double scaleX) {
+        if (scaleX > 0) splitter_->setRadius(PublicData::one_cm() / (3 * scaleX));
+    };
+    stage_->enableInput();
+}

@@ -1,0 +1,94 @@
+#include "views/DesignCanvas.h"
+
+#include <QResizeEvent>
+
+#include "events/SendImageEvent.h"
+#include "platform/Renderer.h"
+#include "views/MainBodyView.h"
+#include "views/component/PhotoStage.h"
+#include "views/component/VImageTextCell.h"
+
+DesignCanvas::DesignCanvas(QWidget* parent)
+    : QWidget(parent),
+      WidgetDispatcher(this),
+      stage_(new PhotoStage(this)),
+      layerHolder_(std::make_shared<platform::Node>()) {
+    // Holders from bottom to top: later ones are drawn over earlier ones.
+    stage_->movingCanvas().addChild(layerHolder_);
+    for (auto& holder : holders_) {
+        holder = std::make_shared<platform::Node>();
+        layerHolder_->addChild(holder);
+    }
+
+    backBtn_ = makeButton("backBtn", QStringLiteral("首页"), "assets/icons/home.png");
+    adjustBtn_ = makeButton("adjustBtn", QStringLiteral("调整"), "assets/icons/adjust.png");
+    designBtn_ = makeButton("designBtn", QStringLiteral("上妆"), "assets/icons/palette.png");
+    hairBtn_ = makeButton("hairBtn", QString::fromUtf8(HAIR_BUTTON_LABEL), "assets/icons/hair.png");
+    clearBtn_ = makeButton("clearBtn", QStringLiteral("清除"), "assets/icons/clear.png");
+    contrastBtn_ = makeButton("contrastBtn", QStringLiteral("对比"), "assets/icons/compare.png");
+
+    // Nothing is applied yet.
+    contrastBtn_->setEnabled(false);
+    clearBtn_->setEnabled(false);
+    hairBtn_->setEnabled(false);
+
+    connect(backBtn_, &QAbstractButton::clicked, this,
+            [this] { dispatchPlain(MainBodyView::CHANGE_STATE); });
+    connect(adjustBtn_, &QAbstractButton::clicked, this,
+            [this] { dispatchPlain(MainBodyView::ADJUST_DOT); });
+    connect(designBtn_, &QAbstractButton::clicked, this,
+            [this] { dispatchPlain(START_TO_DESIGN); });
+    connect(contrastBtn_, &QAbstractButton::clicked, this, [this] {
+        SendImageEvent snap(SendImageEvent::SNAP_BITMAP, takeSnapshot());
+        dispatchEvent(snap);
+    });
+}
+
+VImageTextCell* DesignCanvas::makeButton(const char* name, const QString& label,
+                                         const QString& icon) {
+    auto* b = new VImageTextCell(stage_->controlBar());
+    b->setObjectName(name);
+    b->setLabel(label);
+    b->setImgSrc(icon);
+    return b;
+}
+
+void DesignCanvas::dispatchPlain(const char* type) {
+    platform::Event e(type, true);
+    dispatchEvent(e);
+}
+
+void DesignCanvas::setBitmap(platform::BitmapPtr photo) {
+    if (!photo) return;
+    stage_->setPhoto(std::move(photo));
+}
+
+void DesignCanvas::creationComplete(int screenWidth, int screenHeight) {
+    resize(screenWidth, screenHeight);
+    stage_->layoutForScreen(screenWidth, screenHeight);
+    layoutControlBar();
+    stage_->enableInput();
+}
+
+void DesignCanvas::layoutControlBar() {
+    QWidget* bar = stage_->controlBar();
+    VImageTextCell* order[6] = {backBtn_, adjustBtn_, designBtn_, hairBtn_, clearBtn_, contrastBtn_};
+    const int n = 6;
+    const int h = bar->height();
+    const int w = bar->width() / n;
+    for (int i = 0; i < n; ++i) order[i]->setGeometry(i * w, 0, w, h);
+}
+
+void DesignCanvas::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    stage_->resize(size());
+    layoutControlBar();
+}
+
+platform::BitmapPtr DesignCanvas::takeSnapshot() const {
+    const QSize photo = stage_->photoSize();
+    if (photo.isEmpty()) return nullptr;
+    // Identity: one snapshot pixel per photo pixel, whatever the zoom and pan.
+    return platform::captureNode(stage_->movingCanvas(), platform::Matrix{},
+                                 QRect(QPoint(0, 0), photo), true);
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QPropertyAnimation>
+#include <QPointer>
+#include <QWidget>
+
+#include "platform/BitmapData.h"
+#include "platform/TabbedNavigator.h"
+#include "platform/WidgetDispatcher.h"
+#include "vo/InitialItem.h"
+
+class DesignCanvas;
+class ButtonUpArrow;
+
+// The design screen's content: the design canvas, and over it a drawer that
+// slides up from the bottom edge with the arrow button and the five palette
+// tabs. It tells the canvas which tab is selected.
+class DesignPane : public QWidget, public platform::WidgetDispatcher {
+    Q_OBJECT
+public:
+    static constexpr int DRAWER_ANIMATION_MS = 500;
+
+    explicit DesignPane(QWidget* parent = nullptr);
+
+    // Each setter hands its value straight on to the canvas.
+    void setBitmap(platform::BitmapPtr photo);
+    void setFaceDot(DotList dots);
+    void setEyeDot(DotList dots);
+    void setMouthDot(DotList dots);
+
+    // Sizes the pane, the drawer and the arrow button for the screen (device
+    // pixels), after the canvas's own creation.
+    void creationComplete(int screenWidth, int screenHeight);
+
+    // The canvas's tab label for each tab index, in tab order.
+    static QString tabLabelFor(int index);
+
+    DesignCanvas* designCanvas() const { return canvas_; }
+    QWidget* movePane() const { return drawer_; }
+    ButtonUpArrow* moveBtn() const { return moveBtn_; }
+    platform::TabbedNavigator* moveNavigator() const { return navigator_; }
+    bool isDrawerOpen() const { return drawerOpen_; }
+
+    void openDrawer();
+    void closeDrawer();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void animateDrawerTo(int y);
+    void layoutDrawer();
+
+    DesignCanvas* canvas_;
+    QWidget* drawer_;
+    ButtonUpArrow* moveBtn_;
+    platform::TabbedNavigator* navigator_;
+    QPointer<QPropertyAnimation> animation_;
+    bool drawerOpen_ = false;
+    bool created_ = false;
+};

@@ -1,0 +1,65 @@
+#include "views/component/ButtonUpArrow.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include "views/component/AssetPixmap.h"
+
+ButtonUpArrow::ButtonUpArrow(QWidget* parent) : QAbstractButton(parent), WidgetDispatcher(this) {
+    resize(160, 80);
+    setText(QStringLiteral("收起"));
+    setFocusPolicy(Qt::NoFocus);
+    arrow_ = loadAssetPixmap("assets/icons/arrow_up.png");
+    background_ = loadAssetPixmap("assets/ui/arrow_button.png");
+}
+
+QRect ButtonUpArrow::arrowRect() const {
+    // Widget space: a square arrow on the left half of the inner row.
+    const int side = height() / 2;
+    return QRect(width() / 2 - side - side / 4, (height() - side) / 2, side, side);
+}
+
+void ButtonUpArrow::creationComplete() {
+    remembered_ = arrowTransform_;
+    arrowTransform_ = QTransform(1, 0, 0, -1, 0, arrowRect().height());
+}
+
+void ButtonUpArrow::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    const QRectF r = QRectF(rect()).adjusted(1, 1, -1, 0);
+    QPainterPath tab;
+    tab.addRoundedRect(r.adjusted(0, 0, 0, r.height() / 2), r.height() / 2.5, r.height() / 2.5);
+    if (!background_.isNull()) {
+        p.setClipPath(tab);
+        p.drawPixmap(r, background_, QRectF(background_.rect()));
+        p.setClipping(false);
+    } else {
+        p.fillPath(tab, palette().button());
+    }
+    if (isDown()) p.fillPath(tab, QColor(0, 0, 0, 30));
+
+    const QRect a = arrowRect();
+    p.save();
+    p.translate(a.topLeft());
+    p.setTransform(arrowTransform_, true);
+    if (!arrow_.isNull()) {
+        p.drawPixmap(QRect(0, 0, a.width(), a.height()), arrow_);
+    } else {
+        // No picture: a plain chevron pointing up (shown mirrored, pointing down).
+        QPen pen(palette().buttonText().color(), std::max(2, a.width() / 8));
+        pen.setCapStyle(Qt::RoundCap);
+        p.setPen(pen);
+        p.drawPolyline(QPolygonF({QPointF(a.width() * 0.15, a.height() * 0.7),
+                                  QPointF(a.width() * 0.5, a.height() * 0.3),
+                                  QPointF(a.width() * 0.85, a.height() * 0.7)}));
+    }
+    p.restore();
+
+    QFont f = font();
+    f.setPixelSize(std::max(12, height() / 3));
+    p.setFont(f);
+    p.setPen(palette().buttonText().color());
+    p.drawText(QRect(a.right() + a.width() / 4, 0, width() - a.right(), height()),
+               Qt::AlignVCenter | Qt::AlignLeft, text());
+}

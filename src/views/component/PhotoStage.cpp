@@ -1,0 +1,110 @@
+#include "views/component/PhotoStage.h"
+
+#include <QResizeEvent>
+#include <algorithm>
+
+#include "platform/PointerEvent.h"
+#include "platform/ZoomGestureEvent.h"
+
+using platform::PointerEvent;
+using platform::ZoomGestureEvent;
+
+PhotoStage::PhotoStage(QWidget* parent)
+    : QWidget(parent),
+      WidgetDispatcher(this),
+      host_(new platform::DisplayHost(this)),
+      controlBar_(new QWidget(this)),
+      stage_(std::make_shared<platform::Node>()),
+      photo_(std::make_shared<platform::BitmapNode>(nullptr, true)) {
+    host_->setObjectName("fixedCanvas");
+    controlBar_->setObjectName("controlBar");
+    controlBar_->setAttribute(Qt::WA_StyledBackground);
+    host_->stage().addChild(stage_);
+    stage_->addChild(photo_);
+}
+
+void PhotoStage::setPhoto(platform::BitmapPtr photo) {
+    if (!photo) return;
+    photo_->setBitmap(std::move(photo));
+}
+
+QSize PhotoStage::photoSize() const {
+    const auto& b = photo_->bitmap();
+    return b ? QSize(b->width(), b->height()) : QSize();
+}
+
+QSize PhotoStage::viewportSize() const { return host_->size(); }
+
+void PhotoStage::layoutForScreen(int screenWidth, int screenHeight, int gap) {
+    barHeight_ = static_cast<int>(0.15 * screenWidth);
+    gap_ = gap;
+    resize(screenWidth, screenHeight);
+    host_->setGeometry(0, 0, screenWidth, std::max(0, screenHeight - barHeight_ - gap_));
+    controlBar_->setGeometry(0, screenHeight - barHeight_, screenWidth, barHeight_);
+    fitPhoto();
+}
+
+void PhotoStage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (barHeight_ > 0) {
+        host_->setGeometry(0, 0, width(), std::max(0, height() - barHeight_ - gap_));
+        controlBar_->setGeometry(0, height() - barHeight_, width(), barHeight_);
+    }
+}
+
+void PhotoStage::fitPhoto() {
+    const QSize p = photoSize();
+    const QSize v = viewportSize();
+    if (p.isEmpty() || v.isEmpty()) return;
+    const double s = std::min(double(v.width()) / p.width(), double(v.height()) / p.height());
+    stage_->setScale(s, s);
+    stage_->setPosition((v.width() - p.width() * s) / 2, (v.height() - p.height() * s) / 2);
+}
+
+QRectF PhotoStage::panBounds() const {
+    const QSize p = photoSize();
+    const QSize v = viewportSize();
+    // The farther edge may come to one pixel inside the viewport's edge, the
+    // nearer one to one pixel beyond it; whichever is smaller is the lower end.
+    const double x1 = v.width() - p.width() * stage_->scaleX() + 1, x2 = 1;
+    const double y1 = v.height() - p.height() * stage_->scaleY() + 1, y2 = 1;
+    return QRectF(QPointF(std::min(x1, x2), std::min(y1, y2)),
+                  QPointF(std::max(x1, x2), std::max(y1, y2)));
+}
+
+void PhotoStage::enableInput() {
+    if (inputEnabled_) return;
+    inputEnabled_ = true;
+    stage_->addEventListener(PointerEvent::PRESS, [this](platform::Event&) {
+        if (onPress) onPress();
+        // Clamp first, so the press itself puts the stage inside its bounds.
+        const QRectF b = panBounds();
+        stage_->setPosition(std::clamp(stage_->x(), b.left(), b.right()),
+                            std::clamp(stage_->y(), b.top(), b.bottom()));
+        stage_->startDrag(b);
+    });
+    stage_->addEventListener(PointerEvent::RELEASE, [this](platform::Event&) {
+        if (onRelease) onRelease();
+        stage_->stopDrag();
+    });
+    // A release outside the stage (the finger left it) also ends the pan.
+    host_->pointerEvents().addEventListener(PointerEvent::RELEASE, [this](platform::Event&) {
+        if (stage_->isDragging()) stage_->stopDrag();
+    });
+    if (platform::DisplayHost::supportsZoomGesture()) {
+        stage_->addEventListener(ZoomGestureEvent::GESTURE_ZOOM, [this](platform::Event& e) {
+            auto& z = static_cast<ZoomGestureEvent&>(e);
+            zoomAbout(z.stagePoint(), (z.scaleX() + z.scaleY()) / 2);
+        });
+    }
+}
+
+void PhotoStage::zoomAbout(QPointF viewportPoint, double factor) {
+    if (!(factor > 0) || photoSize().isEmpty()) return;
+    const QPointF p = stage_->globalToLocal(viewportPoint);  // photo space
+    const QPointF before = stage_->localToGlobal(p);
+    stage_->setScale(stage_->scaleX() * factor, stage_->scaleY() * factor);
+    const QPointF after = stage_->localToGlobal(p);
+    stage_->setPosition(stage_->x() + before.x() - after.x(), stage_->y() + before.y() - after.y());
+    if (onZoomed) onZoomed(stage_->scaleX());
+}

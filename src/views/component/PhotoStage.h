@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+#include "platform/BitmapData.h"
+#include "platform/BitmapNode.h"
+#include "platform/DisplayHost.h"
+#include "platform/Node.h"
+#include "platform/WidgetDispatcher.h"
+
+// The arrangement shared by the design canvas, the comparison screen and the
+// wizard screens: a viewport (`fixedCanvas`, a display host) above a control
+// bar, and in the viewport a stage node (`movingCanvas`) whose unscaled
+// coordinates are the photo's pixels. The photo is fitted and centred, panned
+// with one finger within bounds that keep it over the viewport, and zoomed
+// with two fingers about the point under them, without limits.
+//
+// Spaces: "photo" = the stage's own unscaled space (photo pixels); "viewport"
+// = the display host's widget space, in which the stage node is placed.
+class PhotoStage : public QWidget, public platform::WidgetDispatcher {
+    Q_OBJECT
+public:
+    explicit PhotoStage(QWidget* parent = nullptr);
+
+    platform::DisplayHost* fixedCanvas() const { return host_; }
+    platform::Node& movingCanvas() { return *stage_; }
+    const std::shared_ptr<platform::Node>& movingCanvasPtr() const { return stage_; }
+    // The photo picture at the stage's origin, at its natural size.
+    platform::BitmapNode& backgroundImg() { return *photo_; }
+    // The row under the viewport; the screen fills it with its buttons.
+    QWidget* controlBar() const { return controlBar_; }
+
+    // The photo; its size is the stage's unscaled size. Absent photos are ignored.
+    void setPhoto(platform::BitmapPtr photo);
+    const platform::BitmapPtr& photo() const { return photo_->bitmap(); }
+    QSize photoSize() const;
+
+    // Lays out the viewport and control bar for a screen of the given size
+    // (device pixels), the bar 0.15 × the screen width high and `gap` between
+    // the two rows, then fits the photo into the viewport.
+    void layoutForScreen(int screenWidth, int screenHeight, int gap = 0);
+    // s = min(viewport width ÷ photo width, viewport height ÷ photo height),
+    // stage centred. Does nothing without a photo.
+    void fitPhoto();
+    // The stage's position range that keeps the photo over the viewport at
+    // the current scale, viewport space: x within [left, right], y within [top, bottom].
+    QRectF panBounds() const;
+    QSize viewportSize() const;
+
+    // Starts listening for presses, releases and (when the device has it) the
+    // zoom gesture on the stage.
+    void enableInput();
+
+    // Screens hook into the stage's input: called on a press before the pan
+    // starts, on a release after it stops, after each zoom step with the
+    // stage's new horizontal scale.
+    std::function<void()> onPress;
+    std::function<void()> onRelease;
+    std::function<void(double scaleX)> onZoomed;
+
+    // One zoom step about a focal point in viewport space (what the gesture
+    // does); factor = mean of the gesture's horizontal and vertical factors.
+    void zoomAbout(QPointF viewportPoint, double factor);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    platform::DisplayHost* host_;
+    QWidget* controlBar_;
+    std::shared_ptr<platform::Node> stage_;
+    std::shared_ptr<platform::BitmapNode> photo_;
+    int barHeight_ = 0;
+    int gap_ = 0;
+    bool inputEnabled_ = false;
+};

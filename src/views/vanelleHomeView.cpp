@@ -1,0 +1,79 @@
+#include "views/vanelleHomeView.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+
+#include "platform/ViewNavigator.h"
+#include "views/AppStyle.h"
+#include "views/SelectModelView.h"
+#include "views/component/AssetPixmap.h"
+#include "views/component/HImageTextCell.h"
+#include "views/wizard/CutoutView.h"
+
+vanelleHomeView::vanelleHomeView(QWidget* parent)
+    : View(parent), modelBtn_(new HImageTextCell(this)), selectBtn_(new HImageTextCell(this)) {
+    setTitleBarVisible(false);
+    modelBtn_->setObjectName("modelBtn");
+    modelBtn_->setLabel(QStringLiteral("模特试妆"));
+    modelBtn_->setImgSrc("assets/icons/model.png");
+    modelBtn_->setBackgroundImage("assets/ui/cell_background.png");
+    selectBtn_->setObjectName("selectBtn");
+    selectBtn_->setLabel(QStringLiteral("我的照片"));
+    selectBtn_->setImgSrc("assets/icons/photo.png");
+    selectBtn_->setBackgroundImage("assets/ui/cell_background.png");
+    background_ = loadAssetPixmap("assets/ui/home_background.jpg");
+
+    connect(modelBtn_, &QAbstractButton::clicked, this,
+            [this] { navigator()->pushView<SelectModelView>(); });
+    connect(selectBtn_, &QAbstractButton::clicked, this,
+            [this] { navigator()->pushView<CutoutView>(); });
+}
+
+void vanelleHomeView::creationComplete() { layoutControls(); }
+
+void vanelleHomeView::resizeEvent(QResizeEvent* event) {
+    View::resizeEvent(event);
+    layoutControls();
+}
+
+void vanelleHomeView::layoutControls() {
+    // Widget space. Two wide buttons in the lower half, sized from the screen.
+    const int w = screenWidth() * 7 / 10;
+    const int h = std::max(64, screenWidth() / 5);
+    const int gap = h / 3;
+    const int top = screenHeight() * 58 / 100;
+    modelBtn_->setGeometry((screenWidth() - w) / 2, top, w, h);
+    selectBtn_->setGeometry((screenWidth() - w) / 2, top + h + gap, w, h);
+}
+
+void vanelleHomeView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform |
+                     QPainter::TextAntialiasing);
+    if (!background_.isNull()) {
+        // Cover the screen, keeping the picture's proportions.
+        const QSizeF s = QSizeF(background_.size()).scaled(size(), Qt::KeepAspectRatioByExpanding);
+        const QRectF target((width() - s.width()) / 2, (height() - s.height()) / 2, s.width(),
+                            s.height());
+        p.drawPixmap(target, background_, QRectF(background_.rect()));
+    } else {
+        QLinearGradient g(0, 0, 0, height());
+        g.setColorAt(0, AppStyle::blush);
+        g.setColorAt(1, AppStyle::cream);
+        p.fillRect(rect(), g);
+    }
+    QFont title = font();
+    title.setPixelSize(std::max(28, width() / 8));
+    title.setBold(true);
+    title.setLetterSpacing(QFont::PercentageSpacing, 110);
+    p.setFont(title);
+    p.setPen(AppStyle::rose);
+    const int titleTop = height() * 30 / 100;
+    p.drawText(QRect(0, titleTop, width(), width() / 6), Qt::AlignCenter, "Vanelle");
+    QFont sub = font();
+    sub.setPixelSize(std::max(14, width() / 22));
+    p.setFont(sub);
+    p.setPen(AppStyle::charcoal);
+    p.drawText(QRect(0, titleTop + width() / 6, width(), width() / 10), Qt::AlignCenter,
+               QStringLiteral("美妆与发型 · 随心试"));
+}
