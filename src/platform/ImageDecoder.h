@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <cstdint>
+
+namespace platform {
+
+// Why a decode gave no image.
+enum class DecodeError {
+    None,
+    Unreadable,   // the file cannot be opened or read
+    Unsupported,  // not an image in a format that this build can read
+    TooLarge,     // more pixels than the budget (or a file too big to hold)
+    Truncated,    // the file ends before the image data does
+    Corrupt,      // the image data is damaged
+};
+
+struct DecodedImage {
+    QImage image;  // Format_ARGB32_Premultiplied, turned upright; null on failure
+    DecodeError error = DecodeError::None;
+    explicit operator bool() const { return error == DecodeError::None; }
+};
+
+// Images decoded for the application are photos from the user's library and
+// packaged assets; a photo is untrusted input. An image with more pixels than
+// this is refused before any pixel memory is taken (a camera photo of 40
+// megapixels still passes; a "decompression bomb" of 50 000 × 50 000 does not).
+inline constexpr int64_t kDefaultPixelBudget = 40'000'000;
+// Files larger than this are not read at all.
+inline constexpr int64_t kMaxImageFileBytes = 256LL * 1024 * 1024;
+
+// Decodes an image file (a file path or a ":/…" Qt resource path). Safe for
+// any input: an EXIF orientation is applied, a size above `pixelBudget` is
+// refused from the header alone, and a truncated or damaged file is a
+// failure, never a crash. Thread-safe: it touches no shared state.
+DecodedImage decodeImageFile(const QString& path, int64_t pixelBudget = kDefaultPixelBudget);
+// The same for encoded bytes held in memory.
+DecodedImage decodeImageData(const QByteArray& data, int64_t pixelBudget = kDefaultPixelBudget);
+
+}  // namespace platform
