@@ -8,7 +8,7 @@ namespace platform {
 // square [u, u+1) × [v, v+1), the top-left corner at the node's origin.
 // Its rectangle is its hit area. `smoothing` samples bilinearly when scaled.
 class BitmapNode : public Node {
-public:
+  public:
     explicit BitmapNode(BitmapPtr bitmap = nullptr, bool smoothing = true);
 
     const BitmapPtr& bitmap() const { return bitmap_; }
@@ -21,7 +21,7 @@ public:
     bool hitContent(QPointF local, double pixelSize) const override;
     int contentItemCount() const override;
 
-private:
+  private:
     BitmapPtr bitmap_;
     bool smoothing_;
 };

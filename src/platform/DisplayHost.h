@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPointF>
+#include <QTouchEvent>
 #include <QWidget>
 #include <memory>
 #include <optional>
@@ -25,7 +26,7 @@ namespace platform {
 // is repainted while nothing changes.
 class DisplayHost : public QWidget, public WidgetDispatcher {
     Q_OBJECT
-public:
+  public:
     enum class Quality { Low, Medium, High, Best };
 
     explicit DisplayHost(QWidget* parent = nullptr);
@@ -68,7 +69,7 @@ public:
     void pointerRelease(QPointF stagePoint);
     void zoomGesture(QPointF stagePoint, double scaleX, double scaleY);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
@@ -76,7 +77,7 @@ protected:
     void wheelEvent(QWheelEvent* e) override;
     bool event(QEvent* e) override;
 
-private:
+  private:
     bool handleTouch(QTouchEvent* e);
     void applyDrag();
     Node* targetAt(QPointF stagePoint);

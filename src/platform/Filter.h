@@ -45,7 +45,7 @@ struct DropShadowFilter {
     double alpha = 1;
     double blurX = 4, blurY = 4;
     double strength = 1;
-    int quality = 1;  // blur passes
+    int quality = 1;          // blur passes
     bool inner = false;       // true: the shadow falls inside the shape's edge
     bool knockout = false;    // true: the object's own pixels are cut out
     bool hideObject = false;  // true: only the shadow shows

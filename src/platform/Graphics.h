@@ -27,7 +27,7 @@ using BitmapPtr = std::shared_ptr<BitmapData>;
 // line style are stroked on top of the fill. Everything is anti-aliased,
 // except drawTriangles (see there).
 class Graphics {
-public:
+  public:
     Graphics();
     ~Graphics();
     Graphics(const Graphics&) = delete;
@@ -90,7 +90,7 @@ public:
     uint64_t revision() const { return revision_; }
     void setChangeCallback(std::function<void()> cb) { onChange_ = std::move(cb); }
 
-private:
+  private:
     struct Impl;
     void changed();
     std::unique_ptr<Impl> d_;

@@ -17,7 +17,9 @@ struct Matrix {
     // Rotation by `degrees`, turning +x towards +y (clockwise on a y-down screen).
     static Matrix rotation(double degrees);
 
-    QPointF map(QPointF p) const { return {a * p.x() + c * p.y() + tx, b * p.x() + d * p.y() + ty}; }
+    QPointF map(QPointF p) const {
+        return {a * p.x() + c * p.y() + tx, b * p.x() + d * p.y() + ty};
+    }
     QPointF map(double x, double y) const { return map(QPointF(x, y)); }
     // Maps a direction (no translation).
     QPointF mapVector(QPointF v) const { return {a * v.x() + c * v.y(), b * v.x() + d * v.y()}; }
@@ -28,8 +30,8 @@ struct Matrix {
     Matrix concat(const Matrix& n) const;
     double determinant() const { return a * d - b * c; }
     bool isInvertible() const;
-    // The inverse; a singular matrix gives the identity with the translation removed
-    // (all points collapse to the origin), never NaN.
+    // The inverse. A singular matrix (a node scaled to 0) has none: the result
+    // is the zero matrix, which sends every point to the origin, never NaN.
     Matrix inverted() const;
     bool isIdentity() const { return *this == Matrix{}; }
     // The lengths of the mapped unit x and y vectors (the scale this map applies).

@@ -39,7 +39,7 @@ using NodePtr = std::shared_ptr<Node>;
 // ancestors; above the root they go on to the DisplayHost widget and the
 // widget chain.
 class Node : public EventDispatcher, public std::enable_shared_from_this<Node> {
-public:
+  public:
     Node();
     ~Node() override;
 
@@ -169,7 +169,7 @@ public:
     // Set by DisplayHost on its root node.
     void setHost(DisplayHost* host) { host_ = host; }
 
-private:
+  private:
     void rebuildMatrix();
     void detachFromParent();
 

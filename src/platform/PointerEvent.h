@@ -12,7 +12,7 @@ class Node;
 // dispatched on the node under the pointer and bubbles. The stage point is in
 // stage coordinates (= DisplayHost widget coordinates).
 class PointerEvent : public Event {
-public:
+  public:
     static constexpr const char* PRESS = "pointer_press";
     static constexpr const char* MOVE = "pointer_move";
     static constexpr const char* RELEASE = "pointer_release";
@@ -31,7 +31,7 @@ public:
     // The pointer in `node`'s local space.
     QPointF localPointIn(const Node& node) const;
 
-private:
+  private:
     QPointF stagePoint_;
     Node* targetNode_;
 };

@@ -13,7 +13,7 @@ namespace platform {
 // The text is top-aligned in the box and placed horizontally as `align`
 // says. The box is the hit area.
 class TextNode : public Node {
-public:
+  public:
     enum class AutoSize { None, Left, Center };
     enum class Align { Left, Center, Right };
 
@@ -40,7 +40,7 @@ public:
     bool hitContent(QPointF local, double pixelSize) const override;
     int contentItemCount() const override;
 
-private:
+  private:
     QSizeF textSize() const;
 
     QString text_;

@@ -13,7 +13,7 @@ class Node;
 // (1 = no change), relative to the previous step. Dispatched on the node
 // under the focal point and bubbles.
 class ZoomGestureEvent : public Event {
-public:
+  public:
     static constexpr const char* GESTURE_ZOOM = "gesture_zoom";
 
     ZoomGestureEvent(QPointF stageFocalPoint, double scaleX, double scaleY, Node* targetNode)
@@ -32,7 +32,7 @@ public:
     double scaleY() const { return scaleY_; }
     Node* targetNode() const { return targetNode_; }
 
-private:
+  private:
     QPointF stagePoint_;
     double scaleX_, scaleY_;
     Node* targetNode_;

@@ -10,7 +10,7 @@
 // dragged a cross through its centre. An invisible disc of twice the radius
 // around it widens the area where a press catches it.
 class CirclePoint : public platform::Node {
-public:
+  public:
     static constexpr double DEFAULT_RADIUS = 20;
     static constexpr uint32_t DEFAULT_COLOR = 0x006699;
 
@@ -23,7 +23,7 @@ public:
     void setRadius(double r);
     uint32_t color() const { return color_; }
 
-private:
+  private:
     void drawRestLook();
     void drawDragLook();
     void onPress(platform::Event& e);

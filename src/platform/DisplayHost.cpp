@@ -1,0 +1,275 @@
+#include "platform/DisplayHost.h"
+
+#include <QInputDevice>
+#include <QMouseEvent>
+#include <QNativeGestureEvent>
+#include <QPainter>
+#include <QTouchEvent>
+#include <QWheelEvent>
+#include <cmath>
+
+#include "platform/PointerEvent.h"
+#include "platform/Renderer.h"
+#include "platform/ZoomGestureEvent.h"
+
+namespace platform {
+
+DisplayHost::DisplayHost(QWidget* parent)
+    : QWidget(parent), WidgetDispatcher(this), stage_(std::make_shared<Node>()) {
+    stage_->setHost(this);
+    setAttribute(Qt::WA_AcceptTouchEvents);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+}
+
+DisplayHost::~DisplayHost() {
+    stage_->setHost(nullptr);
+}
+
+bool DisplayHost::supportsZoomGesture() {
+    // Touchscreens and touchpads pinch; a mouse zooms with Ctrl + wheel.
+    for (const QInputDevice* d : QInputDevice::devices()) {
+        switch (d->type()) {
+            case QInputDevice::DeviceType::TouchScreen:
+            case QInputDevice::DeviceType::TouchPad:
+            case QInputDevice::DeviceType::Mouse:
+                return true;
+            default:
+                break;
+        }
+    }
+    return false;
+}
+
+void DisplayHost::setQuality(Quality q) {
+    quality_ = q;
+    requestRedraw();
+}
+
+void DisplayHost::requestRedraw() {
+    if (redrawPending_) return;
+    redrawPending_ = true;
+    update();
+}
+
+QImage DisplayHost::renderFrame() {
+    const qreal dpr = devicePixelRatioF();
+    const QSize px(std::max(1, static_cast<int>(std::lround(width() * dpr))),
+                   std::max(1, static_cast<int>(std::lround(height() * dpr))));
+    if (frame_.size() != px) frame_ = QImage(px, QImage::Format_ARGB32_Premultiplied);
+    frame_.fill(palette().color(QPalette::Window));
+    renderTree(*stage_, frame_, Matrix::scaling(dpr, dpr), frame_.rect(), quality_ >= Quality::High,
+               quality_ != Quality::Low);
+    frame_.setDevicePixelRatio(dpr);
+    return frame_;
+}
+
+void DisplayHost::paintEvent(QPaintEvent*) {
+    redrawPending_ = false;
+    renderFrame();
+    QPainter p(this);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(QPointF(0, 0), frame_);
+}
+
+// --- pointer ---
+
+Node* DisplayHost::targetAt(QPointF stagePoint) {
+    Node* t = stage_->findTarget(stagePoint);
+    return t ? t : stage_.get();
+}
+
+void DisplayHost::dispatchPointer(const char* type, QPointF stagePoint, Node* target) {
+    // Keep the target alive while its listeners run (they may remove it).
+    const std::shared_ptr<Node> keep = target ? target->weak_from_this().lock() : nullptr;
+    PointerEvent onNode(type, stagePoint, target);
+    if (target) target->dispatchEvent(onNode);
+    PointerEvent wide(type, stagePoint, target, false);
+    pointerEvents_.dispatchEvent(wide);
+}
+
+void DisplayHost::pointerPress(QPointF stagePoint) {
+    pointer_ = stagePoint;
+    pointerDown_ = true;
+    Node* target = targetAt(stagePoint);
+    pressTarget_ = target->weak_from_this();
+    dispatchPointer(PointerEvent::PRESS, stagePoint, target);
+}
+
+void DisplayHost::pointerMove(QPointF stagePoint) {
+    pointer_ = stagePoint;
+    applyDrag();
+    dispatchPointer(PointerEvent::MOVE, stagePoint, targetAt(stagePoint));
+}
+
+void DisplayHost::pointerRelease(QPointF stagePoint) {
+    pointer_ = stagePoint;
+    applyDrag();
+    Node* target = targetAt(stagePoint);
+    const std::shared_ptr<Node> pressed = pressTarget_.lock();
+    pressTarget_.reset();
+    pointerDown_ = false;
+    const std::weak_ptr<Node> releasedOn = target->weak_from_this();
+    dispatchPointer(PointerEvent::RELEASE, stagePoint, target);
+    // A click needs the same node under press and release, still alive.
+    const std::shared_ptr<Node> still = releasedOn.lock();
+    if (pressed && still && pressed == still) {
+        PointerEvent click(PointerEvent::CLICK, stagePoint, still.get());
+        still->dispatchEvent(click);
+    }
+}
+
+void DisplayHost::zoomGesture(QPointF stagePoint, double scaleX, double scaleY) {
+    if (!std::isfinite(scaleX) || !std::isfinite(scaleY) || scaleX <= 0 || scaleY <= 0) return;
+    Node* target = targetAt(stagePoint);
+    const std::shared_ptr<Node> keep = target->weak_from_this().lock();
+    ZoomGestureEvent e(stagePoint, scaleX, scaleY, target);
+    target->dispatchEvent(e);
+}
+
+// --- dragging ---
+
+namespace {
+QPointF pointerInParent(const Node& n, QPointF stage) {
+    return n.parent() ? n.parent()->globalToLocal(stage) : stage;
+}
+}  // namespace
+
+void DisplayHost::beginDrag(Node* node, std::optional<QRectF> bounds) {
+    dragNode_ = node;
+    dragNodeRef_ = node->weak_from_this();
+    dragOffset_ = pointerInParent(*node, pointer_) - QPointF(node->x(), node->y());
+    if (bounds) bounds = bounds->normalized();
+    dragBounds_ = bounds;
+    applyDrag();
+}
+
+void DisplayHost::endDrag(Node* node) {
+    if (dragNode_ != node) return;
+    dragNode_ = nullptr;
+    dragNodeRef_.reset();
+    dragBounds_.reset();
+}
+
+void DisplayHost::applyDrag() {
+    if (!dragNode_) return;
+    const std::shared_ptr<Node> n = dragNodeRef_.lock();
+    if (!n) {
+        // Destroyed while dragged: forget it.
+        dragNode_ = nullptr;
+        return;
+    }
+    QPointF p = pointerInParent(*n, pointer_) - dragOffset_;
+    if (dragBounds_) {
+        p.setX(std::clamp(p.x(), dragBounds_->left(), dragBounds_->right()));
+        p.setY(std::clamp(p.y(), dragBounds_->top(), dragBounds_->bottom()));
+    }
+    n->setPosition(p.x(), p.y());
+}
+
+// --- Qt input ---
+
+void DisplayHost::mousePressEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton) return QWidget::mousePressEvent(e);
+    pointerPress(widgetToStage(e->position()));
+    e->accept();
+}
+
+void DisplayHost::mouseMoveEvent(QMouseEvent* e) {
+    pointerMove(widgetToStage(e->position()));
+    e->accept();
+}
+
+void DisplayHost::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(e);
+    pointerRelease(widgetToStage(e->position()));
+    e->accept();
+}
+
+void DisplayHost::wheelEvent(QWheelEvent* e) {
+    if (!(e->modifiers() & Qt::ControlModifier) || e->angleDelta().y() == 0)
+        return QWidget::wheelEvent(e);
+    // One wheel notch (120) zooms by 10 %.
+    const double f = std::pow(1.1, e->angleDelta().y() / 120.0);
+    zoomGesture(widgetToStage(e->position()), f, f);
+    e->accept();
+}
+
+bool DisplayHost::event(QEvent* e) {
+    switch (e->type()) {
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TouchCancel:
+            return handleTouch(static_cast<QTouchEvent*>(e));
+        case QEvent::NativeGesture: {
+            auto* g = static_cast<QNativeGestureEvent*>(e);
+            if (g->gestureType() == Qt::ZoomNativeGesture) {
+                // value() is the change of scale since the last event.
+                const double f = 1.0 + g->value();
+                zoomGesture(widgetToStage(g->position()), f, f);
+                e->accept();
+                return true;
+            }
+            break;
+        }
+        default:
+            break;
+    }
+    return QWidget::event(e);
+}
+
+bool DisplayHost::handleTouch(QTouchEvent* e) {
+    e->accept();
+    const auto& points = e->points();
+    if (e->type() == QEvent::TouchCancel) {
+        if (touchPointerId_ != -1) pointerRelease(pointer_);
+        touchPointerId_ = -1;
+        pinching_ = false;
+        return true;
+    }
+    int active = 0;
+    for (const QEventPoint& p : points)
+        if (p.state() != QEventPoint::State::Released) ++active;
+
+    if (!pinching_ && active >= 2) {
+        // A second finger: the one-finger pointer ends, the pinch begins.
+        if (touchPointerId_ != -1) pointerRelease(pointer_);
+        touchPointerId_ = -1;
+        pinching_ = true;
+        pinchLast0_ = points[0].position();
+        pinchLast1_ = points[1].position();
+    } else if (pinching_) {
+        if (active >= 2) {
+            const QPointF p0 = points[0].position(), p1 = points[1].position();
+            const double before =
+                std::hypot(pinchLast1_.x() - pinchLast0_.x(), pinchLast1_.y() - pinchLast0_.y());
+            const double after = std::hypot(p1.x() - p0.x(), p1.y() - p0.y());
+            if (before > 1e-6 && after > 1e-6) {
+                const double f = after / before;
+                zoomGesture(widgetToStage((p0 + p1) / 2), f, f);
+            }
+            pinchLast0_ = p0;
+            pinchLast1_ = p1;
+        }
+        if (e->type() == QEvent::TouchEnd || active == 0) pinching_ = false;
+    } else {
+        for (const QEventPoint& p : points) {
+            const QPointF sp = widgetToStage(p.position());
+            if (p.state() == QEventPoint::State::Pressed && touchPointerId_ == -1) {
+                touchPointerId_ = p.id();
+                pointerPress(sp);
+            } else if (p.id() == touchPointerId_) {
+                if (p.state() == QEventPoint::State::Released) {
+                    touchPointerId_ = -1;
+                    pointerRelease(sp);
+                } else if (p.state() == QEventPoint::State::Updated) {
+                    pointerMove(sp);
+                }
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,464 @@
+#include "platform/Graphics.h"
+
+#include <QPainter>
+#include <QPainterPathStroker>
+#include <QPen>
+#include <QPolygonF>
+#include <cmath>
+#include <optional>
+
+#include "platform/BitmapData.h"
+
+namespace platform {
+
+namespace {
+
+QColor colorOf(uint32_t rgb, double alpha) {
+    QColor c(static_cast<QRgb>(rgb | 0xFF000000u));
+    c.setAlphaF(static_cast<float>(std::clamp(alpha, 0.0, 1.0)));
+    return c;
+}
+
+struct LineStyle {
+    double thickness = 1;  // node units; 0 = hairline
+    QColor color;
+    bool hairline() const { return thickness <= 0; }
+};
+
+struct FillStyle {
+    QColor color;
+    BitmapPtr bitmap;  // when set, a bitmap fill
+    QTransform matrix;
+    bool repeat = true;
+    bool smooth = false;
+};
+
+struct Triangle {
+    QPointF dest[3];
+    QPointF src[3];       // bitmap pixels
+    QTransform uvToNode;  // maps bitmap pixels onto the node-space triangle
+};
+
+enum class ItemKind { Fill, Stroke, Triangles };
+
+struct Item {
+    ItemKind kind;
+    QPainterPath path;  // fill or stroke geometry (node space)
+    FillStyle fill;
+    LineStyle line;
+    // triangles
+    BitmapPtr bitmap;
+    bool smooth = true;
+    std::vector<Triangle> triangles;
+    QRectF bounds;
+    // Lazily built outline of a thick stroke, for hit testing.
+    mutable std::optional<QPainterPath> strokeOutline;
+};
+
+// The three corners of the triangle (a, b, c) taken to (p, q, r); nullopt when
+// the source triangle is degenerate (no such affine map).
+std::optional<QTransform> triangleMap(const QPointF& a, const QPointF& b, const QPointF& c,
+                                      const QPointF& p, const QPointF& q, const QPointF& r) {
+    const double ux = b.x() - a.x(), uy = b.y() - a.y();
+    const double vx = c.x() - a.x(), vy = c.y() - a.y();
+    const double det = ux * vy - uy * vx;
+    if (!std::isfinite(det) || std::abs(det) < 1e-12) return std::nullopt;
+    // Source basis inverse.
+    const double ia = vy / det, ib = -uy / det, ic = -vx / det, id = ux / det;
+    const double px = q.x() - p.x(), py = q.y() - p.y();
+    const double qx = r.x() - p.x(), qy = r.y() - p.y();
+    // M = D · S⁻¹ where S = [u v], D = [pq pr] (column vectors).
+    const double m11 = px * ia + qx * ib, m21 = px * ic + qx * id;
+    const double m12 = py * ia + qy * ib, m22 = py * ic + qy * id;
+    const double dx = p.x() - (m11 * a.x() + m21 * a.y());
+    const double dy = p.y() - (m12 * a.x() + m22 * a.y());
+    return QTransform(m11, m12, m21, m22, dx, dy);
+}
+
+}  // namespace
+
+struct Graphics::Impl {
+    std::vector<Item> items;
+    std::optional<LineStyle> line;
+    std::optional<FillStyle> fill;
+    QPainterPath fillPath;
+    // Strokes not yet emitted: while a fill is open they wait for it so that
+    // they end up on top of it.
+    std::vector<Item> pendingStrokes;
+    QPainterPath strokePath;
+    QPointF pen;
+
+    void flushStroke() {
+        if (line && !strokePath.isEmpty() && strokePath.elementCount() > 1) {
+            Item it{ItemKind::Stroke, strokePath, {}, *line, {}, true, {}, {}, {}};
+            const double pad = line->hairline() ? 0.0 : line->thickness / 2;
+            it.bounds = strokePath.boundingRect().adjusted(-pad, -pad, pad, pad);
+            if (fill)
+                pendingStrokes.push_back(std::move(it));
+            else
+                items.push_back(std::move(it));
+        }
+        strokePath = QPainterPath();
+    }
+
+    void finishFill() {
+        if (!fill) return;
+        flushStroke();
+        if (!fillPath.isEmpty()) {
+            QPainterPath path = fillPath;
+            path.setFillRule(Qt::OddEvenFill);
+            if (fill->bitmap && !fill->repeat && fill->bitmap->width() > 0) {
+                // Without repeat nothing lies beyond the bitmap's own rectangle.
+                QPainterPath area;
+                area.addPolygon(fill->matrix.map(QPolygonF(QRectF(fill->bitmap->image().rect()))));
+                area.closeSubpath();
+                path = path.intersected(area);
+                path.setFillRule(Qt::OddEvenFill);
+            }
+            if (!path.isEmpty()) {
+                Item it{ItemKind::Fill, path, *fill, {}, {}, true, {}, {}, {}};
+                it.bounds = fillPath.boundingRect();
+                items.push_back(std::move(it));
+            }
+        }
+        for (Item& s : pendingStrokes) items.push_back(std::move(s));
+        pendingStrokes.clear();
+        fill.reset();
+        fillPath = QPainterPath();
+    }
+
+    // Brings both open paths to the pen before a segment is added.
+    void prepareSegment() {
+        if (fill && (fillPath.elementCount() == 0 || fillPath.currentPosition() != pen))
+            fillPath.moveTo(pen);
+        if (line && (strokePath.elementCount() == 0 || strokePath.currentPosition() != pen))
+            strokePath.moveTo(pen);
+    }
+
+    template <typename F>
+    void addClosedShape(F&& add) {
+        if (fill) add(fillPath);
+        if (line) add(strokePath);
+    }
+};
+
+Graphics::Graphics() : d_(std::make_unique<Impl>()) {}
+Graphics::~Graphics() = default;
+
+void Graphics::changed() {
+    ++revision_;
+    if (onChange_) onChange_();
+}
+
+void Graphics::clear() {
+    d_ = std::make_unique<Impl>();
+    changed();
+}
+
+void Graphics::lineStyle(double thickness, uint32_t rgb, double alpha) {
+    d_->flushStroke();
+    const double t = std::isfinite(thickness) ? std::max(0.0, thickness) : 0.0;
+    d_->line = LineStyle{t, colorOf(rgb, alpha)};
+}
+
+void Graphics::hairlineStyle(uint32_t rgb, double alpha) {
+    lineStyle(0, rgb, alpha);
+}
+
+void Graphics::clearLineStyle() {
+    d_->flushStroke();
+    d_->line.reset();
+}
+
+void Graphics::beginFill(uint32_t rgb, double alpha) {
+    d_->finishFill();
+    d_->flushStroke();
+    d_->fill = FillStyle{colorOf(rgb, alpha), nullptr, {}, true, false};
+    changed();
+}
+
+void Graphics::beginBitmapFill(BitmapPtr bitmap, const Matrix& matrix, bool repeat, bool smooth) {
+    d_->finishFill();
+    d_->flushStroke();
+    if (!bitmap || bitmap->width() <= 0 || bitmap->height() <= 0) {
+        // An empty bitmap fills nothing, but the contours still take the pen along.
+        d_->fill = FillStyle{QColor(0, 0, 0, 0), nullptr, {}, true, false};
+    } else {
+        d_->fill = FillStyle{QColor(), std::move(bitmap), matrix.toQTransform(), repeat, smooth};
+    }
+    changed();
+}
+
+void Graphics::endFill() {
+    d_->finishFill();
+    changed();
+}
+
+void Graphics::moveTo(double x, double y) {
+    d_->pen = QPointF(x, y);
+    if (d_->fill) d_->fillPath.moveTo(d_->pen);
+    if (d_->line) d_->strokePath.moveTo(d_->pen);
+}
+
+void Graphics::lineTo(double x, double y) {
+    d_->prepareSegment();
+    d_->pen = QPointF(x, y);
+    if (d_->fill) d_->fillPath.lineTo(d_->pen);
+    if (d_->line) d_->strokePath.lineTo(d_->pen);
+    changed();
+}
+
+void Graphics::curveTo(double cx, double cy, double x, double y) {
+    d_->prepareSegment();
+    d_->pen = QPointF(x, y);
+    if (d_->fill) d_->fillPath.quadTo(QPointF(cx, cy), d_->pen);
+    if (d_->line) d_->strokePath.quadTo(QPointF(cx, cy), d_->pen);
+    changed();
+}
+
+void Graphics::drawCircle(double x, double y, double radius) {
+    const double r = std::abs(radius);
+    d_->addClosedShape([&](QPainterPath& p) { p.addEllipse(QPointF(x, y), r, r); });
+    d_->pen = QPointF(x + r, y);
+    changed();
+}
+
+void Graphics::drawRect(double x, double y, double width, double height) {
+    d_->addClosedShape([&](QPainterPath& p) { p.addRect(QRectF(x, y, width, height)); });
+    d_->pen = QPointF(x, y);
+    changed();
+}
+
+void Graphics::drawPolygon(const std::vector<QPointF>& points) {
+    if (points.empty()) return;
+    QPolygonF poly(points.begin(), points.end());
+    d_->addClosedShape([&](QPainterPath& p) {
+        p.addPolygon(poly);
+        p.closeSubpath();
+    });
+    d_->pen = points.front();
+    changed();
+}
+
+void Graphics::drawTriangles(BitmapPtr bitmap, const std::vector<QPointF>& vertices,
+                             const std::vector<int>& indices, const std::vector<QPointF>& uv,
+                             bool smooth) {
+    if (!bitmap || bitmap->width() <= 0 || bitmap->height() <= 0) return;
+    d_->finishFill();
+    d_->flushStroke();
+    Item it{ItemKind::Triangles, {}, {}, {}, std::move(bitmap), smooth, {}, {}, {}};
+    const size_t n = indices.empty() ? vertices.size() / 3 : indices.size() / 3;
+    it.triangles.reserve(n);
+    const size_t nv = std::min(vertices.size(), uv.size());
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool any = false;
+    for (size_t k = 0; k < n; ++k) {
+        size_t idx[3];
+        bool ok = true;
+        for (int j = 0; j < 3; ++j) {
+            const long v = indices.empty() ? static_cast<long>(3 * k + j) : indices[3 * k + j];
+            if (v < 0 || static_cast<size_t>(v) >= nv) ok = false;  // ignore bad indices
+            idx[j] = static_cast<size_t>(std::max(0L, v));
+        }
+        if (!ok) continue;
+        auto m = triangleMap(uv[idx[0]], uv[idx[1]], uv[idx[2]], vertices[idx[0]], vertices[idx[1]],
+                             vertices[idx[2]]);
+        if (!m) continue;
+        Triangle t{{vertices[idx[0]], vertices[idx[1]], vertices[idx[2]]},
+                   {uv[idx[0]], uv[idx[1]], uv[idx[2]]},
+                   *m};
+        for (const QPointF& p : t.dest) {
+            if (!std::isfinite(p.x()) || !std::isfinite(p.y())) ok = false;
+        }
+        if (!ok) continue;
+        for (const QPointF& p : t.dest) {
+            if (!any) {
+                x0 = x1 = p.x();
+                y0 = y1 = p.y();
+                any = true;
+            }
+            x0 = std::min(x0, p.x());
+            x1 = std::max(x1, p.x());
+            y0 = std::min(y0, p.y());
+            y1 = std::max(y1, p.y());
+        }
+        it.triangles.push_back(t);
+    }
+    if (it.triangles.empty()) return;
+    it.bounds = QRectF(QPointF(x0, y0), QPointF(x1, y1));
+    d_->items.push_back(std::move(it));
+    changed();
+}
+
+bool Graphics::isEmpty() const {
+    return d_->items.empty() && d_->fillPath.isEmpty() && d_->strokePath.elementCount() < 2 &&
+           d_->pendingStrokes.empty();
+}
+
+namespace {
+void uniteRect(QRectF& acc, bool& any, const QRectF& r) {
+    if (!any) {
+        acc = r;
+        any = true;
+    } else {
+        acc = acc.united(r);
+    }
+}
+}  // namespace
+
+QRectF Graphics::bounds() const {
+    QRectF acc;
+    bool any = false;
+    for (const Item& it : d_->items) uniteRect(acc, any, it.bounds);
+    // Content of a fill still open counts as drawn (it is shown as if ended).
+    if (!d_->fillPath.isEmpty()) uniteRect(acc, any, d_->fillPath.boundingRect());
+    for (const Item& it : d_->pendingStrokes) uniteRect(acc, any, it.bounds);
+    if (d_->line && d_->strokePath.elementCount() > 1) {
+        const double pad = d_->line->hairline() ? 0.0 : d_->line->thickness / 2;
+        uniteRect(acc, any, d_->strokePath.boundingRect().adjusted(-pad, -pad, pad, pad));
+    }
+    return acc;
+}
+
+namespace {
+bool hitItem(const Item& it, QPointF p, double pixelSize) {
+    const double tol = it.kind == ItemKind::Stroke && it.line.hairline() ? pixelSize : 0.0;
+    if (!it.bounds.adjusted(-tol, -tol, tol, tol).contains(p)) return false;
+    switch (it.kind) {
+        case ItemKind::Fill:
+            return it.path.contains(p);
+        case ItemKind::Stroke: {
+            if (!it.strokeOutline) {
+                QPainterPathStroker stroker;
+                stroker.setWidth(it.line.hairline() ? 1.0 : it.line.thickness);
+                stroker.setCapStyle(Qt::RoundCap);
+                stroker.setJoinStyle(Qt::RoundJoin);
+                it.strokeOutline = stroker.createStroke(it.path);
+            }
+            if (!it.line.hairline()) return it.strokeOutline->contains(p);
+            // A hairline is one device pixel wide: test at that width.
+            QPainterPathStroker stroker;
+            stroker.setWidth(std::max(pixelSize, 1e-9));
+            return stroker.createStroke(it.path).contains(p);
+        }
+        case ItemKind::Triangles:
+            for (const Triangle& t : it.triangles) {
+                if (QPolygonF({t.dest[0], t.dest[1], t.dest[2]}).containsPoint(p, Qt::OddEvenFill))
+                    return true;
+            }
+            return false;
+    }
+    return false;
+}
+}  // namespace
+
+bool Graphics::hitTest(QPointF p, double pixelSize) const {
+    for (const Item& it : d_->items)
+        if (hitItem(it, p, pixelSize)) return true;
+    if (d_->fill && !d_->fillPath.isEmpty()) {
+        QPainterPath open = d_->fillPath;
+        open.setFillRule(Qt::OddEvenFill);
+        if (open.contains(p)) return true;
+    }
+    return false;
+}
+
+int Graphics::itemCount() const {
+    int n = static_cast<int>(d_->items.size() + d_->pendingStrokes.size());
+    if (d_->fill && !d_->fillPath.isEmpty()) ++n;
+    if (d_->line && d_->strokePath.elementCount() > 1) ++n;
+    return n;
+}
+
+namespace {
+
+QPen penFor(const LineStyle& l, bool coverageOnly) {
+    QPen pen(coverageOnly ? QColor(Qt::black) : l.color);
+    if (l.hairline()) {
+        pen.setWidthF(1.0);
+        pen.setCosmetic(true);
+    } else {
+        pen.setWidthF(l.thickness);
+    }
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    return pen;
+}
+
+void paintFill(QPainter& painter, const QPainterPath& path, const FillStyle& f, bool coverageOnly,
+               bool smoothAll) {
+    painter.setPen(Qt::NoPen);
+    if (coverageOnly) {
+        painter.setBrush(Qt::black);
+    } else if (f.bitmap) {
+        if (f.bitmap->image().isNull()) return;
+        QBrush brush(f.bitmap->image());
+        brush.setTransform(f.matrix);
+        painter.setBrush(brush);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, f.smooth || smoothAll);
+    } else {
+        if (f.color.alpha() == 0) return;  // invisible, but still hit
+        painter.setBrush(f.color);
+    }
+    painter.drawPath(path);
+}
+
+void paintItem(QPainter& painter, const Item& it, bool coverageOnly, bool smoothAll) {
+    switch (it.kind) {
+        case ItemKind::Fill:
+            paintFill(painter, it.path, it.fill, coverageOnly, smoothAll);
+            break;
+        case ItemKind::Stroke:
+            if (!coverageOnly && it.line.color.alpha() == 0) return;
+            painter.setBrush(Qt::NoBrush);
+            painter.setPen(penFor(it.line, coverageOnly));
+            painter.drawPath(it.path);
+            break;
+        case ItemKind::Triangles: {
+            const QImage& img = it.bitmap->image();
+            if (img.isNull()) return;
+            painter.save();
+            // Hard edges: neighbouring triangles of a mesh share edges, and
+            // anti-aliasing both sides would let the background show through.
+            painter.setRenderHint(QPainter::Antialiasing, false);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, it.smooth || smoothAll);
+            painter.setPen(Qt::NoPen);
+            const QTransform base = painter.transform();
+            if (coverageOnly) {
+                painter.setBrush(Qt::black);
+                for (const Triangle& t : it.triangles) painter.drawConvexPolygon(t.dest, 3);
+            } else {
+                // One brush for all: the painter's transform places the bitmap,
+                // and the triangle is drawn in bitmap pixels.
+                painter.setBrush(QBrush(img));
+                for (const Triangle& t : it.triangles) {
+                    painter.setTransform(t.uvToNode * base);
+                    painter.drawConvexPolygon(t.src, 3);
+                }
+                painter.setTransform(base);
+            }
+            painter.restore();
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+void Graphics::paint(QPainter& painter, bool coverageOnly, bool smoothAll) const {
+    for (const Item& it : d_->items) paintItem(painter, it, coverageOnly, smoothAll);
+    // A fill still open shows as if it had been ended.
+    if (d_->fill && !d_->fillPath.isEmpty()) {
+        QPainterPath open = d_->fillPath;
+        open.setFillRule(Qt::OddEvenFill);
+        paintFill(painter, open, *d_->fill, coverageOnly, smoothAll);
+    }
+    for (const Item& it : d_->pendingStrokes) paintItem(painter, it, coverageOnly, smoothAll);
+    if (d_->line && d_->strokePath.elementCount() > 1) {
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(penFor(*d_->line, coverageOnly));
+        painter.drawPath(d_->strokePath);
+    }
+}
+
+}  // namespace platform

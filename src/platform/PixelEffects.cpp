@@ -1,0 +1,244 @@
+#include "platform/PixelEffects.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace platform::effects {
+
+namespace {
+
+// One box pass over `n` samples of `ch` interleaved float channels at
+// `stride`, width w (≥ 1): out[i] = (Σ_{|k|≤r} x[i+k] + f·(x[i−r−1] + x[i+r+1])) / w.
+template <int CH>
+void boxLine(const float* in, float* out, int n, double w) {
+    const int r = static_cast<int>(std::floor((w - 1) / 2));
+    const float f = static_cast<float>((w - 1) / 2 - r);
+    const float inv = static_cast<float>(1.0 / w);
+    float sum[CH] = {};
+    auto at = [&](int i, int c) -> float { return (i < 0 || i >= n) ? 0.f : in[i * CH + c]; };
+    for (int k = -r; k <= r; ++k)
+        for (int c = 0; c < CH; ++c) sum[c] += at(k, c);
+    for (int i = 0; i < n; ++i) {
+        for (int c = 0; c < CH; ++c)
+            out[i * CH + c] = (sum[c] + f * (at(i - r - 1, c) + at(i + r + 1, c))) * inv;
+        for (int c = 0; c < CH; ++c) sum[c] += at(i + r + 1, c) - at(i - r, c);
+    }
+}
+
+// Planar float buffer of an image (CH = 4: premultiplied b, g, r, a; or 1).
+template <int CH>
+void blurBuffer(std::vector<float>& buf, int w, int h, double wx, double wy, int passes) {
+    std::vector<float> line, tmp;
+    for (int p = 0; p < passes; ++p) {
+        if (wx > 1) {
+            line.resize(static_cast<size_t>(w) * CH);
+            for (int y = 0; y < h; ++y) {
+                float* row = buf.data() + static_cast<size_t>(y) * w * CH;
+                boxLine<CH>(row, line.data(), w, wx);
+                std::copy(line.begin(), line.end(), row);
+            }
+        }
+        if (wy > 1) {
+            line.resize(static_cast<size_t>(h) * CH);
+            tmp.resize(static_cast<size_t>(h) * CH);
+            for (int x = 0; x < w; ++x) {
+                for (int y = 0; y < h; ++y)
+                    for (int c = 0; c < CH; ++c)
+                        line[y * CH + c] = buf[(static_cast<size_t>(y) * w + x) * CH + c];
+                boxLine<CH>(line.data(), tmp.data(), h, wy);
+                for (int y = 0; y < h; ++y)
+                    for (int c = 0; c < CH; ++c)
+                        buf[(static_cast<size_t>(y) * w + x) * CH + c] = tmp[y * CH + c];
+            }
+        }
+    }
+}
+
+std::vector<float> alphaOf(const QImage& img) {
+    std::vector<float> a(static_cast<size_t>(img.width()) * img.height());
+    for (int y = 0; y < img.height(); ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(img.constScanLine(y));
+        for (int x = 0; x < img.width(); ++x)
+            a[static_cast<size_t>(y) * img.width() + x] = (row[x] >> 24) / 255.f;
+    }
+    return a;
+}
+
+// Bilinear sample of a one-channel buffer; 0 outside.
+float sample(const std::vector<float>& a, int w, int h, double x, double y) {
+    const double fx = std::floor(x), fy = std::floor(y);
+    const int x0 = static_cast<int>(fx), y0 = static_cast<int>(fy);
+    const float tx = static_cast<float>(x - fx), ty = static_cast<float>(y - fy);
+    auto at = [&](int xx, int yy) -> float {
+        return (xx < 0 || yy < 0 || xx >= w || yy >= h) ? 0.f : a[static_cast<size_t>(yy) * w + xx];
+    };
+    const float top = at(x0, y0) * (1 - tx) + at(x0 + 1, y0) * tx;
+    const float bot = at(x0, y0 + 1) * (1 - tx) + at(x0 + 1, y0 + 1) * tx;
+    return top * (1 - ty) + bot * ty;
+}
+
+uint32_t premul(uint32_t rgb, float alpha) {
+    const float a = std::clamp(alpha, 0.f, 1.f);
+    const auto ch = [&](int shift) {
+        return static_cast<uint32_t>(std::lround(((rgb >> shift) & 0xFF) * a)) << shift;
+    };
+    return (static_cast<uint32_t>(std::lround(a * 255)) << 24) | ch(16) | ch(8) | ch(0);
+}
+
+// src over dst, premultiplied.
+uint32_t over(uint32_t src, uint32_t dst) {
+    const uint32_t ia = 255 - (src >> 24);
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const uint32_t s = (src >> shift) & 0xFF, d = (dst >> shift) & 0xFF;
+        out |= std::min<uint32_t>(255, s + (d * ia + 127) / 255) << shift;
+    }
+    return out;
+}
+
+int blurReach(double w, int passes) {
+    return w > 1 ? passes * (static_cast<int>(std::ceil(w / 2)) + 1) : 0;
+}
+
+int passesOf(int q) {
+    return std::clamp(q, 0, 15);
+}
+
+void dropShadow(QImage& img, const DropShadowFilter& f, double sx, double sy) {
+    const int w = img.width(), h = img.height();
+    const std::vector<float> a = alphaOf(img);
+    std::vector<float> b = f.inner ? std::vector<float>(a.size()) : a;
+    if (f.inner)
+        for (size_t i = 0; i < a.size(); ++i) b[i] = 1.f - a[i];
+    blurBuffer<1>(b, w, h, f.blurX * sx, f.blurY * sy, passesOf(f.quality));
+    const double rad = f.angle * std::numbers::pi / 180.0;
+    const double dx = f.distance * std::cos(rad) * sx, dy = f.distance * std::sin(rad) * sy;
+    const float strength = static_cast<float>(f.strength), alpha = static_cast<float>(f.alpha);
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(img.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const float objA = a[static_cast<size_t>(y) * w + x];
+            float s = std::min(1.f, sample(b, w, h, x - dx, y - dy) * strength) * alpha;
+            if (f.inner)
+                s *= objA;  // only inside the shape
+            else if (f.knockout)
+                s *= 1.f - objA;  // only outside it
+            const uint32_t shadow = premul(f.color, s);
+            if (f.hideObject || f.knockout)
+                row[x] = shadow;
+            else
+                row[x] = f.inner ? over(shadow, row[x]) : over(row[x], shadow);
+        }
+    }
+}
+
+void bevel(QImage& img, const BevelFilter& f, double sx, double sy) {
+    const int w = img.width(), h = img.height();
+    const std::vector<float> a = alphaOf(img);
+    std::vector<float> b = a;
+    blurBuffer<1>(b, w, h, f.blurX * sx, f.blurY * sy, passesOf(f.quality));
+    // The shadow side lies along the angle; sample half the distance each way.
+    const double rad = f.angle * std::numbers::pi / 180.0;
+    const double dx = f.distance * std::cos(rad) * sx / 2, dy = f.distance * std::sin(rad) * sy / 2;
+    const float strength = static_cast<float>(f.strength);
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(img.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const float toward = sample(b, w, h, x + dx, y + dy);
+            const float away = sample(b, w, h, x - dx, y - dy);
+            const float objA = a[static_cast<size_t>(y) * w + x];
+            const float region = f.type == BevelFilter::Type::Inner ? objA : 1.f - objA;
+            const float hl = std::clamp((toward - away) * strength, 0.f, 1.f) * region;
+            const float sh = std::clamp((away - toward) * strength, 0.f, 1.f) * region;
+            uint32_t px = f.knockout ? 0u : row[x];
+            if (f.type == BevelFilter::Type::Inner && !f.knockout) {
+                // Atop the object: the light never spills beyond its alpha.
+                px = over(premul(f.highlightColor, hl * static_cast<float>(f.highlightAlpha)), px);
+                px = over(premul(f.shadowColor, sh * static_cast<float>(f.shadowAlpha)), px);
+            } else {
+                px = over(px, premul(f.highlightColor, hl * static_cast<float>(f.highlightAlpha)));
+                px = over(px, premul(f.shadowColor, sh * static_cast<float>(f.shadowAlpha)));
+            }
+            row[x] = px;
+        }
+    }
+}
+
+}  // namespace
+
+void boxBlur(QImage& image, double wx, double wy, int passes) {
+    if (image.isNull() || passes <= 0 || (wx <= 1 && wy <= 1)) return;
+    const int w = image.width(), h = image.height();
+    std::vector<float> buf(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
+        float* out = buf.data() + static_cast<size_t>(y) * w * 4;
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < 4; ++c)
+                out[x * 4 + c] = static_cast<float>((row[x] >> (8 * c)) & 0xFF);
+    }
+    blurBuffer<4>(buf, w, h, wx, wy, passes);
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(image.scanLine(y));
+        const float* in = buf.data() + static_cast<size_t>(y) * w * 4;
+        for (int x = 0; x < w; ++x) {
+            const uint32_t al =
+                static_cast<uint32_t>(std::clamp(std::lround(in[x * 4 + 3]), 0L, 255L));
+            uint32_t px = al << 24;
+            for (int c = 0; c < 3; ++c) {
+                // Premultiplied colour can never exceed alpha.
+                const uint32_t v = static_cast<uint32_t>(
+                    std::clamp(std::lround(in[x * 4 + c]), 0L, static_cast<long>(al)));
+                px |= v << (8 * c);
+            }
+            row[x] = px;
+        }
+    }
+}
+
+void applyColorTransform(QImage& image, const ColorTransform& ct) {
+    if (ct.isIdentity()) return;
+    for (int y = 0; y < image.height(); ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            // Fully transparent pixels only change when an alpha offset gives them alpha.
+            if ((row[x] >> 24) == 0 && ct.alphaOffset <= 0) continue;
+            row[x] = ct.apply(row[x]);
+        }
+    }
+}
+
+int filterMargin(const Filter& f, double sx, double sy) {
+    const double s = std::max(std::abs(sx), std::abs(sy));
+    return std::visit(
+        [&](const auto& v) -> int {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, BlurFilter>) {
+                return std::max(blurReach(v.blurX * sx, passesOf(v.passes)),
+                                blurReach(v.blurY * sy, passesOf(v.passes)));
+            } else {
+                const int blur = std::max(blurReach(v.blurX * sx, passesOf(v.quality)),
+                                          blurReach(v.blurY * sy, passesOf(v.quality)));
+                return blur + static_cast<int>(std::ceil(std::abs(v.distance) * s)) + 1;
+            }
+        },
+        f);
+}
+
+void applyFilter(QImage& image, const Filter& f, double sx, double sy) {
+    std::visit(
+        [&](const auto& v) {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, BlurFilter>)
+                boxBlur(image, v.blurX * sx, v.blurY * sy, passesOf(v.passes));
+            else if constexpr (std::is_same_v<T, DropShadowFilter>)
+                dropShadow(image, v, sx, sy);
+            else
+                bevel(image, v, sx, sy);
+        },
+        f);
+}
+
+}  // namespace platform::effects

@@ -1,0 +1,260 @@
+#include "platform/Renderer.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/BitmapData.h"
+#include "platform/Node.h"
+#include "platform/PixelEffects.h"
+
+namespace platform {
+
+namespace {
+
+// A surface being drawn into: an image, its painter, and where its pixel
+// (0, 0) lies in device space (the space of the final target).
+struct Surface {
+    QImage* image;
+    QPainter* painter;
+    QPoint origin;
+};
+
+struct Options {
+    Matrix stageToDevice;  // places masks, which are taken in stage space
+    bool smoothAll = false;
+    bool antialias = true;
+};
+
+void setupPainter(QPainter& p, const Options& o) {
+    p.setRenderHint(QPainter::Antialiasing, o.antialias);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, o.smoothAll);
+}
+
+QTransform toSurface(const Matrix& nodeToDevice, const Surface& s) {
+    return nodeToDevice.concat(Matrix::translation(-s.origin.x(), -s.origin.y())).toQTransform();
+}
+
+// Bounds (device space) of what the subtree draws, before filters.
+void deviceBounds(const Node& n, const Matrix& toDevice, QRectF& acc, bool& any) {
+    if (n.contentItemCount() > 0) {
+        const QRectF r = toDevice.mapRect(n.contentBounds());
+        acc = any ? acc.united(r) : r;
+        any = true;
+    }
+    for (const NodePtr& c : n.children()) {
+        if (!c->visible() || c->isMask()) continue;
+        deviceBounds(*c, c->matrix().concat(toDevice), acc, any);
+    }
+}
+
+QRect roundOut(const QRectF& r) {
+    if (r.isEmpty()) return {};
+    const int x0 = static_cast<int>(std::floor(r.left())),
+              y0 = static_cast<int>(std::floor(r.top()));
+    const int x1 = static_cast<int>(std::ceil(r.right())),
+              y1 = static_cast<int>(std::ceil(r.bottom()));
+    return QRect(QPoint(x0, y0), QPoint(x1 - 1, y1 - 1));
+}
+
+bool drawsNothing(const Node& n) {
+    return !n.visible() || n.isMask() || n.alpha() <= 0;
+}
+
+void renderNode(const Node& n, const Matrix& toDevice, const Surface& s, const QRect& clip,
+                const Options& o);
+
+void renderContentAndChildren(const Node& n, const Matrix& toDevice, const Surface& s,
+                              const QRect& clip, const Options& o) {
+    if (n.contentItemCount() > 0) {
+        s.painter->setTransform(toSurface(toDevice, s));
+        n.paintContent(*s.painter, false, o.smoothAll);
+    }
+    for (const NodePtr& c : n.children()) renderNode(*c, c->matrix().concat(toDevice), s, clip, o);
+}
+
+// The mask's shape (coverage) over `rect` (device space), as an alpha image.
+QImage renderMask(const Node& mask, const QRect& rect, const Options& o) {
+    QImage cov(rect.size(), QImage::Format_Alpha8);
+    cov.fill(0);
+    QPainter p(&cov);
+    setupPainter(p, o);
+    const Surface s{&cov, &p, rect.topLeft()};
+    // Only the shape counts: the mask's own visibility and opacity play no part.
+    std::vector<std::pair<const Node*, Matrix>> stack{
+        {&mask, mask.globalMatrix().concat(o.stageToDevice)}};
+    while (!stack.empty()) {
+        auto [node, m] = stack.back();
+        stack.pop_back();
+        if (node->contentItemCount() > 0) {
+            p.setTransform(toSurface(m, s));
+            node->paintContent(p, true, false);
+        }
+        // Children in reverse onto the stack so they paint in order (order does
+        // not matter for coverage, but keeps it predictable).
+        const auto& kids = node->children();
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+            if ((*it)->visible() && !(*it)->isMask())
+                stack.push_back({it->get(), (*it)->matrix().concat(m)});
+    }
+    return cov;
+}
+
+bool needsLayer(const Node& n) {
+    if (n.mask()) return true;
+    if (n.blendMode() == BlendMode::Multiply) return true;
+    if (n.blendMode() == BlendMode::Custom && n.blendProgram()) return true;
+    if (!n.colorTransform().isIdentity() || !n.filters().empty()) return true;
+    // Group opacity: a single painted item can take the opacity directly.
+    if (n.alpha() < 1 && (n.numChildren() > 0 || n.contentItemCount() > 1)) return true;
+    return false;
+}
+
+void compositeCustom(const Node& n, const QImage& layer, const QRect& layerRect, const QRect& out,
+                     const Surface& s) {
+    const BlendRowFunction& program = n.blendProgram().rows;
+    const float opacity = static_cast<float>(n.alpha());
+    std::vector<uint32_t> src(static_cast<size_t>(out.width()));
+    // The painter draws straight into the image's memory; rows read here
+    // see everything painted beneath so far.
+    for (int y = out.top(); y <= out.bottom(); ++y) {
+        auto* dst = reinterpret_cast<uint32_t*>(s.image->scanLine(y - s.origin.y())) +
+                    (out.left() - s.origin.x());
+        const auto* lrow =
+            reinterpret_cast<const uint32_t*>(layer.constScanLine(y - layerRect.top())) +
+            (out.left() - layerRect.left());
+        const uint32_t* source = lrow;
+        if (opacity < 1) {
+            const uint32_t k = static_cast<uint32_t>(std::lround(opacity * 256));
+            for (int i = 0; i < out.width(); ++i) {
+                const uint32_t px = lrow[i];
+                const uint32_t rb = (((px & 0x00FF00FFu) * k) >> 8) & 0x00FF00FFu;
+                const uint32_t ag = (((px >> 8) & 0x00FF00FFu) * k) & 0xFF00FF00u;
+                src[static_cast<size_t>(i)] = rb | ag;
+            }
+            source = src.data();
+        }
+        program(dst, source, dst, out.width());
+    }
+}
+
+void renderLayered(const Node& n, const Matrix& toDevice, const Surface& s, const QRect& clip,
+                   const Options& o) {
+    QRectF content;
+    bool any = false;
+    deviceBounds(n, toDevice, content, any);
+    if (!any) return;
+    const double sx = toDevice.scaleXLength(), sy = toDevice.scaleYLength();
+    int margin = 0;
+    for (const Filter& f : n.filters()) margin += effects::filterMargin(f, sx, sy);
+
+    // What we must show: the content as the filters spread it, inside the clip
+    // and the mask. What we must render: that, plus what the filters pull in.
+    QRect out = roundOut(content).adjusted(-margin, -margin, margin, margin) & clip;
+    if (n.mask()) {
+        QRectF mb;
+        bool mAny = false;
+        deviceBounds(*n.mask(), n.mask()->globalMatrix().concat(o.stageToDevice), mb, mAny);
+        if (!mAny) return;
+        out &= roundOut(mb);
+    }
+    if (out.isEmpty()) return;
+    const QRect layerRect = margin > 0
+                                ? out.adjusted(-margin, -margin, margin, margin) &
+                                      roundOut(content).adjusted(-margin, -margin, margin, margin)
+                                : out;
+
+    QImage layer(layerRect.size(), QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    {
+        QPainter lp(&layer);
+        setupPainter(lp, o);
+        const Surface ls{&layer, &lp, layerRect.topLeft()};
+        renderContentAndChildren(n, toDevice, ls, layerRect, o);
+    }
+    for (const Filter& f : n.filters()) effects::applyFilter(layer, f, sx, sy);
+    effects::applyColorTransform(layer, n.colorTransform());
+    if (n.mask()) {
+        const QImage cov = renderMask(*n.mask(), layerRect, o);
+        QPainter mp(&layer);
+        mp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        mp.drawImage(0, 0, cov);
+    }
+
+    QPainter& p = *s.painter;
+    const QRect srcRect = out.translated(-layerRect.topLeft());
+    const QPoint dstPos = out.topLeft() - s.origin;
+    if (n.blendMode() == BlendMode::Custom && n.blendProgram()) {
+        compositeCustom(n, layer, layerRect, out, s);
+        return;
+    }
+    p.save();
+    p.resetTransform();
+    p.setOpacity(n.alpha());
+    p.setCompositionMode(n.blendMode() == BlendMode::Multiply
+                             ? QPainter::CompositionMode_Multiply
+                             : QPainter::CompositionMode_SourceOver);
+    p.drawImage(dstPos, layer, srcRect);
+    p.restore();
+}
+
+void renderNode(const Node& n, const Matrix& toDevice, const Surface& s, const QRect& clip,
+                const Options& o) {
+    if (drawsNothing(n)) return;
+    if (needsLayer(n)) {
+        renderLayered(n, toDevice, s, clip, o);
+        return;
+    }
+    if (n.alpha() < 1) {
+        // Leaf with one painted item: opacity applies to it directly.
+        s.painter->setOpacity(n.alpha());
+        renderContentAndChildren(n, toDevice, s, clip, o);
+        s.painter->setOpacity(1);
+        return;
+    }
+    renderContentAndChildren(n, toDevice, s, clip, o);
+}
+
+}  // namespace
+
+void renderTree(const Node& root, QImage& target, const Matrix& rootToTarget, QRect clip,
+                bool smoothAll, bool antialias) {
+    clip &= target.rect();
+    if (clip.isEmpty() || target.isNull()) return;
+    QPainter p(&target);
+    const Options o{rootToTarget, smoothAll, antialias};
+    setupPainter(p, o);
+    if (clip != target.rect()) p.setClipRect(clip);
+    const Surface s{&target, &p, QPoint(0, 0)};
+    renderNode(root, root.matrix().concat(rootToTarget), s, clip, o);
+}
+
+BitmapPtr captureNode(const Node& subtree, const Matrix& matrix, std::optional<QRect> clip,
+                      bool smooth) {
+    QRect rect;
+    if (clip) {
+        rect = clip->normalized();
+    } else {
+        QRectF b;
+        bool any = false;
+        deviceBounds(subtree, matrix, b, any);
+        if (!any) return nullptr;
+        rect = roundOut(b);
+    }
+    if (rect.isEmpty()) return nullptr;
+    auto bitmap = std::make_shared<BitmapData>(rect.width(), rect.height(), true, 0x00000000u);
+    QImage& img = bitmap->image();
+    img.fill(Qt::transparent);
+    {
+        QPainter p(&img);
+        // Masks are taken in stage space: stage → subtree local → capture.
+        const Options o{subtree.globalMatrix().inverted().concat(matrix), smooth, true};
+        setupPainter(p, o);
+        const Surface s{&img, &p, rect.topLeft()};
+        renderContentAndChildren(subtree, matrix, s, rect, o);
+    }
+    return bitmap;
+}
+
+}  // namespace platform
