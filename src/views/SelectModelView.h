@@ -1,11 +1,32 @@
 #pragma once
 
-#include "views/TemporaryView.h"
+#include "platform/View.h"
+#include "vo/InitialItem.h"
 
-// The model selection screen; a stand-in until the model road lands.
-class SelectModelView : public TemporaryView {
+class TileListThumbPhoto;
+class VImageTextCell;
+
+// The model selection screen: a grid of the four model photos. Picking one
+// builds a photo record with that photo and new landmark dots from the
+// catalogue, and opens the design screen with it.
+class SelectModelView : public platform::View {
     Q_OBJECT
 public:
-    explicit SelectModelView(QWidget* parent = nullptr)
-        : TemporaryView(QStringLiteral("选择模特"), parent) {}
+    explicit SelectModelView(QWidget* parent = nullptr);
+
+    TileListThumbPhoto* tl() const { return grid_; }
+    QWidget* controlBar() const { return controlBar_; }
+    VImageTextCell* backBtn() const { return backBtn_; }
+    const InitialItemPtr& record() const { return record_; }
+
+protected:
+    void creationComplete() override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    TileListThumbPhoto* grid_;
+    QWidget* controlBar_;
+    VImageTextCell* backBtn_;
+    InitialItemPtr record_;
+    QPixmap background_;
 };

@@ -1,0 +1,80 @@
+#include "views/SelectModelView.h"
+
+#include <QPainter>
+
+#include "events/ThumbPhotoEvent.h"
+#include "platform/ViewNavigator.h"
+#include "views/AppStyle.h"
+#include "views/MainBodyView.h"
+#include "views/bspline/CirclePoint.h"
+#include "views/component/AssetPixmap.h"
+#include "views/component/TileListThumbPhoto.h"
+#include "views/component/VImageTextCell.h"
+#include "vo/ModelData.h"
+
+namespace {
+
+// New dots at the pairs of a flat x0, y0, x1, y1, … list (photo pixels).
+DotList dotsFrom(const std::vector<int>& flat) {
+    DotList dots;
+    for (size_t i = 0; i + 1 < flat.size(); i += 2)
+        dots.push_back(std::make_shared<CirclePoint>(flat[i], flat[i + 1]));
+    return dots;
+}
+
+}  // namespace
+
+SelectModelView::SelectModelView(QWidget* parent)
+    : View(parent),
+      grid_(new TileListThumbPhoto(this)),
+      controlBar_(new QWidget(this)),
+      backBtn_(new VImageTextCell(controlBar_)) {
+    setTitleBarVisible(false);
+    grid_->setObjectName("tl");
+    controlBar_->setObjectName("controlBar");
+    backBtn_->setObjectName("backBtn");
+    backBtn_->setLabel(QStringLiteral("返回"));
+    backBtn_->setImgSrc("assets/icons/back.png");
+    connect(backBtn_, &QAbstractButton::clicked, this, [this] { navigator()->popView(); });
+    background_ = loadAssetPixmap("assets/ui/models_background.jpg");
+
+    QStringList sources;
+    const ModelData models;
+    for (const auto& m : models.ImagePath) sources << m.source;
+    grid_->setList(sources);
+}
+
+void SelectModelView::creationComplete() {
+    record_ = std::make_shared<InitialItem>();
+    const int w = screenWidth(), h = screenHeight();
+    const int bar = int(0.15 * w);
+    grid_->setGeometry((w - w * 3 / 4) / 2, std::max(0, (h - bar - h * 3 / 4) / 2), w * 3 / 4,
+                       h * 3 / 4);
+    controlBar_->setGeometry(0, h - bar, w, bar);
+    backBtn_->setGeometry(0, 0, bar, bar);
+    grid_->creationComplete();
+
+    addEventListener(ThumbPhotoEvent::THUMB_CLICK, [this](platform::Event& e) {
+        const auto& click = static_cast<ThumbPhotoEvent&>(e);
+        const ModelData models;
+        const int row = models.rowOfSource(click.source());
+        record_->setBitmap(click.bitmap());
+        record_->faceDot = dotsFrom(models.FacePoint[size_t(row)]);
+        record_->eyeDot = dotsFrom(models.EyePoint[size_t(row)]);
+        record_->mouthDot = dotsFrom(models.MouthPoint[size_t(row)]);
+        navigator()->pushView<MainBodyView>(record_);
+    });
+}
+
+void SelectModelView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    if (!background_.isNull()) {
+        const QSizeF s = QSizeF(background_.size()).scaled(size(), Qt::KeepAspectRatioByExpanding);
+        p.drawPixmap(QRectF((width() - s.width()) / 2, (height() - s.height()) / 2, s.width(),
+                            s.height()),
+                     background_, QRectF(background_.rect()));
+    } else {
+        p.fillRect(rect(), AppStyle::cream);
+    }
+    p.fillRect(controlBar_->geometry(), QColor(255, 255, 255, 200));
+}

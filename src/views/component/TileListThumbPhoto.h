@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QScrollArea>
+#include <QStringList>
+#include <vector>
+
+#include "platform/WidgetDispatcher.h"
+
+class thumbPhotoCell;
+
+// A scrolling grid of photo tiles, `column` to a row. The list of image paths
+// must be set before creationComplete(); later changes change nothing.
+class TileListThumbPhoto : public QScrollArea, public platform::WidgetDispatcher {
+    Q_OBJECT
+public:
+    explicit TileListThumbPhoto(QWidget* parent = nullptr);
+    QSize sizeHint() const override { return {400, 300}; }
+
+    QStringList list() const { return list_; }
+    void setList(const QStringList& paths) { list_ = paths; }
+    int column() const { return column_; }
+    void setColumn(int column) { column_ = std::max(1, column); }
+
+    // Makes one tile per path, each (grid width ÷ column) − 7 wide.
+    void creationComplete();
+
+    const std::vector<thumbPhotoCell*>& tiles() const { return tiles_; }
+    QWidget* tg() const { return tileGroup_; }
+
+private:
+    void layoutTiles();
+
+    QStringList list_;
+    int column_ = 2;
+    bool created_ = false;
+    QWidget* tileGroup_;
+    std::vector<thumbPhotoCell*> tiles_;
+};

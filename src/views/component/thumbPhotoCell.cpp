@@ -1,0 +1,74 @@
+#include "views/component/thumbPhotoCell.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include "events/ThumbPhotoEvent.h"
+#include "views/AppStyle.h"
+#include "views/component/AssetPixmap.h"
+
+using platform::ImageLoader;
+using platform::ImageLoadEvent;
+
+thumbPhotoCell::thumbPhotoCell(QWidget* parent) : QWidget(parent), WidgetDispatcher(this) {
+    resize(100, 100);
+    setCursor(Qt::PointingHandCursor);
+    background_ = loadAssetPixmap("assets/ui/tile_background.png");
+}
+
+void thumbPhotoCell::creationComplete() {
+    loader_ = std::make_unique<ImageLoader>();
+    completeId_ = loader_->addEventListener(ImageLoader::COMPLETE, [this](platform::Event& e) {
+        stopListening();
+        const auto& bitmap = static_cast<ImageLoadEvent&>(e).bitmap();
+        if (!bitmap || bitmap->width() <= 0 || bitmap->height() <= 0) return;
+        photo_ = bitmap;
+        // A tile shows a reduced copy; the full photo travels with the click.
+        thumbnail_ = QPixmap::fromImage(
+            bitmap->image().scaledToWidth(std::max(1, width() * 2), Qt::SmoothTransformation));
+        resize(width(), std::max(1, int(std::lround(double(width()) * bitmap->height() /
+                                                    bitmap->width()))));
+        update();
+        emit sizeChanged();
+    });
+    errorId_ = loader_->addEventListener(ImageLoader::IO_ERROR,
+                                         [this](platform::Event&) { stopListening(); });
+    loader_->load(src_);
+}
+
+void thumbPhotoCell::stopListening() {
+    loader_->removeEventListener(completeId_);
+    loader_->removeEventListener(errorId_);
+}
+
+void thumbPhotoCell::mousePressEvent(QMouseEvent* event) {
+    pressed_ = event->button() == Qt::LeftButton;
+    update();
+}
+
+void thumbPhotoCell::mouseReleaseEvent(QMouseEvent* event) {
+    const bool click = pressed_ && rect().contains(event->position().toPoint());
+    pressed_ = false;
+    update();
+    if (!click || !photo_) return;
+    ThumbPhotoEvent thumbClick(ThumbPhotoEvent::THUMB_CLICK, src_, photo_);
+    dispatchEvent(thumbClick);
+}
+
+void thumbPhotoCell::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    const QRectF r = QRectF(rect()).adjusted(3, 3, -3, -3);
+    QPainterPath shape;
+    shape.addRoundedRect(r, 12, 12);
+    // Soft drop shadow under the card.
+    p.fillPath(shape.translated(0, 2), QColor(0, 0, 0, 28));
+    p.setClipPath(shape);
+    if (!background_.isNull())
+        p.drawPixmap(r, background_, QRectF(background_.rect()));
+    else
+        p.fillPath(shape, AppStyle::blush);
+    if (!thumbnail_.isNull()) p.drawPixmap(r, thumbnail_, QRectF(thumbnail_.rect()));
+    if (pressed_ && photo_) p.fillPath(shape, QColor(255, 255, 255, 60));
+}
