@@ -83,6 +83,24 @@ bool bmpIsComplete(const QByteArray& d) {
     return int64_t(d.size()) >= int64_t(dataOffset) + rowBytes * rows;
 }
 
+uint32_t be32(const QByteArray& d, qsizetype i) {
+    return uint32_t(byteAt(d, i)) << 24 | uint32_t(byteAt(d, i + 1)) << 16 |
+           uint32_t(byteAt(d, i + 2)) << 8 | uint32_t(byteAt(d, i + 3));
+}
+
+// Qt's PNG reader stops after the last image data chunk, so a file cut short
+// after it would pass. A complete PNG is a chain of chunks that reaches IEND.
+bool pngIsComplete(const QByteArray& d) {
+    qsizetype pos = 8;  // the signature
+    while (pos + 12 <= d.size()) {
+        const qsizetype length = be32(d, pos);
+        if (length > d.size()) return false;
+        if (d.mid(pos + 4, 4) == "IEND") return pos + 12 + length <= d.size();
+        pos += 12 + length;
+    }
+    return false;
+}
+
 // Every GIF ends with its trailer byte.
 bool gifIsComplete(const QByteArray& d) {
     return !d.isEmpty() && byteAt(d, d.size() - 1) == 0x3B;
@@ -92,7 +110,8 @@ bool isComplete(const QByteArray& format, const QByteArray& data) {
     if (format == "jpeg" || format == "jpg") return jpegIsComplete(data);
     if (format == "bmp") return bmpIsComplete(data);
     if (format == "gif") return gifIsComplete(data);
-    return true;  // PNG and the rest: their readers report a short file themselves
+    if (format == "png") return pngIsComplete(data);
+    return true;  // the rest: their readers report a short file themselves
 }
 
 }  // namespace
@@ -108,10 +127,13 @@ DecodedImage decodeImageData(const QByteArray& data, int64_t pixelBudget) {
     const int64_t limitMb = pixelBudget * 4 / (1024 * 1024) + 1;
     reader.setAllocationLimit(static_cast<int>(std::min<int64_t>(limitMb, 1 << 20)));
     if (!reader.canRead()) return {{}, DecodeError::Unsupported};
+    const QByteArray format = reader.format();  // the reader forgets it after a failed size()
+    const bool complete = isComplete(format, bytes);
     const QSize size = reader.size();
-    if (!size.isValid() || size.isEmpty()) return {{}, DecodeError::Corrupt};
+    if (!size.isValid() || size.isEmpty())
+        return {{}, complete ? DecodeError::Corrupt : DecodeError::Truncated};
     if (int64_t(size.width()) * size.height() > pixelBudget) return {{}, DecodeError::TooLarge};
-    if (!isComplete(reader.format(), bytes)) return {{}, DecodeError::Truncated};
+    if (!complete) return {{}, DecodeError::Truncated};
     QImage image = reader.read();
     if (image.isNull()) return {{}, DecodeError::Corrupt};
     image.convertTo(QImage::Format_ARGB32_Premultiplied);
