@@ -1,0 +1,314 @@
+#include "utilities/locate/Locate.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+
+#include "platform/BitmapData.h"
+
+namespace {
+
+// Mean chroma of skin and the inverse covariance of the skin model.
+constexpr double kMeanCb = 106.1308;
+constexpr double kMeanCr = 156.4379;
+constexpr double kInvCovCbCb = 0.1429;
+constexpr double kInvCovCbCr = 0.0856;
+constexpr double kInvCovCrCr = 0.1484;
+// A pixel whose likelihood exceeds this is skin.
+constexpr double kSkinThreshold = 0.001;
+
+constexpr int kSkin = 0;
+constexpr int kNotSkin = 1;
+
+// Side dots are searched in the band 0.7 < e < 1.1 of the ellipse value e;
+// the edge filter works where e < 1.1.
+constexpr double kBandInner = 0.7;
+constexpr double kBandOuter = 1.1;
+
+constexpr double kCos45 = 0.70710678118654752440;
+constexpr double kCos60 = 0.5;
+
+// The default ellipse for a photo without skin, and the replacement for a
+// semi-axis that comes out 0: a face-sized ellipse in the middle.
+constexpr double kDefaultHeightShare = 0.4;  // a = 0.4 × photo height
+constexpr double kDefaultWidthShare = 1.0 / 3.0;
+
+int defaultA(int h) {
+    return std::max(1, static_cast<int>(h * kDefaultHeightShare));
+}
+int defaultB(int w) {
+    return std::max(1, static_cast<int>(w * kDefaultWidthShare));
+}
+
+bool isSkinAt(const Mat& m, int r, int c) {
+    return m.getElement(r, c) == kSkin;
+}
+bool isNotSkinAt(const Mat& m, int r, int c) {
+    return m.getElement(r, c) == kNotSkin;
+}
+
+double ellipseValue(double row, double col, const FaceEllipse& e) {
+    const double dr = row - e.cy;
+    const double dc = col - e.cx;
+    return dr * dr / (double(e.a) * e.a) + dc * dc / (double(e.b) * e.b);
+}
+
+// One side dot: the row it lies on, and the column once its scan fixes it.
+struct SideDot {
+    double row;
+    int column = 0;
+    bool fixed = false;
+};
+
+// Walks the columns from the centre outwards (step +1 to the right, −1 to the
+// left) and fixes every dot at the first skin edge inside the band near the
+// ellipse, or where the ellipse is passed. Going right the edge pixel is the
+// first 1 after a 0 (at c); going left it is the 1 beyond the last 0 (at
+// c − 1), so both sides fix the dot on the column where the skin's edge is
+// crossed. An element read outside the map is neither 0 nor 1.
+void scanSide(std::span<SideDot> dots, const Mat& edges, const FaceEllipse& e, int step,
+              int lastColumn) {
+    const int w = edges.numCol();
+    auto allFixed = [&] {
+        return std::all_of(dots.begin(), dots.end(), [](auto& d) { return d.fixed; });
+    };
+    for (int c = e.cx; step > 0 ? c <= lastColumn : c >= lastColumn; c += step) {
+        for (SideDot& dot : dots) {
+            if (dot.fixed) continue;
+            const double value = ellipseValue(dot.row, c, e);
+            const int r = static_cast<int>(dot.row);  // truncated to read the map
+            const double before = edges.getElement(r, c - 1);
+            const double here = edges.getElement(r, c);
+            const bool edgeHere =
+                step > 0 ? (before == 0 && here == 1) : (before == 1 && here == 0);
+            if ((kBandInner < value && value < kBandOuter && edgeHere) || value >= kBandOuter) {
+                dot.column = c;
+                dot.fixed = true;
+            }
+        }
+        if (allFixed()) return;
+    }
+    // The ellipse reaches past the photo on this side: put the dot near the
+    // photo's edge, on this side of the centre.
+    for (SideDot& dot : dots) {
+        if (!dot.fixed) dot.column = step > 0 ? std::max(e.cx, w - 4) : std::min(e.cx, 5);
+    }
+}
+
+}  // namespace
+
+double Locate::calculate(double cb, double cr) {
+    const double dCb = cb - kMeanCb;
+    const double dCr = cr - kMeanCr;
+    return std::exp(-0.5 * (kInvCovCbCb * dCb * dCb + (kInvCovCbCr + kInvCovCbCr) * dCr * dCb +
+                            kInvCovCrCr * dCr * dCr));
+}
+
+Mat Locate::skinMask(const QImage& photo) {
+    const QImage pixels = photo.convertToFormat(QImage::Format_ARGB32);
+    const int w = pixels.width();
+    const int h = pixels.height();
+    Mat mask = Mat::allOnes(h, w);
+    for (int y = 0; y < h; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+        for (int x = 0; x < w; ++x) {
+            // The model was fitted with red one higher and green one lower
+            // than the pixel's, green wrapping round as an unsigned 32-bit
+            // value: a pixel without green is never skin.
+            const double red = qRed(line[x]) + 1.0;
+            const double green = static_cast<uint32_t>(qGreen(line[x]) - 1u);
+            const double blue = qBlue(line[x]);
+            const double cb = -0.1687 * red - 0.3313 * green + 0.5 * blue + 128;
+            const double cr = 0.5 * red - 0.4187 * green - 0.0813 * blue + 128;
+            if (calculate(cb, cr) > kSkinThreshold) mask.setElement(y + 1, x + 1, kSkin);
+        }
+    }
+    return mask;
+}
+
+FaceEllipse Locate::faceEllipse(const Mat& mask) {
+    const int h = mask.numRow();
+    const int w = mask.numCol();
+    FaceEllipse e;
+
+    // Centre of the skin elements.
+    double count = 0, rowSum = 0, colSum = 0;
+    for (int r = 1; r <= h; ++r) {
+        for (int c = 1; c <= w; ++c) {
+            if (isSkinAt(mask, r, c)) {
+                count += 1;
+                rowSum += r;
+                colSum += c;
+            }
+        }
+    }
+    if (count == 0) {
+        e.cy = (h + 1) / 2;
+        e.cx = (w + 1) / 2;
+        e.a = defaultA(h);
+        e.b = defaultB(w);
+        e.isDefault = true;
+        return e;
+    }
+    e.cy = static_cast<int>(rowSum / count);
+    e.cx = static_cast<int>(colSum / count);
+
+    // Top of the face: going down the centre column, three non-skin elements
+    // followed by two skin elements.
+    for (int r = 5; r <= e.cy; ++r) {
+        if (isSkinAt(mask, r + 1, e.cx) && isSkinAt(mask, r, e.cx) &&
+            isNotSkinAt(mask, r - 1, e.cx) && isNotSkinAt(mask, r - 2, e.cx) &&
+            isNotSkinAt(mask, r - 3, e.cx)) {
+            e.topRow = r;
+            break;
+        }
+    }
+    e.a = e.topRow ? e.cy - *e.topRow : e.cy / 2;
+
+    // Sides of the face in the centre row, each searched from the photo's
+    // edge inwards.
+    for (int c = 5; c <= e.cx; ++c) {
+        if (isSkinAt(mask, e.cy, c + 1) && isSkinAt(mask, e.cy, c) &&
+            isNotSkinAt(mask, e.cy, c - 1) && isNotSkinAt(mask, e.cy, c - 2) &&
+            isNotSkinAt(mask, e.cy, c - 3)) {
+            e.leftColumn = c;
+            break;
+        }
+    }
+    for (int c = w - 5; c >= e.cx; --c) {
+        if (isSkinAt(mask, e.cy, c - 1) && isSkinAt(mask, e.cy, c) &&
+            isNotSkinAt(mask, e.cy, c + 1) && isNotSkinAt(mask, e.cy, c + 2) &&
+            isNotSkinAt(mask, e.cy, c + 3)) {
+            e.rightColumn = c;
+            break;
+        }
+    }
+    if (e.leftColumn && e.rightColumn) {
+        e.b = (*e.rightColumn - *e.leftColumn) / 2;
+    } else if (e.leftColumn) {
+        e.b = e.cx - *e.leftColumn;
+    } else if (e.rightColumn) {
+        e.b = *e.rightColumn - e.cx;
+    } else {
+        e.b = e.cx / 2;
+    }
+
+    // An edge at the centre itself, or a centre on the first rows or
+    // columns, leaves a semi-axis of 0, which no ellipse value can divide by.
+    if (e.a == 0) e.a = defaultA(h);
+    if (e.b == 0) e.b = defaultB(w);
+    return e;
+}
+
+Mat Locate::edgeMap(const Mat& mask, const FaceEllipse& e) {
+    const int h = mask.numRow();
+    const int w = mask.numCol();
+    Mat edges = Mat::allOnes(h, w);
+    // The centre against its four diagonal neighbours, near the ellipse only.
+    for (int r = 3; r <= h - 3; ++r) {
+        for (int c = 3; c <= w - 3; ++c) {
+            if (ellipseValue(r, c, e) < kBandOuter) {
+                edges.setElement(r, c,
+                                 4 * mask.getElement(r, c) - mask.getElement(r - 1, c - 1) -
+                                     mask.getElement(r - 1, c + 1) - mask.getElement(r + 1, c - 1) -
+                                     mask.getElement(r + 1, c + 1));
+            }
+        }
+    }
+    // Reduce to 0 and 1 about the middle of the value range.
+    const double mx = edges.getMax();
+    const double mn = edges.getMin();
+    for (int r = 1; r <= h; ++r) {
+        for (int c = 1; c <= w; ++c) {
+            const bool high = mx > mn && (edges.getElement(r, c) - mn) / (mx - mn) > 0.5;
+            edges.setElement(r, c, high ? 1 : 0);
+        }
+    }
+    return edges;
+}
+
+std::vector<QPointF> Locate::facePoints(const QImage& photo) {
+    const Mat mask = skinMask(photo);
+    const FaceEllipse e = faceEllipse(mask);
+    const Mat edges = edgeMap(mask, e);
+    const int h = mask.numRow();
+    const int w = mask.numCol();
+
+    const double r45u = e.cy - e.a * kCos45;
+    const double r60u = e.cy - e.a * kCos60;
+    const double r60d = e.cy + e.a * kCos60;
+    const double r45d = e.cy + e.a * kCos45;
+
+    // Upper right, right, lower right; then upper left, lower left, left.
+    std::array<SideDot, 3> right{SideDot{r60u}, SideDot{double(e.cy)}, SideDot{r45d}};
+    std::array<SideDot, 3> left{SideDot{r45u}, SideDot{r60d}, SideDot{double(e.cy)}};
+    scanSide(right, edges, e, +1, w);
+    scanSide(left, edges, e, -1, 2);
+
+    double chin = e.cy + e.a - 5;
+    if (chin >= h) chin = h - 5;
+
+    return {
+        QPointF(e.cx, e.cy - e.a),
+        QPointF(right[0].column, r60u),
+        QPointF(right[1].column, e.cy),
+        QPointF(right[2].column, r45d),
+        QPointF(e.cx, chin),
+        QPointF(left[1].column, r60d),
+        QPointF(left[2].column, e.cy),
+        QPointF(left[0].column, r45u),
+    };
+}
+
+std::vector<QPointF> Locate::facePoints(const platform::BitmapData& photo) {
+    return facePoints(photo.image());
+}
+
+std::vector<QPointF> Locate::eyePoints(std::span<const QPointF> face, double side) {
+    if (face.size() < FACE_LENGTH) return {};
+    const double H = face[6].y() - face[0].y();
+    const double W = face[2].x() - face[6].x();
+    const double y = face[2].y() - 0.35 * H;
+    const double x = face[4].x() + side * 0.2 * W;
+    return {
+        QPointF(x - 0.1 * W, y),           QPointF(x + 0.1 * W, y),
+        QPointF(x, y - 0.05 * H),          QPointF(x, y + 0.05 * H),
+        QPointF(x - 0.1 * W, y - 0.2 * H), QPointF(x + 0.1 * W, y - 0.2 * H),
+        QPointF(x, y - 0.2 * H - 3),
+    };
+}
+
+std::vector<QPointF> Locate::leftEyePoints(std::span<const QPointF> face) {
+    return eyePoints(face, -1);
+}
+
+std::vector<QPointF> Locate::rightEyePoints(std::span<const QPointF> face) {
+    return eyePoints(face, +1);
+}
+
+std::vector<QPointF> Locate::outerMouthPoints(std::span<const QPointF> face) {
+    if (face.size() < FACE_LENGTH) return {};
+    const double H = face[6].y() - face[0].y();
+    const double W = face[2].x() - face[6].x();
+    const double m = face[2].y() + 0.4 * (face[4].y() - face[2].y());
+    const double x = face[4].x();
+    const double hw = 0.2 * W;  // half width
+    const double p = 0.2 * hw;  // peak offset
+    const double l = 0.7 * hw;  // lower offset
+    const double d = 0.1 * H;   // lip height
+    const double q = 1.3 * d;   // peak height
+    return {
+        QPointF(x - hw, m),    QPointF(x + hw, m),    QPointF(x, m - d),     QPointF(x - p, m - q),
+        QPointF(x + p, m - q), QPointF(x - l, m + d), QPointF(x + l, m + d),
+    };
+}
+
+std::vector<QPointF> Locate::innerMouthPoints(std::span<const QPointF> o) {
+    if (o.size() < MOUTH_LENGTH) return {};
+    return {
+        o[0] + QPointF(7, 2),    o[1] + QPointF(-7, 2), o[2] + QPointF(0, 10),
+        o[3] + QPointF(-3, 10),  o[4] + QPointF(3, 10), o[5] + QPointF(3, -10),
+        o[6] + QPointF(-3, -10),
+    };
+}

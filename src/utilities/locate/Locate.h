@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QImage>
+#include <QPointF>
+#include <cstddef>
+#include <span>
+#include <vector>
+
+#include "utilities/locate/FaceEllipse.h"
+#include "views/wizard/maths/Mat.h"
+
+namespace platform {
+class BitmapData;
+}
+
+// First guess of every landmark on an own photo, for the user to correct.
+//
+// The face is found from a skin-colour model: a mask of skin pixels, an
+// ellipse centred on the skin, and a search for skin edges near that ellipse
+// gives the 8 face points. Eyes, brows and mouth follow from the face points
+// by fixed proportions. Every point is in photo pixels; the face points use
+// the 1-based mask row and column directly as y and x. All operations are
+// stateless.
+class Locate {
+  public:
+    static constexpr std::size_t FACE_LENGTH = 8;
+    static constexpr std::size_t EYE_LENGTH = 7;
+    static constexpr std::size_t MOUTH_LENGTH = 7;
+
+    // Likelihood (0 to 1) that a pixel of chroma (Cb, Cr) is skin: a
+    // two-dimensional Gaussian in the chroma plane.
+    static double calculate(double cb, double cr);
+
+    // photo height × width; element (y + 1, x + 1) is 0 where pixel (x, y) is
+    // skin, 1 elsewhere. Alpha is ignored.
+    static Mat skinMask(const QImage& photo);
+
+    // Centre and semi-axes of the face ellipse for a skin mask. A mask
+    // without skin gets a default ellipse centred on the photo; a semi-axis
+    // that comes out 0 is replaced by that of the default ellipse.
+    static FaceEllipse faceEllipse(const Mat& mask);
+
+    // The skin's edges near the ellipse: 1 on and beyond an edge (and outside
+    // the ellipse's neighbourhood), 0 elsewhere; the same size as the mask.
+    static Mat edgeMap(const Mat& mask, const FaceEllipse& ellipse);
+
+    // The 8 face points, photo pixels, clockwise from the top (the face list
+    // order). Always finite.
+    static std::vector<QPointF> facePoints(const QImage& photo);
+    static std::vector<QPointF> facePoints(const platform::BitmapData& photo);
+
+    // The 7 points of the left / right eye-and-brow block from the 8 face
+    // points (photo pixels in and out). Each of these gives no point for a
+    // list shorter than it needs.
+    static std::vector<QPointF> leftEyePoints(std::span<const QPointF> face);
+    static std::vector<QPointF> rightEyePoints(std::span<const QPointF> face);
+    // The 7 outer mouth points from the 8 face points.
+    static std::vector<QPointF> outerMouthPoints(std::span<const QPointF> face);
+    // The 7 inner mouth points from the 7 outer ones, by fixed pixel offsets.
+    static std::vector<QPointF> innerMouthPoints(std::span<const QPointF> outerMouth);
+
+  private:
+    static std::vector<QPointF> eyePoints(std::span<const QPointF> face, double side);
+};
