@@ -2,7 +2,7 @@
 # Both first install whatever Debian packages are missing.
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup build run test test-release test-asan bench assets contact-sheet format clean
+.PHONY: all setup build run test test-release test-asan bench screenshots contact-sheet format clean
 
 all: build
 
@@ -30,6 +30,9 @@ test-asan:
 
 bench: build
 	@for b in build/release/bench_*; do echo "== $$b"; QT_QPA_PLATFORM=offscreen $$b; done
+
+screenshots: build
+	QT_QPA_PLATFORM=offscreen ./build/release/vanelle_screens build/screenshots
 
 contact-sheet: build
 	QT_QPA_PLATFORM=offscreen ./build/release/tools/assetgen/vanelle_assetgen --contact-sheet build/contact-sheet.png build/release/assets

@@ -32,7 +32,9 @@ vanelle::~vanelle() {
     if (platform::EventDispatcher::root() == this) platform::EventDispatcher::setRoot(nullptr);
 }
 
-vanelle* vanelle::instance() { return g_app; }
+vanelle* vanelle::instance() {
+    return g_app;
+}
 
 QSize vanelle::defaultWindowSize(const QSize& available) {
     // 9:16 portrait, as large as fits in 90 % of the available height.

@@ -10,7 +10,7 @@
 // process-wide state before the first screen, the home screen, is shown.
 class vanelle : public QWidget, public platform::EventDispatcher {
     Q_OBJECT
-public:
+  public:
     static constexpr const char* VIEW_ADDED = "view_added";
 
     explicit vanelle(QWidget* parent = nullptr);
@@ -25,11 +25,11 @@ public:
     // fits the available screen area.
     static QSize defaultWindowSize(const QSize& available);
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
-private:
+  private:
     platform::ViewNavigator* navigator_;
     bool started_ = false;
 };

@@ -5,7 +5,7 @@
 // The hair colour panel's slider value for one channel: a multiplier where 1
 // leaves the channel unchanged. Always bubbles.
 class ColorTransformEvent : public platform::Event {
-public:
+  public:
     static constexpr const char* RED_MULTIPLIER = "red_multiplier";
     static constexpr const char* GREEN_MULTIPLIER = "green_multiplier";
     static constexpr const char* BLUE_MULTIPLIER = "blue_multiplier";
@@ -15,6 +15,6 @@ public:
 
     double value() const { return value_; }
 
-private:
+  private:
     double value_;
 };

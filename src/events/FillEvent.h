@@ -6,7 +6,7 @@
 // A design event from a palette tab: carries the shared make-up record itself,
 // so whoever keeps the reference sees later changes too. Always bubbles.
 class FillEvent : public platform::Event {
-public:
+  public:
     static constexpr const char* COLOR_CHANGED = "color_changed";
     static constexpr const char* TRANSPARENCY_CHANGED = "transparency_changed";
     static constexpr const char* EYESHADOW_IMAGE_CLICK = "eyeshadow_image_click";
@@ -15,10 +15,11 @@ public:
     static constexpr const char* MOUTH_CLICK = "mouth_click";
     static constexpr const char* HAIR_IMAGE_CLICK = "hair_image_click";
 
-    FillEvent(std::string type, FillItem& record) : Event(std::move(type), true), record_(&record) {}
+    FillEvent(std::string type, FillItem& record)
+        : Event(std::move(type), true), record_(&record) {}
 
     FillItem& fillItem() const { return *record_; }
 
-private:
+  private:
     FillItem* record_;
 };

@@ -5,7 +5,7 @@
 
 // Carries one bitmap up the chain; used for the design canvas's snapshot.
 class SendImageEvent : public platform::Event {
-public:
+  public:
     static constexpr const char* SNAP_BITMAP = "snap_bitmap";
 
     SendImageEvent(std::string type, platform::BitmapPtr bitmap)
@@ -13,6 +13,6 @@ public:
 
     const platform::BitmapPtr& bitmap() const { return bitmap_; }
 
-private:
+  private:
     platform::BitmapPtr bitmap_;
 };

@@ -7,7 +7,7 @@
 
 // A click on a model tile: the tile's photo path and its loaded photo. Bubbles.
 class ThumbPhotoEvent : public platform::Event {
-public:
+  public:
     static constexpr const char* THUMB_CLICK = "thumb_click";
 
     explicit ThumbPhotoEvent(std::string type, QString source = {},
@@ -17,7 +17,7 @@ public:
     const QString& source() const { return source_; }
     const platform::BitmapPtr& bitmap() const { return bitmap_; }
 
-private:
+  private:
     QString source_;
     platform::BitmapPtr bitmap_;
 };

@@ -10,7 +10,7 @@ class EventDispatcher;
 // An event: a type string, whether it bubbles, and where it is in its journey.
 // Subclasses carry one typed payload (see ValueEvent) or several named fields.
 class Event {
-public:
+  public:
     explicit Event(std::string type, bool bubbles = false)
         : type_(std::move(type)), bubbles_(bubbles) {}
     virtual ~Event() = default;
@@ -29,7 +29,7 @@ public:
     void stopPropagation() { propagationStopped_ = true; }
     bool propagationStopped() const { return propagationStopped_; }
 
-private:
+  private:
     friend class EventDispatcher;
     std::string type_;
     bool bubbles_;
@@ -41,12 +41,12 @@ private:
 // An event that carries one value of type T.
 template <typename T>
 class ValueEvent : public Event {
-public:
+  public:
     ValueEvent(std::string type, T value, bool bubbles = false)
         : Event(std::move(type), bubbles), value_(std::move(value)) {}
     const T& value() const { return value_; }
 
-private:
+  private:
     T value_;
 };
 

@@ -16,8 +16,12 @@ EventDispatcher::~EventDispatcher() {
     if (g_root == this) g_root = nullptr;
 }
 
-EventDispatcher* EventDispatcher::root() { return g_root; }
-void EventDispatcher::setRoot(EventDispatcher* root) { g_root = root; }
+EventDispatcher* EventDispatcher::root() {
+    return g_root;
+}
+void EventDispatcher::setRoot(EventDispatcher* root) {
+    g_root = root;
+}
 
 EventDispatcher::ListenerId EventDispatcher::addEventListener(const std::string& type,
                                                               Listener listener) {

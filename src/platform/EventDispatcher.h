@@ -18,7 +18,7 @@ namespace platform {
 // dispatch starts, so a handler that reparents or destroys a dispatcher cannot
 // send the event somewhere unexpected: destroyed dispatchers are skipped.
 class EventDispatcher {
-public:
+  public:
     using Listener = std::function<void(Event&)>;
     using ListenerId = std::uint64_t;
 
@@ -47,7 +47,7 @@ public:
     static EventDispatcher* root();
     static void setRoot(EventDispatcher* root);
 
-private:
+  private:
     struct Entry {
         ListenerId id;
         std::string type;

@@ -16,7 +16,7 @@ namespace platform {
 // their bubbling events pass through it.
 class TabbedNavigator : public QWidget, public WidgetDispatcher {
     Q_OBJECT
-public:
+  public:
     using Factory = std::function<QWidget*()>;
 
     explicit TabbedNavigator(QWidget* parent = nullptr);
@@ -31,14 +31,14 @@ public:
     QWidget* activeView() const { return active_; }
     QTabBar* tabBar() const { return bar_; }
 
-signals:
+  signals:
     // Emitted after the new tab's screen exists.
     void selectedIndexChanged(int index);
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* event) override;
 
-private:
+  private:
     void showTab(int index);
     void layoutContent();
 

@@ -14,7 +14,11 @@ TitleBar::TitleBar(QWidget* parent) : QWidget(parent), label_(new QLabel(this)) 
     layout->addWidget(label_);
 }
 
-void TitleBar::setTitle(const QString& title) { label_->setText(title); }
-QString TitleBar::title() const { return label_->text(); }
+void TitleBar::setTitle(const QString& title) {
+    label_->setText(title);
+}
+QString TitleBar::title() const {
+    return label_->text();
+}
 
 }  // namespace platform

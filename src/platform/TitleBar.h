@@ -8,12 +8,12 @@ namespace platform {
 // The navigator's title bar: the current screen's title, centred.
 class TitleBar : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit TitleBar(QWidget* parent = nullptr);
     void setTitle(const QString& title);
     QString title() const;
 
-private:
+  private:
     QLabel* label_;
 };
 

@@ -16,7 +16,7 @@ class ViewNavigator;
 // starting values.
 class View : public QWidget, public WidgetDispatcher {
     Q_OBJECT
-public:
+  public:
     explicit View(QWidget* parent = nullptr);
 
     // The object the screen was pushed with (empty when none).
@@ -45,7 +45,7 @@ public:
 
     bool isCreationComplete() const { return created_; }
 
-protected:
+  protected:
     // Called once, after the screen was first added and sized.
     virtual void creationComplete() {}
     // Called each time the screen is added to the display, the first time
@@ -54,7 +54,7 @@ protected:
     // Called each time the screen is covered or removed.
     virtual void removedFromDisplay() {}
 
-private:
+  private:
     friend class ViewNavigator;
     std::any data_;
     QString title_;

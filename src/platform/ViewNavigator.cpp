@@ -22,7 +22,9 @@ ViewNavigator::~ViewNavigator() {
     }
 }
 
-View* ViewNavigator::activeView() const { return stack_.empty() ? nullptr : stack_.back().view; }
+View* ViewNavigator::activeView() const {
+    return stack_.empty() ? nullptr : stack_.back().view;
+}
 
 View* ViewNavigator::viewAt(int index) const {
     if (index < 0 || index >= length()) return nullptr;

@@ -20,7 +20,7 @@ namespace platform {
 // application object.
 class ViewNavigator : public QWidget, public WidgetDispatcher {
     Q_OBJECT
-public:
+  public:
     using Factory = std::function<View*()>;
 
     explicit ViewNavigator(QWidget* parent = nullptr);
@@ -42,10 +42,10 @@ public:
 
     TitleBar* titleBar() const { return titleBar_; }
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* event) override;
 
-private:
+  private:
     struct Entry {
         Factory factory;
         std::any data;

@@ -5,7 +5,7 @@
 // The landmark re-adjustment screen; a stand-in until the wizard lands.
 class AdjustDotView : public TemporaryView {
     Q_OBJECT
-public:
+  public:
     explicit AdjustDotView(QWidget* parent = nullptr)
         : TemporaryView(QStringLiteral("调整定位点"), parent) {}
 };

@@ -7,7 +7,8 @@
 void applyAppStyle(QApplication& app) {
     // A CJK font first so that the Chinese texts never fall back to boxes.
     QFont font;
-    font.setFamilies({"WenQuanYi Micro Hei", "Noto Sans CJK SC", "Droid Sans Fallback", "sans-serif"});
+    font.setFamilies(
+        {"WenQuanYi Micro Hei", "Noto Sans CJK SC", "Droid Sans Fallback", "sans-serif"});
     font.setPixelSize(16);
     app.setFont(font);
 

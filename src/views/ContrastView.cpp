@@ -26,12 +26,16 @@ ContrastView::~ContrastView() {
         for (auto id : bindings_) rec->removeEventListener(id);
 }
 
-platform::BitmapNode& ContrastView::backgroundImg() const { return stage_->backgroundImg(); }
+platform::BitmapNode& ContrastView::backgroundImg() const {
+    return stage_->backgroundImg();
+}
 
 void ContrastView::creationComplete() {
     if (auto rec = record()) {
-        bindings_[0] = rec->bindBitmap([this](const platform::BitmapPtr& b) { stage_->setPhoto(b); });
-        bindings_[1] = rec->bindSnapBmp([this](const platform::BitmapPtr& b) { foreground_->setBitmap(b); });
+        bindings_[0] =
+            rec->bindBitmap([this](const platform::BitmapPtr& b) { stage_->setPhoto(b); });
+        bindings_[1] =
+            rec->bindSnapBmp([this](const platform::BitmapPtr& b) { foreground_->setBitmap(b); });
     }
     // Splitter above both pictures, in the middle of the photo.
     stage_->movingCanvas().addChild(splitterHolder_);

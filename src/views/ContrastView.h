@@ -15,7 +15,7 @@ class VImageTextCell;
 // made-up face right of it. The photo pans and zooms as on the design screen.
 class ContrastView : public platform::View {
     Q_OBJECT
-public:
+  public:
     explicit ContrastView(QWidget* parent = nullptr);
     ~ContrastView() override;
 
@@ -25,10 +25,10 @@ public:
     platform::BitmapNode& foregroundImg() const { return *foreground_; }
     VImageTextCell* backBtn() const { return backBtn_; }
 
-protected:
+  protected:
     void creationComplete() override;
 
-private:
+  private:
     InitialItemPtr record() const { return dataAs<InitialItemPtr>(); }
 
     PhotoStage* stage_;

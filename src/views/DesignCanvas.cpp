@@ -72,7 +72,8 @@ void DesignCanvas::creationComplete(int screenWidth, int screenHeight) {
 
 void DesignCanvas::layoutControlBar() {
     QWidget* bar = stage_->controlBar();
-    VImageTextCell* order[6] = {backBtn_, adjustBtn_, designBtn_, hairBtn_, clearBtn_, contrastBtn_};
+    VImageTextCell* order[6] = {backBtn_, adjustBtn_, designBtn_,
+                                hairBtn_, clearBtn_,  contrastBtn_};
     const int n = 6;
     const int h = bar->height();
     const int w = bar->width() / n;

@@ -18,7 +18,7 @@ class VImageTextCell;
 // Layer holders live in the stage's space (photo pixels).
 class DesignCanvas : public QWidget, public platform::WidgetDispatcher {
     Q_OBJECT
-public:
+  public:
     static constexpr const char* START_TO_DESIGN = "start_to_design";
     static constexpr const char* HAIR_BUTTON_LABEL = "头发变形";
 
@@ -63,10 +63,10 @@ public:
     VImageTextCell* hairBtn() const { return hairBtn_; }
     VImageTextCell* clearBtn() const { return clearBtn_; }
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* event) override;
 
-private:
+  private:
     VImageTextCell* makeButton(const char* name, const QString& label, const QString& icon);
     void layoutControlBar();
     void dispatchPlain(const char* type);

@@ -56,10 +56,18 @@ DesignPane::DesignPane(QWidget* parent)
     drawer_->raise();
 }
 
-void DesignPane::setBitmap(platform::BitmapPtr photo) { canvas_->setBitmap(std::move(photo)); }
-void DesignPane::setFaceDot(DotList dots) { canvas_->setFaceDot(std::move(dots)); }
-void DesignPane::setEyeDot(DotList dots) { canvas_->setEyeDot(std::move(dots)); }
-void DesignPane::setMouthDot(DotList dots) { canvas_->setMouthDot(std::move(dots)); }
+void DesignPane::setBitmap(platform::BitmapPtr photo) {
+    canvas_->setBitmap(std::move(photo));
+}
+void DesignPane::setFaceDot(DotList dots) {
+    canvas_->setFaceDot(std::move(dots));
+}
+void DesignPane::setEyeDot(DotList dots) {
+    canvas_->setEyeDot(std::move(dots));
+}
+void DesignPane::setMouthDot(DotList dots) {
+    canvas_->setMouthDot(std::move(dots));
+}
 
 void DesignPane::creationComplete(int screenWidth, int screenHeight) {
     canvas_->creationComplete(screenWidth, screenHeight);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QPropertyAnimation>
 #include <QPointer>
+#include <QPropertyAnimation>
 #include <QWidget>
 
 #include "platform/BitmapData.h"
@@ -17,7 +17,7 @@ class ButtonUpArrow;
 // tabs. It tells the canvas which tab is selected.
 class DesignPane : public QWidget, public platform::WidgetDispatcher {
     Q_OBJECT
-public:
+  public:
     static constexpr int DRAWER_ANIMATION_MS = 500;
 
     explicit DesignPane(QWidget* parent = nullptr);
@@ -44,10 +44,10 @@ public:
     void openDrawer();
     void closeDrawer();
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* event) override;
 
-private:
+  private:
     void animateDrawerTo(int y);
     void layoutDrawer();
 

@@ -26,7 +26,8 @@ void MainBodyView::creationComplete() {
     // The pane gets the photo before the canvas completes its creation, then
     // the three landmark lists.
     if (auto rec = record())
-        bitmapBinding_ = rec->bindBitmap([this](const platform::BitmapPtr& b) { designPane_->setBitmap(b); });
+        bitmapBinding_ =
+            rec->bindBitmap([this](const platform::BitmapPtr& b) { designPane_->setBitmap(b); });
     designPane_->setGeometry(rect());
     designPane_->creationComplete(screenWidth(), screenHeight());
     if (auto rec = record()) {

@@ -11,7 +11,7 @@ class DesignPane;
 // the application object, where the design canvas rebuilds its layers.
 class MainBodyView : public platform::View {
     Q_OBJECT
-public:
+  public:
     static constexpr const char* CHANGE_STATE = "change_state";
     static constexpr const char* ADJUST_DOT = "adjust_dot";
 
@@ -22,12 +22,12 @@ public:
     InitialItemPtr record() const { return dataAs<InitialItemPtr>(); }
     DesignPane* designPane() const { return designPane_; }
 
-protected:
+  protected:
     void addedToDisplay() override;
     void creationComplete() override;
     void resizeEvent(QResizeEvent* event) override;
 
-private:
+  private:
     DesignPane* designPane_;
     platform::EventDispatcher::ListenerId bitmapBinding_ = 0;
 };

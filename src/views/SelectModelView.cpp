@@ -70,9 +70,9 @@ void SelectModelView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     if (!background_.isNull()) {
         const QSizeF s = QSizeF(background_.size()).scaled(size(), Qt::KeepAspectRatioByExpanding);
-        p.drawPixmap(QRectF((width() - s.width()) / 2, (height() - s.height()) / 2, s.width(),
-                            s.height()),
-                     background_, QRectF(background_.rect()));
+        p.drawPixmap(
+            QRectF((width() - s.width()) / 2, (height() - s.height()) / 2, s.width(), s.height()),
+            background_, QRectF(background_.rect()));
     } else {
         p.fillRect(rect(), AppStyle::cream);
     }

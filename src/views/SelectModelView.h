@@ -11,7 +11,7 @@ class VImageTextCell;
 // catalogue, and opens the design screen with it.
 class SelectModelView : public platform::View {
     Q_OBJECT
-public:
+  public:
     explicit SelectModelView(QWidget* parent = nullptr);
 
     TileListThumbPhoto* tl() const { return grid_; }
@@ -19,11 +19,11 @@ public:
     VImageTextCell* backBtn() const { return backBtn_; }
     const InitialItemPtr& record() const { return record_; }
 
-protected:
+  protected:
     void creationComplete() override;
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     TileListThumbPhoto* grid_;
     QWidget* controlBar_;
     VImageTextCell* backBtn_;

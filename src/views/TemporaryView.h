@@ -11,15 +11,15 @@ class VImageTextCell;
 // of the screen graph can already be walked.
 class TemporaryView : public platform::View {
     Q_OBJECT
-public:
+  public:
     explicit TemporaryView(const QString& name, QWidget* parent = nullptr);
     VImageTextCell* backBtn() const { return backBtn_; }
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     QString name_;
     VImageTextCell* backBtn_;
 };

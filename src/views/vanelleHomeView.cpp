@@ -29,7 +29,9 @@ vanelleHomeView::vanelleHomeView(QWidget* parent)
             [this] { navigator()->pushView<CutoutView>(); });
 }
 
-void vanelleHomeView::creationComplete() { layoutControls(); }
+void vanelleHomeView::creationComplete() {
+    layoutControls();
+}
 
 void vanelleHomeView::resizeEvent(QResizeEvent* event) {
     View::resizeEvent(event);

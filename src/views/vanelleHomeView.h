@@ -7,18 +7,18 @@ class HImageTextCell;
 // The home screen: try a built-in model photo, or use an own photo.
 class vanelleHomeView : public platform::View {
     Q_OBJECT
-public:
+  public:
     explicit vanelleHomeView(QWidget* parent = nullptr);
 
     HImageTextCell* modelBtn() const { return modelBtn_; }
     HImageTextCell* selectBtn() const { return selectBtn_; }
 
-protected:
+  protected:
     void creationComplete() override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
-private:
+  private:
     void layoutControls();
 
     HImageTextCell* modelBtn_;

@@ -15,7 +15,8 @@ void InitialItem::setSnapBmp(platform::BitmapPtr snap) {
 InitialItem::ListenerId InitialItem::bindBitmap(
     std::function<void(const platform::BitmapPtr&)> onChange) {
     onChange(bitmap_);
-    return addEventListener(BITMAP_CHANGED, [this, onChange](platform::Event&) { onChange(bitmap_); });
+    return addEventListener(BITMAP_CHANGED,
+                            [this, onChange](platform::Event&) { onChange(bitmap_); });
 }
 
 InitialItem::ListenerId InitialItem::bindSnapBmp(

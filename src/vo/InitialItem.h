@@ -15,7 +15,7 @@ using DotList = std::vector<std::shared_ptr<CirclePoint>>;
 // Replacing `bitmap` or `snapBmp` dispatches BITMAP_CHANGED / SNAP_BMP_CHANGED
 // on the record so that screens showing those pictures can follow.
 class InitialItem : public platform::EventDispatcher {
-public:
+  public:
     static constexpr const char* BITMAP_CHANGED = "bitmap_changed";
     static constexpr const char* SNAP_BMP_CHANGED = "snap_bmp_changed";
 
@@ -36,7 +36,7 @@ public:
     ListenerId bindBitmap(std::function<void(const platform::BitmapPtr&)> onChange);
     ListenerId bindSnapBmp(std::function<void(const platform::BitmapPtr&)> onChange);
 
-private:
+  private:
     platform::BitmapPtr bitmap_;
     platform::BitmapPtr snapBmp_;
 };

@@ -10,7 +10,9 @@ void PublicData::init(double dotsPerInch) {
     fillData();  // created empty here, then lives as long as the process
 }
 
-double PublicData::one_cm() { return oneCm_; }
+double PublicData::one_cm() {
+    return oneCm_;
+}
 
 FillItem& PublicData::fillData() {
     static FillItem record;

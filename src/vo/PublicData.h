@@ -6,7 +6,7 @@
 // process: the on-screen length of one centimetre used for touch targets, and
 // the one make-up selection record, which is never replaced or reset.
 class PublicData {
-public:
+  public:
     // dotsPerInch: the screen's; a value that is not a positive finite number
     // (a headless or misreporting screen) falls back to 96.
     static void init(double dotsPerInch);
@@ -15,6 +15,6 @@ public:
     static double one_cm();
     static FillItem& fillData();
 
-private:
+  private:
     static double oneCm_;
 };

@@ -141,8 +141,8 @@ TEST_F(ModelRoad, PickingAModelOpensTheDesignScreenWithTheFittedPhotoAndNewDots)
     const QSize photo = stage->photoSize();
     const QSize view = stage->viewportSize();
     EXPECT_EQ(view, QSize(360, 640 - int(0.15 * 360)));
-    const double s = std::min(double(view.width()) / photo.width(),
-                              double(view.height()) / photo.height());
+    const double s =
+        std::min(double(view.width()) / photo.width(), double(view.height()) / photo.height());
     auto& moving = stage->movingCanvas();
     EXPECT_DOUBLE_EQ(moving.scaleX(), s);
     EXPECT_NEAR(moving.x(), (view.width() - photo.width() * s) / 2, 1e-9);
@@ -176,7 +176,8 @@ TEST_F(ModelRoad, PanBoundsKeepANarrowPhotoInsideAndAZoomedPhotoOverTheViewport)
     EXPECT_DOUBLE_EQ(moving.y(), 1);
     host->pointerRelease(onPhoto + QPointF(500, 500));
 
-    // Zoomed in 8× (wider than the viewport), the photo cannot be dragged to show the viewport beyond its edges.
+    // Zoomed in 8× (wider than the viewport), the photo cannot be dragged to show the viewport
+    // beyond its edges.
     stage->zoomAbout(QPointF(180, 290), 8);
     const QPointF p = moving.localToGlobal(QPointF(50, 400));
     host->pointerPress(p);

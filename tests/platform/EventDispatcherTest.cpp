@@ -12,11 +12,11 @@ namespace {
 
 // A dispatcher with an explicit parent, standing for a node or widget chain.
 class Chained : public EventDispatcher {
-public:
+  public:
     explicit Chained(EventDispatcher* parent = nullptr) : parent_(parent) {}
     EventDispatcher* parentDispatcher() const override { return parent_; }
 
-private:
+  private:
     EventDispatcher* parent_;
 };
 

@@ -11,7 +11,7 @@
 // design pane handles its click.
 class ButtonUpArrow : public QAbstractButton, public platform::WidgetDispatcher {
     Q_OBJECT
-public:
+  public:
     explicit ButtonUpArrow(QWidget* parent = nullptr);
     QSize sizeHint() const override { return {160, 80}; }
 
@@ -23,10 +23,10 @@ public:
     QTransform rememberedArrowTransform() const { return remembered_; }
     QString label() const { return text(); }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     QRect arrowRect() const;
 
     QPixmap arrow_;

@@ -2,7 +2,9 @@
 
 #include <QPainter>
 
-HImageTextCell::HImageTextCell(QWidget* parent) : ImageTextCell(parent) { resize(200, 100); }
+HImageTextCell::HImageTextCell(QWidget* parent) : ImageTextCell(parent) {
+    resize(200, 100);
+}
 
 void HImageTextCell::paintEvent(QPaintEvent*) {
     QPainter p(this);

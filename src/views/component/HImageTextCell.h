@@ -6,10 +6,10 @@
 // sized. The icon is square: as wide as it is high.
 class HImageTextCell : public ImageTextCell {
     Q_OBJECT
-public:
+  public:
     explicit HImageTextCell(QWidget* parent = nullptr);
     QSize sizeHint() const override { return {200, 100}; }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 };

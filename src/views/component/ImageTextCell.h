@@ -11,7 +11,7 @@
 // cell handles its click (QAbstractButton::clicked) and its enabled state.
 class ImageTextCell : public QAbstractButton, public platform::WidgetDispatcher {
     Q_OBJECT
-public:
+  public:
     explicit ImageTextCell(QWidget* parent = nullptr);
 
     // Asset path ("assets/…") of the icon; a picture that cannot be loaded
@@ -26,11 +26,11 @@ public:
     // paints a rounded panel in its palette colours.
     void setBackgroundImage(const QString& assetPath);
 
-protected:
+  protected:
     void paintBackground(QPainter& painter);
     const QPixmap& icon() const { return icon_; }
 
-private:
+  private:
     QString imgSrc_;
     QPixmap icon_;
     QPixmap background_;

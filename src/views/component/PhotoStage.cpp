@@ -33,7 +33,9 @@ QSize PhotoStage::photoSize() const {
     return b ? QSize(b->width(), b->height()) : QSize();
 }
 
-QSize PhotoStage::viewportSize() const { return host_->size(); }
+QSize PhotoStage::viewportSize() const {
+    return host_->size();
+}
 
 void PhotoStage::layoutForScreen(int screenWidth, int screenHeight, int gap) {
     barHeight_ = static_cast<int>(0.15 * screenWidth);

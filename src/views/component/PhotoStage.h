@@ -20,7 +20,7 @@
 // = the display host's widget space, in which the stage node is placed.
 class PhotoStage : public QWidget, public platform::WidgetDispatcher {
     Q_OBJECT
-public:
+  public:
     explicit PhotoStage(QWidget* parent = nullptr);
 
     platform::DisplayHost* fixedCanvas() const { return host_; }
@@ -63,10 +63,10 @@ public:
     // does); factor = mean of the gesture's horizontal and vertical factors.
     void zoomAbout(QPointF viewportPoint, double factor);
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* event) override;
 
-private:
+  private:
     platform::DisplayHost* host_;
     QWidget* controlBar_;
     std::shared_ptr<platform::Node> stage_;

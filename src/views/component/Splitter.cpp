@@ -5,7 +5,8 @@
 
 using platform::PointerEvent;
 
-Splitter::Splitter() : radius_(PublicData::one_cm()), maskRect_(std::make_shared<platform::Node>()) {
+Splitter::Splitter()
+    : radius_(PublicData::one_cm()), maskRect_(std::make_shared<platform::Node>()) {
     // The mask rectangle is a shape only: presses on the photo to the right of
     // the line must pan the photo, not catch the splitter.
     maskRect_->setMouseEnabled(false);

@@ -11,7 +11,7 @@
 // between 0 and horizontalLength; the press goes no further, so the photo
 // under it does not pan.
 class Splitter : public platform::Node {
-public:
+  public:
     static constexpr uint32_t LINE_COLOR = 0x333333;
 
     Splitter();
@@ -34,7 +34,7 @@ public:
     // The mask rectangle: only its shape counts.
     const std::shared_ptr<platform::Node>& maskRect() const { return maskRect_; }
 
-private:
+  private:
     void drawLineAndHandle();
 
     double horizontalLength_ = 0;

@@ -12,7 +12,7 @@ class thumbPhotoCell;
 // must be set before creationComplete(); later changes change nothing.
 class TileListThumbPhoto : public QScrollArea, public platform::WidgetDispatcher {
     Q_OBJECT
-public:
+  public:
     explicit TileListThumbPhoto(QWidget* parent = nullptr);
     QSize sizeHint() const override { return {400, 300}; }
 
@@ -27,7 +27,7 @@ public:
     const std::vector<thumbPhotoCell*>& tiles() const { return tiles_; }
     QWidget* tg() const { return tileGroup_; }
 
-private:
+  private:
     void layoutTiles();
 
     QStringList list_;

@@ -2,7 +2,9 @@
 
 #include <QPainter>
 
-VImageTextCell::VImageTextCell(QWidget* parent) : ImageTextCell(parent) { resize(100, 100); }
+VImageTextCell::VImageTextCell(QWidget* parent) : ImageTextCell(parent) {
+    resize(100, 100);
+}
 
 void VImageTextCell::paintEvent(QPaintEvent*) {
     QPainter p(this);

@@ -6,10 +6,10 @@
 // design, model and comparison screens are rows of these.
 class VImageTextCell : public ImageTextCell {
     Q_OBJECT
-public:
+  public:
     explicit VImageTextCell(QWidget* parent = nullptr);
     QSize sizeHint() const override { return {100, 100}; }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 };

@@ -27,8 +27,8 @@ void thumbPhotoCell::creationComplete() {
         // A tile shows a reduced copy; the full photo travels with the click.
         thumbnail_ = QPixmap::fromImage(
             bitmap->image().scaledToWidth(std::max(1, width() * 2), Qt::SmoothTransformation));
-        resize(width(), std::max(1, int(std::lround(double(width()) * bitmap->height() /
-                                                    bitmap->width()))));
+        resize(width(),
+               std::max(1, int(std::lround(double(width()) * bitmap->height() / bitmap->width()))));
         update();
         emit sizeChanged();
     });

@@ -16,7 +16,7 @@
 // loading, or whose photo failed, ignores clicks.
 class thumbPhotoCell : public QWidget, public platform::WidgetDispatcher {
     Q_OBJECT
-public:
+  public:
     explicit thumbPhotoCell(QWidget* parent = nullptr);
 
     QString src() const { return src_; }
@@ -29,16 +29,16 @@ public:
     const platform::BitmapPtr& photo() const { return photo_; }
     QSize sizeHint() const override { return {100, 100}; }
 
-signals:
+  signals:
     // After the tile took its photo's proportions.
     void sizeChanged();
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
-private:
+  private:
     void stopListening();
 
     QString src_;

@@ -6,7 +6,7 @@
 // photo intake wizard lands it is a stand-in with a back button.
 class CutoutView : public TemporaryView {
     Q_OBJECT
-public:
+  public:
     explicit CutoutView(QWidget* parent = nullptr)
         : TemporaryView(QStringLiteral("选择照片"), parent) {
         setTitle(QStringLiteral("选择照片"));
