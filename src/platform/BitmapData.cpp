@@ -85,6 +85,21 @@ int boxDivisor(Edge edge, int i, int count, int before, int after) {
     return std::min(count - 1, i + after) - std::max(0, i - before) + 1;
 }
 
+// Divides channel sums by a box's sample count, rounding to nearest, with a
+// multiplication instead of a division (the blur's inner loops do four per
+// pixel). Monotonic in the sum, so a premultiplied colour never exceeds its
+// alpha afterwards, and exact for a sum of equal values (opaque stays 0xFF).
+struct Divider {
+    uint64_t multiplier;
+    explicit Divider(int count) : multiplier(((uint64_t(1) << 24) + count / 2) / count) {}
+    uint32_t operator()(int sum) const {
+        return static_cast<uint32_t>((uint64_t(sum) * multiplier + (1u << 23)) >> 24);
+    }
+    uint32_t pack(int a, int r, int g, int b) const {
+        return ((*this)(a) << 24) | ((*this)(r) << 16) | ((*this)(g) << 8) | (*this)(b);
+    }
+};
+
 // One pass of a box filter along a line: out[i] = mean of in[i - before ..
 // i + after].
 void boxLine(const uint32_t* in, uint32_t* out, int count, int before, int after, Edge edge) {
@@ -96,13 +111,11 @@ void boxLine(const uint32_t* in, uint32_t* out, int count, int before, int after
         b += sign * static_cast<int>(p & 0xFF);
     };
     for (int i = 0; i <= after && i < count; ++i) add(in[i], 1);
+    const Divider whole(before + after + 1);
     for (int i = 0; i < count; ++i) {
-        const int width = boxDivisor(edge, i, count, before, after);
-        const int half = width / 2;
-        out[i] = (static_cast<uint32_t>((a + half) / width) << 24) |
-                 (static_cast<uint32_t>((r + half) / width) << 16) |
-                 (static_cast<uint32_t>((g + half) / width) << 8) |
-                 static_cast<uint32_t>((b + half) / width);
+        const bool partial = edge == Edge::Absent && (i < before || i + after >= count);
+        out[i] = partial ? Divider(boxDivisor(edge, i, count, before, after)).pack(a, r, g, b)
+                         : whole.pack(a, r, g, b);
         const int entering = i + after + 1;
         const int leaving = i - before;
         if (entering < count) add(in[entering], 1);
@@ -140,14 +153,10 @@ void boxVertical(QImage& image, int before, int after, Edge edge) {
     for (int y = 0; y <= after && y < h; ++y) add(y, 1);
     for (int y = 0; y < h; ++y) {
         uint32_t* o = &out[static_cast<size_t>(y) * w];
-        const int width = boxDivisor(edge, y, h, before, after);
-        const int half = width / 2;
+        const Divider divide(boxDivisor(edge, y, h, before, after));
         for (int x = 0; x < w; ++x) {
             const int* s = &sums[static_cast<size_t>(x) * 4];
-            o[x] = (static_cast<uint32_t>((s[0] + half) / width) << 24) |
-                   (static_cast<uint32_t>((s[1] + half) / width) << 16) |
-                   (static_cast<uint32_t>((s[2] + half) / width) << 8) |
-                   static_cast<uint32_t>((s[3] + half) / width);
+            o[x] = divide.pack(s[0], s[1], s[2], s[3]);
         }
         if (y + after + 1 < h) add(y + after + 1, 1);
         if (y - before >= 0) add(y - before, -1);
