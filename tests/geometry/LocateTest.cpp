@@ -98,6 +98,34 @@ TEST(LocateSkin, GreenIsReadOneLowerAndRedOneHigher) {
     EXPECT_GT(found, 0);
 }
 
+TEST(LocateSkin, MaskAgreesWithTheLikelihoodForEveryRedAndGreen) {
+    // Every red and green value at a few blues, against the likelihood of
+    // the shifted channels (red + 1, green − 1 as an unsigned 32-bit value).
+    for (int blue : {0, 90, 130, 200, 255}) {
+        QImage image(256, 256, QImage::Format_ARGB32);
+        for (int g = 0; g < 256; ++g) {
+            for (int r = 0; r < 256; ++r) image.setPixel(r, g, qRgb(r, g, blue));
+        }
+        const Mat mask = Locate::skinMask(image);
+        int skin = 0;
+        for (int g = 0; g < 256; ++g) {
+            for (int r = 0; r < 256; ++r) {
+                const double red = r + 1.0;
+                const double green = g == 0 ? 4294967295.0 : g - 1.0;
+                const double cb = -0.1687 * red - 0.3313 * green + 0.5 * blue + 128;
+                const double cr = 0.5 * red - 0.4187 * green - 0.0813 * blue + 128;
+                const bool expected = Locate::calculate(cb, cr) > 0.001;
+                skin += expected;
+                ASSERT_EQ(mask.getElement(g + 1, r + 1), expected ? 0 : 1)
+                    << "rgb " << r << " " << g << " " << blue;
+            }
+        }
+        if (blue == 130) {
+            EXPECT_GT(skin, 100);
+        }
+    }
+}
+
 // ---- the 200 × 240 ellipse -------------------------------------------------
 
 class LocateEllipse : public ::testing::Test {

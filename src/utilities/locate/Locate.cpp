@@ -48,10 +48,14 @@ bool isNotSkinAt(const Mat& m, int r, int c) {
     return m.getElement(r, c) == kNotSkin;
 }
 
+// One term of the ellipse value: (index − centre)² / semi-axis².
+double ellipseTerm(double index, int centre, int semiAxis) {
+    const double d = index - centre;
+    return d * d / (double(semiAxis) * semiAxis);
+}
+
 double ellipseValue(double row, double col, const FaceEllipse& e) {
-    const double dr = row - e.cy;
-    const double dc = col - e.cx;
-    return dr * dr / (double(e.a) * e.a) + dc * dc / (double(e.b) * e.b);
+    return ellipseTerm(row, e.cy, e.a) + ellipseTerm(col, e.cx, e.b);
 }
 
 // One side dot: the row it lies on, and the column once its scan fixes it.
@@ -98,11 +102,34 @@ void scanSide(std::span<SideDot> dots, const Mat& edges, const FaceEllipse& e, i
 
 }  // namespace
 
-double Locate::calculate(double cb, double cr) {
+namespace {
+
+// The exponent's quadratic form: the squared Mahalanobis distance of the
+// chroma from the skin mean.
+double skinDistance(double cb, double cr) {
     const double dCb = cb - kMeanCb;
     const double dCr = cr - kMeanCr;
-    return std::exp(-0.5 * (kInvCovCbCb * dCb * dCb + (kInvCovCbCr + kInvCovCbCr) * dCr * dCb +
-                            kInvCovCrCr * dCr * dCr));
+    return kInvCovCbCb * dCb * dCb + (kInvCovCbCr + kInvCovCbCr) * dCr * dCb +
+           kInvCovCrCr * dCr * dCr;
+}
+
+// The likelihood exp(−d / 2) exceeds the threshold exactly when d is below
+// −2 ln(threshold). Far from that bound the comparison of d decides at once;
+// near it the likelihood itself is computed, so that its rounding decides as
+// it always has. This spares an exponential for nearly every pixel.
+bool isSkinChroma(double cb, double cr) {
+    static const double bound = -2 * std::log(kSkinThreshold);
+    constexpr double margin = 1e-6;
+    const double d = skinDistance(cb, cr);
+    if (d < bound - margin) return true;
+    if (d > bound + margin) return false;
+    return std::exp(-0.5 * d) > kSkinThreshold;
+}
+
+}  // namespace
+
+double Locate::calculate(double cb, double cr) {
+    return std::exp(-0.5 * skinDistance(cb, cr));
 }
 
 Mat Locate::skinMask(const QImage& photo) {
@@ -121,7 +148,7 @@ Mat Locate::skinMask(const QImage& photo) {
             const double blue = qBlue(line[x]);
             const double cb = -0.1687 * red - 0.3313 * green + 0.5 * blue + 128;
             const double cr = 0.5 * red - 0.4187 * green - 0.0813 * blue + 128;
-            if (calculate(cb, cr) > kSkinThreshold) mask.setElement(y + 1, x + 1, kSkin);
+            if (isSkinChroma(cb, cr)) mask.setElement(y + 1, x + 1, kSkin);
         }
     }
     return mask;
@@ -205,10 +232,15 @@ Mat Locate::edgeMap(const Mat& mask, const FaceEllipse& e) {
     const int h = mask.numRow();
     const int w = mask.numCol();
     Mat edges = Mat::allOnes(h, w);
+    // The two terms of the ellipse value, once per row and once per column.
+    std::vector<double> rowTerm(std::size_t(std::max(h, 0)) + 1),
+        colTerm(std::size_t(std::max(w, 0)) + 1);
+    for (int r = 1; r <= h; ++r) rowTerm[std::size_t(r)] = ellipseTerm(r, e.cy, e.a);
+    for (int c = 1; c <= w; ++c) colTerm[std::size_t(c)] = ellipseTerm(c, e.cx, e.b);
     // The centre against its four diagonal neighbours, near the ellipse only.
     for (int r = 3; r <= h - 3; ++r) {
         for (int c = 3; c <= w - 3; ++c) {
-            if (ellipseValue(r, c, e) < kBandOuter) {
+            if (rowTerm[std::size_t(r)] + colTerm[std::size_t(c)] < kBandOuter) {
                 edges.setElement(r, c,
                                  4 * mask.getElement(r, c) - mask.getElement(r - 1, c - 1) -
                                      mask.getElement(r - 1, c + 1) - mask.getElement(r + 1, c - 1) -

@@ -102,18 +102,8 @@ Mat Mat::rot(double theta) {
 
 // ---- element and row access ------------------------------------------------
 
-bool Mat::contains(int r, int c) const {
-    return r >= 1 && r <= numRow() && c >= 1 && c <= numCol();
-}
+void Mat::throwBeyondIndex() { throw MathError(MathError::BEYOND_INDEX); }
 
-double Mat::getElement(int r, int c) const {
-    return contains(r, c) ? at(r, c) : kInfinity;
-}
-
-void Mat::setElement(int r, int c, double v) {
-    if (!contains(r, c)) throw MathError(MathError::BEYOND_INDEX);
-    at(r, c) = v;
-}
 
 const std::vector<double>& Mat::getRow(int r) const {
     if (r < 1 || r > numRow()) throw MathError(MathError::BEYOND_INDEX);

@@ -2,6 +2,7 @@
 
 #include <concepts>
 #include <initializer_list>
+#include <limits>
 #include <span>
 #include <string>
 #include <utility>
@@ -73,9 +74,14 @@ class Mat {
     unsigned max() const { return max_; }
 
     // +infinity outside the matrix, without raising anything.
-    double getElement(int r, int c) const;
+    double getElement(int r, int c) const {
+        return contains(r, c) ? at(r, c) : std::numeric_limits<double>::infinity();
+    }
     // "beyond index." outside the matrix.
-    void setElement(int r, int c, double v);
+    void setElement(int r, int c, double v) {
+        if (!contains(r, c)) throwBeyondIndex();
+        at(r, c) = v;
+    }
 
     // The stored row r itself; "beyond index." outside 1 … numRow().
     const std::vector<double>& getRow(int r) const;
@@ -152,7 +158,8 @@ class Mat {
     void construct(std::span<const Argument> arguments);
     void constructFromNumbers(std::span<const Argument> arguments);
     void constructFromLists(std::span<const Argument> rowLists);
-    bool contains(int r, int c) const;
+    bool contains(int r, int c) const { return r >= 1 && r <= numRow() && c >= 1 && c <= numCol(); }
+    [[noreturn]] static void throwBeyondIndex();
     // Element access without checks, 1-based.
     double& at(int r, int c) { return rows_[std::size_t(r - 1)][std::size_t(c - 1)]; }
     double at(int r, int c) const { return rows_[std::size_t(r - 1)][std::size_t(c - 1)]; }
