@@ -9,7 +9,9 @@
 #include <random>
 #include <vector>
 
+#include "platform/BitmapData.h"
 #include "utilities/locate/Locate.h"
+#include "views/bspline/CirclePoint.h"
 
 namespace {
 
@@ -221,6 +223,40 @@ TEST(LocateMouth, ShortListsGiveNoPoints) {
     EXPECT_TRUE(Locate::leftEyePoints(three).empty());
     EXPECT_TRUE(Locate::outerMouthPoints(three).empty());
     EXPECT_TRUE(Locate::innerMouthPoints(three).empty());
+}
+
+// ---- landmark dots ---------------------------------------------------------
+
+TEST(LocateDots, NewDefaultDotsAtThePlacedPoints) {
+    const platform::BitmapData photo(ellipsePhoto(200, 240, 100, 120, 60, 80));
+    const DotList face = Locate::locateFace(photo);
+    const std::vector<QPointF> points = Locate::facePoints(photo);
+    ASSERT_EQ(face.size(), Locate::FACE_LENGTH);
+    for (std::size_t i = 0; i < face.size(); ++i) {
+        ASSERT_TRUE(face[i]);
+        EXPECT_EQ(QPointF(face[i]->x(), face[i]->y()), points[i]) << i;
+        EXPECT_EQ(face[i]->radius(), CirclePoint::DEFAULT_RADIUS);
+        EXPECT_EQ(face[i]->color(), CirclePoint::DEFAULT_COLOR);
+    }
+    EXPECT_NE(Locate::locateFace(photo)[0], face[0]);  // new dots every time
+
+    const DotList left = Locate::locateLeftEye(face);
+    const DotList right = Locate::locateRightEye(face);
+    ASSERT_EQ(left.size(), Locate::EYE_LENGTH);
+    ASSERT_EQ(right.size(), Locate::EYE_LENGTH);
+    EXPECT_NEAR(left[0]->x(), 64.7, 1e-9);
+    EXPECT_NEAR(right[0]->x(), 64.7 + 48.4, 1e-9);
+
+    const DotList outer = Locate::locateOuterMouth(face);
+    const DotList inner = Locate::locateInnerMouth(outer);
+    ASSERT_EQ(outer.size(), Locate::MOUTH_LENGTH);
+    ASSERT_EQ(inner.size(), Locate::MOUTH_LENGTH);
+    EXPECT_EQ(inner[2]->y(), outer[2]->y() + 10);
+
+    // A dot list with a missing dot gives no dots.
+    DotList broken = face;
+    broken[3] = nullptr;
+    EXPECT_TRUE(Locate::locateLeftEye(broken).empty());
 }
 
 // ---- photos that leave parts of the search open ----------------------------

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/BitmapData.h"
+#include "views/bspline/CirclePoint.h"
 
 namespace {
 
@@ -281,34 +282,53 @@ std::vector<QPointF> Locate::facePoints(const QImage& photo) {
     double chin = e.cy + e.a - 5;
     if (chin >= h) chin = h - 5;
 
-    return {
-        QPointF(e.cx, e.cy - e.a),
-        QPointF(right[0].column, r60u),
-        QPointF(right[1].column, e.cy),
-        QPointF(right[2].column, r45d),
-        QPointF(e.cx, chin),
-        QPointF(left[1].column, r60d),
-        QPointF(left[2].column, e.cy),
-        QPointF(left[0].column, r45u),
-    };
+    using namespace LandmarkLayout;
+    std::vector<QPointF> face(FACE_COUNT);
+    face[FACE_TOP] = QPointF(e.cx, e.cy - e.a);
+    face[FACE_UPPER_RIGHT] = QPointF(right[0].column, r60u);
+    face[FACE_RIGHT] = QPointF(right[1].column, e.cy);
+    face[FACE_LOWER_RIGHT] = QPointF(right[2].column, r45d);
+    face[FACE_CHIN] = QPointF(e.cx, chin);
+    face[FACE_LOWER_LEFT] = QPointF(left[1].column, r60d);
+    face[FACE_LEFT] = QPointF(left[2].column, e.cy);
+    face[FACE_UPPER_LEFT] = QPointF(left[0].column, r45u);
+    return face;
 }
 
 std::vector<QPointF> Locate::facePoints(const platform::BitmapData& photo) {
     return facePoints(photo.image());
 }
 
+namespace {
+
+// The face's height from its top to its cheeks, and its width between the
+// cheeks: the units of every proportion below.
+double faceHeight(std::span<const QPointF> face) {
+    return face[LandmarkLayout::FACE_LEFT].y() - face[LandmarkLayout::FACE_TOP].y();
+}
+double faceWidth(std::span<const QPointF> face) {
+    return face[LandmarkLayout::FACE_RIGHT].x() - face[LandmarkLayout::FACE_LEFT].x();
+}
+
+}  // namespace
+
 std::vector<QPointF> Locate::eyePoints(std::span<const QPointF> face, double side) {
+    using namespace LandmarkLayout;
     if (face.size() < FACE_LENGTH) return {};
-    const double H = face[6].y() - face[0].y();
-    const double W = face[2].x() - face[6].x();
-    const double y = face[2].y() - 0.35 * H;
-    const double x = face[4].x() + side * 0.2 * W;
-    return {
-        QPointF(x - 0.1 * W, y),           QPointF(x + 0.1 * W, y),
-        QPointF(x, y - 0.05 * H),          QPointF(x, y + 0.05 * H),
-        QPointF(x - 0.1 * W, y - 0.2 * H), QPointF(x + 0.1 * W, y - 0.2 * H),
-        QPointF(x, y - 0.2 * H - 3),
-    };
+    const double H = faceHeight(face);
+    const double W = faceWidth(face);
+    // The eye centre: 0.35 H above the cheeks, 0.2 W beside the chin.
+    const double y = face[FACE_RIGHT].y() - 0.35 * H;
+    const double x = face[FACE_CHIN].x() + side * 0.2 * W;
+    std::vector<QPointF> block(EYE_BLOCK_SIZE);
+    block[EYE_CORNER_LEFT] = QPointF(x - 0.1 * W, y);
+    block[EYE_CORNER_RIGHT] = QPointF(x + 0.1 * W, y);
+    block[EYE_UPPER_LID] = QPointF(x, y - 0.05 * H);
+    block[EYE_LOWER_LID] = QPointF(x, y + 0.05 * H);
+    block[BROW_LEFT_END] = QPointF(x - 0.1 * W, y - 0.2 * H);
+    block[BROW_RIGHT_END] = QPointF(x + 0.1 * W, y - 0.2 * H);
+    block[BROW_ARCH] = QPointF(x, y - 0.2 * H - 3);
+    return block;
 }
 
 std::vector<QPointF> Locate::leftEyePoints(std::span<const QPointF> face) {
@@ -320,27 +340,83 @@ std::vector<QPointF> Locate::rightEyePoints(std::span<const QPointF> face) {
 }
 
 std::vector<QPointF> Locate::outerMouthPoints(std::span<const QPointF> face) {
+    using namespace LandmarkLayout;
     if (face.size() < FACE_LENGTH) return {};
-    const double H = face[6].y() - face[0].y();
-    const double W = face[2].x() - face[6].x();
-    const double m = face[2].y() + 0.4 * (face[4].y() - face[2].y());
-    const double x = face[4].x();
+    const double H = faceHeight(face);
+    const double W = faceWidth(face);
+    // The mouth row, 0.4 of the way from the cheeks to the chin.
+    const double m = face[FACE_RIGHT].y() + 0.4 * (face[FACE_CHIN].y() - face[FACE_RIGHT].y());
+    const double x = face[FACE_CHIN].x();
     const double hw = 0.2 * W;  // half width
     const double p = 0.2 * hw;  // peak offset
     const double l = 0.7 * hw;  // lower offset
     const double d = 0.1 * H;   // lip height
     const double q = 1.3 * d;   // peak height
-    return {
-        QPointF(x - hw, m),    QPointF(x + hw, m),    QPointF(x, m - d),     QPointF(x - p, m - q),
-        QPointF(x + p, m - q), QPointF(x - l, m + d), QPointF(x + l, m + d),
-    };
+    std::vector<QPointF> mouth(MOUTH_OUTER_COUNT);
+    mouth[MOUTH_CORNER_LEFT] = QPointF(x - hw, m);
+    mouth[MOUTH_CORNER_RIGHT] = QPointF(x + hw, m);
+    mouth[MOUTH_UPPER_DIP] = QPointF(x, m - d);
+    mouth[MOUTH_UPPER_PEAK_LEFT] = QPointF(x - p, m - q);
+    mouth[MOUTH_UPPER_PEAK_RIGHT] = QPointF(x + p, m - q);
+    mouth[MOUTH_LOWER_LEFT] = QPointF(x - l, m + d);
+    mouth[MOUTH_LOWER_RIGHT] = QPointF(x + l, m + d);
+    return mouth;
 }
 
-std::vector<QPointF> Locate::innerMouthPoints(std::span<const QPointF> o) {
-    if (o.size() < MOUTH_LENGTH) return {};
-    return {
-        o[0] + QPointF(7, 2),    o[1] + QPointF(-7, 2), o[2] + QPointF(0, 10),
-        o[3] + QPointF(-3, 10),  o[4] + QPointF(3, 10), o[5] + QPointF(3, -10),
-        o[6] + QPointF(-3, -10),
-    };
+std::vector<QPointF> Locate::innerMouthPoints(std::span<const QPointF> outer) {
+    using namespace LandmarkLayout;
+    if (outer.size() < MOUTH_LENGTH) return {};
+    // Inner dot i (list index 7 + i) sits at a fixed offset from outer dot i.
+    std::vector<QPointF> inner(MOUTH_OUTER_COUNT);
+    inner[MOUTH_CORNER_LEFT] = outer[MOUTH_CORNER_LEFT] + QPointF(7, 2);
+    inner[MOUTH_CORNER_RIGHT] = outer[MOUTH_CORNER_RIGHT] + QPointF(-7, 2);
+    inner[MOUTH_UPPER_DIP] = outer[MOUTH_UPPER_DIP] + QPointF(0, 10);
+    inner[MOUTH_UPPER_PEAK_LEFT] = outer[MOUTH_UPPER_PEAK_LEFT] + QPointF(-3, 10);
+    inner[MOUTH_UPPER_PEAK_RIGHT] = outer[MOUTH_UPPER_PEAK_RIGHT] + QPointF(3, 10);
+    inner[MOUTH_LOWER_LEFT] = outer[MOUTH_LOWER_LEFT] + QPointF(3, -10);
+    inner[MOUTH_LOWER_RIGHT] = outer[MOUTH_LOWER_RIGHT] + QPointF(-3, -10);
+    return inner;
+}
+
+// ---- landmark dots ---------------------------------------------------------
+
+std::vector<QPointF> Locate::positionsOf(const DotList& dots) {
+    std::vector<QPointF> points;
+    points.reserve(dots.size());
+    for (const auto& dot : dots) {
+        if (!dot) return {};
+        points.emplace_back(dot->x(), dot->y());
+    }
+    return points;
+}
+
+DotList Locate::dotsAt(const std::vector<QPointF>& points) {
+    DotList dots;
+    dots.reserve(points.size());
+    for (const QPointF& p : points) dots.push_back(std::make_shared<CirclePoint>(p.x(), p.y()));
+    return dots;
+}
+
+DotList Locate::locateFace(const platform::BitmapData& photo) {
+    return dotsAt(facePoints(photo));
+}
+
+DotList Locate::locateFace(const QImage& photo) {
+    return dotsAt(facePoints(photo));
+}
+
+DotList Locate::locateLeftEye(const DotList& face) {
+    return dotsAt(leftEyePoints(positionsOf(face)));
+}
+
+DotList Locate::locateRightEye(const DotList& face) {
+    return dotsAt(rightEyePoints(positionsOf(face)));
+}
+
+DotList Locate::locateOuterMouth(const DotList& face) {
+    return dotsAt(outerMouthPoints(positionsOf(face)));
+}
+
+DotList Locate::locateInnerMouth(const DotList& outerMouth) {
+    return dotsAt(innerMouthPoints(positionsOf(outerMouth)));
 }

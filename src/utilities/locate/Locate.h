@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "utilities/locate/FaceEllipse.h"
+#include "views/bspline/LandmarkLayout.h"
 #include "views/wizard/maths/Mat.h"
 
 namespace platform {
@@ -23,9 +24,21 @@ class BitmapData;
 // stateless.
 class Locate {
   public:
-    static constexpr std::size_t FACE_LENGTH = 8;
-    static constexpr std::size_t EYE_LENGTH = 7;
-    static constexpr std::size_t MOUTH_LENGTH = 7;
+    static constexpr std::size_t FACE_LENGTH = LandmarkLayout::FACE_COUNT;
+    static constexpr std::size_t EYE_LENGTH = LandmarkLayout::EYE_BLOCK_SIZE;
+    static constexpr std::size_t MOUTH_LENGTH = LandmarkLayout::MOUTH_OUTER_COUNT;
+
+    // 8 new face dots for the photo.
+    static DotList locateFace(const platform::BitmapData& photo);
+    static DotList locateFace(const QImage& photo);
+    // 7 new dots of the left / right eye block from the 8 face dots; the eye
+    // list is the left block followed by the right one.
+    static DotList locateLeftEye(const DotList& face);
+    static DotList locateRightEye(const DotList& face);
+    // 7 new outer mouth dots from the face dots, and 7 inner ones from those;
+    // an open mouth's list is the outer seven followed by the inner seven.
+    static DotList locateOuterMouth(const DotList& face);
+    static DotList locateInnerMouth(const DotList& outerMouth);
 
     // Likelihood (0 to 1) that a pixel of chroma (Cb, Cr) is skin: a
     // two-dimensional Gaussian in the chroma plane.
@@ -60,5 +73,8 @@ class Locate {
     static std::vector<QPointF> innerMouthPoints(std::span<const QPointF> outerMouth);
 
   private:
+    // Positions of the dots, photo pixels; none if a dot is missing.
+    static std::vector<QPointF> positionsOf(const DotList& dots);
+    static DotList dotsAt(const std::vector<QPointF>& points);
     static std::vector<QPointF> eyePoints(std::span<const QPointF> face, double side);
 };
