@@ -1,0 +1,1284 @@
+#include "PortraitRenderer.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <cmath>
+#include <random>
+
+#include "FloatImage.h"
+#include "Noise.h"
+
+namespace assetgen::models {
+
+namespace {
+
+constexpr float PI = 3.14159265358979f;
+
+struct V3 {
+    float x = 0, y = 0, z = 0;
+    float dot(const V3& o) const { return x * o.x + y * o.y + z * o.z; }
+    V3 operator+(const V3& o) const { return {x + o.x, y + o.y, z + o.z}; }
+    V3 operator*(float s) const { return {x * s, y * s, z * s}; }
+    V3 normalized() const {
+        const float l = std::sqrt(x * x + y * y + z * z);
+        return l > 1e-8f ? V3{x / l, y / l, z / l} : V3{0, 0, 1};
+    }
+};
+
+// Studio lighting: a soft key light from the photo's upper left, a cooler
+// fill from the right and a dim sky ambient.
+const V3 KEY = V3{-0.5f, -0.5f, 0.72f}.normalized();
+const V3 FILL = V3{0.78f, -0.08f, 0.62f}.normalized();
+const V3 VIEW{0, 0, 1};
+const V3 HALF_KEY = (KEY + VIEW).normalized();
+const Rgb KEY_COLOUR{1.12f, 1.06f, 0.98f};
+const Rgb FILL_COLOUR{0.17f, 0.18f, 0.21f};
+const Rgb SKY_COLOUR{0.12f, 0.13f, 0.15f};
+
+float wrapDiffuse(float nl, float wrap) {
+    return clamp01((nl + wrap) / (1 + wrap));
+}
+
+// A gentle shoulder so that highlights roll off instead of clipping.
+float toneMap(float x) {
+    if (x < 0.75f) return x;
+    return 0.75f + 0.25f * (1 - std::exp(-(x - 0.75f) / 0.25f));
+}
+
+class Renderer {
+  public:
+    Renderer(const FaceLayout& f, const ModelLook& l)
+        : f_(f), l_(l), w_(f.width), h_(f.height), s_(f.faceWidth), sc_(f.faceWidth / 330.0f) {
+        ew_ = 0.5f * (f.eyes[0].width + f.eyes[1].width);
+    }
+
+    QImage run() {
+        buildFields();
+        buildHeights();
+        buildShadowAndOcclusion();
+        if (qEnvironmentVariableIsSet("VANELLE_MODEL_DEBUG")) dumpPlanes();
+        buildAlbedo();
+        shadeScene();
+        shadeHead();
+        shadeEyes();
+        if (f_.mouthOpen) shadeMouthInterior();
+        shadeHair();
+        shadeEars();
+        QImage photo = toImage();
+        strokeHair(photo);
+        strokeBrows(photo);
+        strokeLashes(photo);
+        addGrain(photo);
+        return photo.convertToFormat(QImage::Format_RGB32);
+    }
+
+  private:
+    const FaceLayout& f_;
+    const ModelLook& l_;
+    int w_, h_;
+    float s_, sc_, ew_ = 1;
+
+    PolygonField faceField_, upperLipField_, lowerLipField_, openingField_;
+    Plane headH_, headCov_, neckH_, neckCov_, combinedH_, pores_, shadow_, occlusion_, oil_;
+    RgbPlane albedo_, colour_;
+    Plane hairAlpha_;
+    RgbPlane hairColour_;
+    Plane earMask_;
+
+    V2 pixel(int x, int y) const {
+        return {static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f};
+    }
+    std::size_t idx(int x, int y) const { return static_cast<std::size_t>(y * w_ + x); }
+
+    // ---------------------------------------------------------------- fields
+    void buildFields() {
+        faceField_ = PolygonField(f_.outline, w_, h_, 90);
+        upperLipField_ = PolygonField(f_.upperLip, w_, h_, 24);
+        lowerLipField_ = PolygonField(f_.lowerLip, w_, h_, 24);
+        if (f_.mouthOpen) openingField_ = PolygonField(f_.opening, w_, h_, 16);
+    }
+
+    float openingAt(int x, int y) const { return f_.mouthOpen ? openingField_.at(x, y) : 16.0f; }
+
+    // --------------------------------------------------------------- heights
+    float neckHalfWidthAt(float y) const {
+        return f_.neckHalfWidth * (1 + 0.28f * smoothstep(f_.neckBaseY - 0.14f * f_.faceLength,
+                                                          f_.neckBaseY + 0.04f * f_.faceLength, y));
+    }
+
+    float featureHeight(V2 p, float u) const {
+        if (u > 1.05f) return 0;
+        float h = 0;
+        const float L = f_.faceLength;
+        for (int k = 0; k < 2; ++k) {
+            const EyeFrame& e = f_.eyes[static_cast<std::size_t>(k)];
+            const V2 outward = e.innerIsRight ? e.axis * -1.0f : e.axis;
+            {  // the socket under the brow, deepest just above the eye
+                const V2 d = p - (e.centre - e.normal * (0.12f * ew_));
+                const float ax = d.dot(e.axis), ny = d.dot(e.normal);
+                h -= 0.075f * s_ *
+                     std::exp(-(ax * ax) / (2 * 0.4f * ew_ * ew_) -
+                              (ny * ny) / (2 * 0.18f * ew_ * ew_));
+            }
+            {  // the eyeball under the lids
+                const V2 d = p - (e.irisCentre + e.normal * (0.05f * ew_));
+                h += 0.035f * s_ * gauss(d.dot(d), 0.36f * ew_);
+            }
+            float t, v;
+            e.toLocal(p, t, v);
+            if (t > -0.2f && t < 1.2f) {
+                const float tc = std::clamp(t, 0.0f, 1.0f);
+                const float opening = e.vLow - e.vUp;
+                const float tt = std::clamp((t + 0.1f) / 1.2f, 0.0f, 1.0f);
+                const float crease =
+                    e.upperLid(tc) -
+                    0.34f * opening * std::pow(std::max(0.0f, std::sin(PI * tt)), 0.6f) - 1.0f;
+                const float win = smoothstep(-0.18f, 0.02f, t) * (1 - smoothstep(0.98f, 1.18f, t));
+                const float dc = v - crease;
+                h -= 0.011f * s_ * std::exp(-dc * dc / (2 * 1.7f * 1.7f * sc_ * sc_)) * win;
+                // the rounded lid between crease and lash line
+                if (dc > 0 && v < e.upperLid(tc)) h += 0.004f * s_ * win;
+                const float dl = v - (e.lowerLid(tc) + 2.4f * sc_);
+                h += 0.005f * s_ * std::exp(-dl * dl / (2 * 1.6f * 1.6f * sc_ * sc_)) * win;
+                // soft hollow below the lower lid
+                const float dt = v - (e.lowerLid(tc) + 0.32f * ew_);
+                h -= 0.006f * s_ * std::exp(-dt * dt / (2 * 0.1f * 0.1f * ew_ * ew_)) * win;
+            }
+            {  // brow ridge
+                const V2 q = p + e.normal * (0.1f * ew_);
+                if (std::abs(q.y - e.brow[e.brow.size() / 2].y) < ew_) {
+                    const float db = distanceToPolyline(q, e.brow);
+                    h += 0.03f * s_ * gauss(db * db, 0.3f * ew_);
+                }
+            }
+            {  // cheekbone
+                const V2 c = e.centre + e.normal * (1.05f * ew_) + outward * (0.3f * ew_);
+                const V2 d = p - c;
+                h += 0.045f * s_ * gauss(d.dot(d), 0.85f * ew_);
+                // and the soft hollow beneath it
+                const V2 hc = p - (e.centre + e.normal * (2.1f * ew_) + outward * (0.45f * ew_));
+                h -= 0.022f * s_ * gauss(hc.dot(hc), 0.7f * ew_);
+            }
+        }
+        // Nose: bridge, tip, wings, nostrils.
+        const V2 m = f_.midlineDir, lat = m.perp();
+        const float noseLen = (f_.noseTip - f_.nasion).length();
+        {
+            const V2 d = p - f_.nasion;
+            const float s = d.dot(m) / noseLen, q = d.dot(lat);
+            if (s > -0.4f && s < 1.2f) {
+                const float sc = std::clamp(s, 0.0f, 1.0f);
+                const float prof = s_ * (0.025f + 0.06f * std::pow(sc, 1.3f));
+                const float sig = ew_ * (0.15f + 0.13f * sc);
+                const float win = smoothstep(-0.4f, 0.05f, s) * (1 - smoothstep(0.98f, 1.15f, s));
+                h += prof * std::exp(-q * q / (2 * sig * sig)) * win;
+            }
+        }
+        {
+            const V2 d = p - f_.noseTip;
+            h += 0.04f * s_ * gauss(d.dot(d), 0.2f * ew_);
+        }
+        for (float side : {-1.0f, 1.0f}) {
+            const V2 c = f_.noseTip + m * (0.05f * ew_) + lat * (side * 0.74f * f_.alarHalfWidth);
+            const V2 d = p - c;
+            const float r2 = d.dot(d);
+            h += 0.026f * s_ * gauss(r2, 0.19f * ew_);
+            const float rr = std::sqrt(r2) - 0.3f * ew_;
+            const V2 away = (lat * side - m * 0.5f).normalized();
+            const float facing = smoothstep(-0.3f, 0.4f, d.normalized().dot(away));
+            h -= 0.008f * s_ * std::exp(-rr * rr / (2 * 1.6f * 1.6f * sc_ * sc_)) * facing;
+            // nostril opening
+            const V2 n =
+                p - (f_.subnasale - m * (0.03f * ew_) + lat * (side * 0.4f * f_.alarHalfWidth));
+            const float na = n.dot(lat) / (0.3f * f_.alarHalfWidth),
+                        nb = n.dot(m) / (0.12f * f_.alarHalfWidth);
+            h -= 0.02f * s_ * smoothstep(1.2f, 0.6f, std::sqrt(na * na + nb * nb));
+        }
+        // Philtrum ridges between nose and lip.
+        {
+            const V2 d = p - f_.subnasale;
+            const float s = d.dot(m), q = std::abs(d.dot(lat));
+            const float len = (f_.mouthDots[2] - f_.subnasale).length();
+            if (s > 0 && s < len) {
+                const float dq = q - 0.09f * f_.mouthWidth * (0.8f + 0.4f * s / len);
+                h += 0.004f * s_ *
+                     std::exp(-dq * dq / (2 * 0.02f * 0.02f * f_.mouthWidth * f_.mouthWidth));
+            }
+        }
+        // Mouth: the muzzle, the lips, the opening and the corners.
+        {
+            const V2 d = p - (f_.mouthCentre - m * (0.05f * f_.mouthWidth));
+            const float ax = d.dot(lat), ay = d.dot(m);
+            h += 0.03f * s_ *
+                 std::exp(-ax * ax / (2 * 0.2f * f_.mouthWidth * f_.mouthWidth) -
+                          ay * ay / (2 * 0.12f * f_.mouthWidth * f_.mouthWidth));
+        }
+        const int px = static_cast<int>(p.x), py = static_cast<int>(p.y);
+        const float fu = upperLipField_.at(px, py), fl = lowerLipField_.at(px, py);
+        h += 0.016f * s_ * smoothstep(0.0f, 4.5f * sc_, -fu);
+        h += 0.026f * s_ * smoothstep(0.0f, 9.0f * sc_, -fl);
+        if (f_.mouthOpen) h -= 0.03f * s_ * smoothstep(0.0f, 4.0f * sc_, -openingAt(px, py));
+        for (const V2& c : {f_.mouthLeft, f_.mouthRight}) {
+            const V2 d = p - c;
+            h -= 0.012f * s_ * gauss(d.dot(d), 0.045f * f_.mouthWidth);
+        }
+        {  // groove under the lower lip, then the chin
+            const V2 lowerLip = lerp(f_.mouthDots[5], f_.mouthDots[6], 0.5f);
+            const V2 d = p - lerp(lowerLip, f_.chin, 0.3f);
+            const float ax = d.dot(lat), ay = d.dot(m);
+            h -= 0.012f * s_ *
+                 std::exp(-ax * ax / (2 * 0.09f * f_.mouthWidth * f_.mouthWidth) -
+                          ay * ay / (2 * 0.0009f * L * L));
+            const V2 c = p - (f_.chin - m * (0.1f * L));
+            const float cx = c.dot(lat), cy = c.dot(m);
+            h += 0.035f * s_ *
+                 std::exp(-cx * cx / (2 * 0.12f * f_.mouthWidth * f_.mouthWidth) -
+                          cy * cy / (2 * 0.004f * L * L));
+        }
+        // Smile folds from the nose wings to the mouth corners.
+        const float smile = f_.mouthOpen ? 1.0f : 0.5f;
+        for (float side : {-1.0f, 1.0f}) {
+            const V2 a = f_.noseTip + lat * (side * 1.15f * f_.alarHalfWidth) - m * (0.02f * L);
+            const V2 b = (side < 0 ? f_.mouthLeft : f_.mouthRight) +
+                         lat * (side * 0.08f * f_.mouthWidth) + m * (0.02f * L);
+            const V2 ab = b - a;
+            const float t = std::clamp((p - a).dot(ab) / ab.dot(ab), 0.0f, 1.0f);
+            const V2 d = p - (a + ab * t);
+            const float dist = d.length();
+            const float outside = d.dot(lat * side) > 0 ? 1.0f : 0.0f;
+            const float fade = smoothstep(0.0f, 0.15f, t) * (1 - smoothstep(0.8f, 1.05f, t));
+            h -=
+                0.006f * s_ * smile * std::exp(-dist * dist / (2 * 2.6f * 2.6f * sc_ * sc_)) * fade;
+            h += 0.01f * s_ * smile * outside *
+                 std::exp(-(dist - 6 * sc_) * (dist - 6 * sc_) / (2 * 5.0f * 5.0f * sc_ * sc_)) *
+                 fade;
+        }
+        {  // forehead fullness and soft temples
+            const float browY = 0.5f * (f_.eyeDots[6].y + f_.eyeDots[13].y);
+            const V2 d = p - V2{f_.face[0].x, mixf(f_.face[0].y, browY, 0.45f)};
+            h += 0.02f * s_ *
+                 std::exp(-d.x * d.x / (2 * 0.12f * s_ * s_) - d.y * d.y / (2 * 0.04f * L * L));
+            for (int k : {1, 7}) {
+                const V2 c = lerp(f_.face[static_cast<std::size_t>(k)],
+                                  f_.eyes[k == 7 ? 0 : 1].centre, 0.3f);
+                const V2 e = p - c;
+                h -= 0.015f * s_ * gauss(e.dot(e), 0.1f * s_);
+            }
+        }
+        return h;
+    }
+
+    void buildHeights() {
+        headH_ = Plane(w_, h_);
+        headCov_ = Plane(w_, h_);
+        neckH_ = Plane(w_, h_);
+        neckCov_ = Plane(w_, h_);
+        combinedH_ = Plane(w_, h_);
+        pores_ = Plane(w_, h_);
+        const float Z = 0.6f * s_;
+        for (int y = 0; y < h_; ++y) {
+            for (int x = 0; x < w_; ++x) {
+                const V2 p = pixel(x, y);
+                const V2 d = p - f_.centre;
+                const float r = d.length();
+                const float a = std::atan2(d.y, d.x);
+                const float rh = f_.headRadiusAt(a);
+                const float u = r / rh;
+                const std::size_t i = idx(x, y);
+                headCov_.v[i] = clamp01(rh - r + 0.5f);
+                if (u < 1.08f) {
+                    const float base = u < 1 ? Z * std::sqrt(1 - u * u) : 0.0f;
+                    headH_.v[i] = base + featureHeight(p, u);
+                }
+                const float dx = p.x - f_.chin.x;
+                const float half = neckHalfWidthAt(p.y);
+                if (p.y > f_.centre.y && std::abs(dx) < half + 2) {
+                    const float nx = std::clamp(dx / half, -1.0f, 1.0f);
+                    neckH_.v[i] = -0.06f * s_ + 0.8f * half * std::sqrt(1 - nx * nx);
+                    neckCov_.v[i] = clamp01(half - std::abs(dx) + 0.5f);
+                }
+                combinedH_.v[i] = headCov_.v[i] >= 0.5f ? headH_.v[i] : neckH_.v[i];
+                pores_.v[i] = 0.4f * fbm(p.x * 0.8f, p.y * 0.8f, l_.seed + 5, 2) +
+                              0.35f * fbm(p.x * 0.2f, p.y * 0.2f, l_.seed + 6, 2) +
+                              0.6f * fbm(p.x * 0.05f, p.y * 0.05f, l_.seed + 7, 2);
+            }
+        }
+    }
+
+    // ------------------------------------------------- shadow and occlusion
+    void buildShadowAndOcclusion() {
+        shadow_ = Plane(w_, h_, 1);
+        const V2 dir = V2{KEY.x, KEY.y}.normalized();
+        const float rise = KEY.z / std::sqrt(KEY.x * KEY.x + KEY.y * KEY.y);
+        for (int y = 0; y < h_; ++y) {
+            for (int x = 0; x < w_; ++x) {
+                const std::size_t i = idx(x, y);
+                if (headCov_.v[i] <= 0 && neckCov_.v[i] <= 0) continue;
+                const float h0 = combinedH_.v[i] + 0.6f;
+                float res = 1;
+                float t = 1;
+                while (t < 110 * sc_) {
+                    const V2 q = pixel(x, y) + dir * t;
+                    if (q.x < 0 || q.y < 0 || q.x >= static_cast<float>(w_) ||
+                        q.y >= static_cast<float>(h_))
+                        break;
+                    const float diff = h0 + t * rise - combinedH_.sample(q.x, q.y);
+                    res = std::min(res, diff / (0.16f * t + 1.2f));
+                    if (res < -0.5f) break;
+                    t += t < 12 ? 1.0f : 2.0f;
+                }
+                shadow_.v[i] = smoothstep(-0.6f, 1.0f, res);
+            }
+        }
+        gaussianBlur(shadow_, 1.3f * sc_);
+
+        occlusion_ = Plane(w_, h_, 1);
+        Plane nearBlur = combinedH_, farBlur = combinedH_;
+        gaussianBlur(nearBlur, 4.5f * sc_);
+        gaussianBlur(farBlur, 16.0f * sc_);
+        for (std::size_t i = 0; i < occlusion_.v.size(); ++i) {
+            const float hh = combinedH_.v[i];
+            const float cavity = 0.05f * std::max(0.0f, nearBlur.v[i] - hh) +
+                                 0.014f * std::max(0.0f, farBlur.v[i] - hh);
+            occlusion_.v[i] = std::clamp(1 - cavity / sc_, 0.3f, 1.0f);
+        }
+    }
+
+    V3 headNormal(int x, int y) const {
+        auto hgt = [&](int xx, int yy) {
+            xx = std::clamp(xx, 0, w_ - 1);
+            yy = std::clamp(yy, 0, h_ - 1);
+            return headH_.at(xx, yy) + pores_.at(xx, yy);
+        };
+        const float dx = 0.5f * (hgt(x + 1, y) - hgt(x - 1, y));
+        const float dy = 0.5f * (hgt(x, y + 1) - hgt(x, y - 1));
+        return V3{-dx, -dy, 1}.normalized();
+    }
+
+    void dumpPlanes() const {
+        auto dump = [&](const Plane& p, float lo, float hi, const char* name) {
+            QImage img(w_, h_, QImage::Format_Grayscale8);
+            for (int y = 0; y < h_; ++y)
+                for (int x = 0; x < w_; ++x)
+                    img.scanLine(y)[x] =
+                        static_cast<uchar>(255 * clamp01((p.at(x, y) - lo) / (hi - lo)));
+            img.save(QString("/tmp/models_debug_%1_%2.png").arg(l_.seed).arg(name));
+        };
+        dump(combinedH_, -20, 0.7f * s_, "height");
+        dump(shadow_, 0, 1, "shadow");
+        dump(occlusion_, 0.3f, 1, "occlusion");
+    }
+
+    // ----------------------------------------------------------------- albedo
+    void buildAlbedo() {
+        albedo_ = RgbPlane(w_, h_);
+        oil_ = Plane(w_, h_);
+        const float L = f_.faceLength;
+        const V2 m = f_.midlineDir, lat = m.perp();
+        for (int y = 0; y < h_; ++y) {
+            for (int x = 0; x < w_; ++x) {
+                const std::size_t i = idx(x, y);
+                if (headCov_.v[i] <= 0 && neckCov_.v[i] <= 0 && y < f_.neckBaseY - 0.3f * L) {
+                    // far from any skin: still fill for the ears, cheaply
+                }
+                const V2 p = pixel(x, y);
+                Rgb a = l_.skin;
+                const float mottle = fbm(p.x / 38, p.y / 38, l_.seed + 11, 3);
+                a = a * Rgb{1 + 0.05f * mottle, 1 + 0.07f * mottle, 1 + 0.085f * mottle};
+                const float fine = fbm(p.x * 0.3f, p.y * 0.3f, l_.seed + 12, 2);
+                const float pore = valueNoise(p.x * 0.95f, p.y * 0.95f, l_.seed + 15);
+                a = a * (1 + 0.045f * fine) * (1 - 0.07f * smoothstep(0.55f, 0.9f, pore));
+                // Redder cheeks, nose and chin; warmer lids; slightly darker jaw.
+                float red = 0;
+                for (const EyeFrame& e : f_.eyes) {
+                    const V2 outward = e.innerIsRight ? e.axis * -1.0f : e.axis;
+                    const V2 c = e.centre + e.normal * (1.35f * ew_) + outward * (0.25f * ew_);
+                    const V2 d = p - c;
+                    red += gauss(d.dot(d), 0.8f * ew_);
+                    const V2 ed = p - e.centre;
+                    const float lid = gauss(ed.dot(ed), 0.55f * ew_);
+                    a = a * mix(Rgb{1, 1, 1}, Rgb{0.95f, 0.9f, 0.92f}, lid);
+                }
+                {
+                    const V2 d = p - f_.noseTip;
+                    red += 0.8f * gauss(d.dot(d), 0.5f * ew_);
+                    const V2 c = p - (f_.chin - m * (0.08f * L));
+                    red += 0.35f * gauss(c.dot(c), 0.5f * ew_);
+                }
+                red *= l_.rosiness;
+                a = mix(a, a * Rgb{1.1f, 0.88f, 0.86f}, std::min(red, 1.0f) * 0.6f);
+                const float jaw = smoothstep(f_.mouthCentre.y, f_.chin.y + 0.1f * L, p.y);
+                a = a * mix(Rgb{1, 1, 1}, Rgb{0.96f, 0.94f, 0.94f}, jaw);
+                if (l_.freckles > 0) {
+                    const V2 d = p - lerp(f_.noseTip, f_.eyeMid, 0.4f);
+                    const float zone = std::exp(-d.x * d.x / (2 * 0.09f * s_ * s_) -
+                                                d.y * d.y / (2 * 0.012f * s_ * s_));
+                    const float spot =
+                        smoothstep(0.78f, 0.9f, valueNoise(p.x * 0.32f, p.y * 0.32f, l_.seed + 13));
+                    a = mix(a, a * Rgb{0.88f, 0.8f, 0.76f}, spot * zone * l_.freckles);
+                }
+                // Nostrils.
+                for (float side : {-1.0f, 1.0f}) {
+                    const V2 n = p - (f_.subnasale - m * (0.03f * ew_) +
+                                      lat * (side * 0.4f * f_.alarHalfWidth));
+                    const float na = n.dot(lat) / (0.24f * f_.alarHalfWidth),
+                                nb = n.dot(m) / (0.085f * f_.alarHalfWidth);
+                    const float in = smoothstep(1.1f, 0.5f, std::sqrt(na * na + nb * nb));
+                    a = mix(a, a * Rgb{0.25f, 0.16f, 0.15f}, in * 0.8f);
+                }
+                // Brow base tint (the hairs themselves are stroked later).
+                for (const EyeFrame& e : f_.eyes) {
+                    if (std::abs(p.y - e.brow[e.brow.size() / 2].y) > 0.6f * ew_) continue;
+                    const float db = distanceToPolyline(p, e.brow);
+                    const float dens = smoothstep(l_.browThickness * ew_ * 0.75f, 0.0f, db);
+                    a = mix(a, mix(a, l_.brow, 0.4f), dens * dens * 0.5f);
+                }
+                // Lash line above the upper lid, and the lower lid margin.
+                for (const EyeFrame& e : f_.eyes) {
+                    float t, v;
+                    e.toLocal(p, t, v);
+                    if (t <= 0.0f || t >= 1.0f) continue;
+                    const float up = v - e.upperLid(t);
+                    const float lo = e.lowerLid(t) - v;
+                    const float ends = smoothstep(0.0f, 0.06f, t) * smoothstep(1.0f, 0.94f, t);
+                    const float outerT = e.innerIsRight ? 1 - t : t;
+                    const float lash = smoothstep(-(1.6f + 1.6f * outerT) * sc_, -0.3f, up) *
+                                       (up < 0.5f ? 1.0f : 0.0f);
+                    a = mix(a, Rgb{0.03f, 0.02f, 0.02f}, lash * ends * 0.9f);
+                    const float lowRim =
+                        smoothstep(-1.3f * sc_, -0.2f, lo) * (lo < 0.5f ? 1.0f : 0.0f);
+                    a = mix(a, a * Rgb{0.7f, 0.6f, 0.6f}, lowRim * ends);
+                }
+                // Lid crease, lower lid fold and the shaded inner corners.
+                for (const EyeFrame& e : f_.eyes) {
+                    float t, v;
+                    e.toLocal(p, t, v);
+                    if (t < -0.25f || t > 1.25f) continue;
+                    const float tc = std::clamp(t, 0.0f, 1.0f);
+                    const float opening = e.vLow - e.vUp;
+                    const float tt = std::clamp((t + 0.1f) / 1.2f, 0.0f, 1.0f);
+                    const float crease =
+                        e.upperLid(tc) -
+                        0.34f * opening * std::pow(std::max(0.0f, std::sin(PI * tt)), 0.6f) - 1.0f;
+                    const float win =
+                        smoothstep(-0.18f, 0.05f, t) * (1 - smoothstep(0.95f, 1.18f, t));
+                    const float dc = v - crease;
+                    a = a * (1 - 0.22f * std::exp(-dc * dc / (2 * 1.3f * 1.3f * sc_ * sc_)) * win);
+                    // the lid itself is a little pinker, and above the crease the socket is shaded
+                    if (dc > 0 && v < e.upperLid(tc)) a = mix(a, a * Rgb{1.0f, 0.93f, 0.93f}, win);
+                    a = a * (1 - 0.1f * smoothstep(0.0f, -0.3f * ew_, dc) *
+                                     smoothstep(-0.75f * ew_, -0.3f * ew_, dc) * win);
+                    const float dl = v - (e.lowerLid(tc) + 0.16f * ew_);
+                    a = a *
+                        (1 - 0.1f * std::exp(-dl * dl / (2 * 0.03f * 0.03f * ew_ * ew_ * 4)) * win);
+                    const V2 ic = p - (e.innerIsRight ? e.right + e.axis * (0.1f * ew_)
+                                                      : e.left - e.axis * (0.1f * ew_));
+                    a = a * (1 - 0.16f * gauss(ic.dot(ic), 0.22f * ew_));
+                }
+                // Lips.
+                const float fu = upperLipField_.at(x, y), fl = lowerLipField_.at(x, y);
+                const float lipMask =
+                    std::max(smoothstep(1.4f, -1.8f, fu), smoothstep(1.6f, -2.2f, fl));
+                float oil = 0.35f;
+                if (lipMask > 0) {
+                    const V2 d = p - f_.mouthCentre;
+                    const float along = d.dot(lat), across = d.dot(m);
+                    const float wr = fbm(along * 0.8f, across * 0.09f, l_.seed + 14, 2);
+                    const float toCorner = smoothstep(0.3f, 0.5f, std::abs(along) / f_.mouthWidth);
+                    Rgb lip = l_.lip * (0.9f + 0.13f * wr) * (1 - 0.18f * toCorner);
+                    if (fu < fl) lip = lip * 0.92f;
+                    a = mix(a, lip, lipMask);
+                    oil = mixf(oil, 1.6f + 0.6f * wr, lipMask);
+                } else if (fu > 0 && fu < 2.5f * sc_) {
+                    a = a * 1.035f;
+                }
+                // The oily T-zone shines more.
+                {
+                    const V2 d = p - f_.nasion;
+                    const float nose =
+                        std::exp(-std::pow(d.dot(lat), 2.0f) / (2 * 0.01f * s_ * s_)) *
+                        smoothstep(-0.3f * L, 0.0f, d.dot(m)) *
+                        (1 - smoothstep(0.2f * L, 0.26f * L, d.dot(m)));
+                    const V2 fh = p - V2{f_.face[0].x, f_.face[0].y + 0.15f * L};
+                    const float forehead = std::exp(-fh.x * fh.x / (2 * 0.06f * s_ * s_) -
+                                                    fh.y * fh.y / (2 * 0.005f * L * L));
+                    oil += 1.2f * nose + 0.9f * forehead;
+                }
+                albedo_.set(x, y, a);
+                oil_.v[i] = oil;
+            }
+        }
+    }
+
+    // ------------------------------------------------------- scene behind the head
+    void shadeScene() {
+        colour_ = RgbPlane(w_, h_);
+        const float L = f_.faceLength;
+        const V2 glow{0.34f * static_cast<float>(w_), 0.3f * static_cast<float>(h_)};
+        for (int y = 0; y < h_; ++y) {
+            for (int x = 0; x < w_; ++x) {
+                const V2 p = pixel(x, y);
+                // Backdrop: a soft pool of light on the key side, darker corners,
+                // and the sitter's soft shadow thrown to the right.
+                const float rr = (p - glow).length() / (0.95f * static_cast<float>(w_));
+                Rgb c = mix(l_.backdropCentre, l_.backdropEdge, smoothstep(0.1f, 1.3f, rr));
+                const V2 q = p - f_.centre - V2{0.16f * s_, 0.05f * s_};
+                const float uq = q.length() / f_.headRadiusAt(std::atan2(q.y, q.x));
+                float shade = 0.25f * smoothstep(1.45f, 0.8f, uq);
+                const float bodyShadowTop = f_.neckBaseY - 0.1f * L;
+                shade = std::max(shade,
+                                 0.2f * smoothstep(bodyShadowTop, bodyShadowTop + 0.3f * L, p.y) *
+                                     smoothstep(f_.chin.x - 0.2f * s_, f_.chin.x + 0.4f * s_, p.x));
+                c = c * (1 - shade);
+                c = c * (1 + 0.015f * fbm(p.x / 90, p.y / 90, l_.seed + 31, 3));
+
+                // Body: neck and shoulders as one smooth silhouette.
+                const float dx = p.x - f_.chin.x, ax = std::abs(dx);
+                const float half = neckHalfWidthAt(p.y);
+                const float shoulderTop =
+                    f_.neckBaseY - 0.05f * L + 0.34f * std::max(0.0f, ax - half);
+                const float dNeck = p.y > f_.centre.y ? ax - half : 1e3f;
+                const float dShoulder = (shoulderTop - p.y) * 0.95f;
+                const float k = 0.07f * s_;
+                const float hh = clamp01(0.5f + 0.5f * (dShoulder - dNeck) / k);
+                const float dBody = mixf(dShoulder, dNeck, hh) - k * hh * (1 - hh);
+                const float bodyCov = clamp01(0.5f - dBody);
+                if (bodyCov > 0) {
+                    Rgb skin = shadeNeck(x, y, p, half);
+                    const float gw = 1.7f * f_.neckHalfWidth;
+                    const float neckline =
+                        ax < gw ? f_.neckBaseY + l_.necklineDepth * L * (1 - (dx / gw) * (dx / gw))
+                                : -1e4f;
+                    const float garmentCov = smoothstep(-1.0f, 1.0f, p.y - neckline);
+                    Rgb body = skin;
+                    if (garmentCov > 0)
+                        body = mix(skin, shadeGarment(p, neckline, shoulderTop), garmentCov);
+                    c = mix(c, body, bodyCov);
+                }
+                colour_.set(x, y, c);
+            }
+        }
+    }
+
+    Rgb shadeNeck(int x, int y, V2 p, float half) const {
+        const float dx = p.x - f_.chin.x;
+        const float nx = std::clamp(dx / half, -0.98f, 0.98f);
+        V3 n{nx * 0.9f, -0.12f, std::sqrt(1 - nx * nx)};
+        // Beside and below the neck the skin turns into the chest and shoulders.
+        const V3 chest = V3{dx / (2.2f * s_), -0.3f, 1}.normalized();
+        const float toChest = smoothstep(0.85f * half, 1.15f * half, std::abs(dx));
+        n = (n * (1 - toChest) + chest * toChest).normalized();
+        const std::size_t i = idx(x, y);
+        const float sh = shadow_.v[i];
+        const float ao = occlusion_.v[i];
+        const Rgb a = albedo_.at(x, y) * 0.94f;
+        const float nl = n.dot(KEY);
+        Rgb irr{KEY_COLOUR.r * wrapDiffuse(nl, 0.45f) * sh,
+                KEY_COLOUR.g * wrapDiffuse(nl, 0.28f) * sh,
+                KEY_COLOUR.b * wrapDiffuse(nl, 0.2f) * sh};
+        irr += FILL_COLOUR * wrapDiffuse(n.dot(FILL), 0.2f) + SKY_COLOUR * ao;
+        // Under the jaw the neck sits in the head's shadow, warmed by bounce.
+        irr = irr * (0.55f + 0.45f * ao);
+        return a * irr;
+    }
+
+    Rgb shadeGarment(V2 p, float neckline, float shoulderTop) const {
+        const float dx = p.x - f_.chin.x;
+        const float fold = fbm(p.x / 60, p.y / 90, l_.seed + 41, 3);
+        const float foldY = fbm(p.x / 60 + 7, p.y / 90, l_.seed + 42, 3);
+        const float up = std::exp(-std::max(0.0f, p.y - shoulderTop) / (0.12f * s_));
+        V3 n{std::clamp(dx / (1.6f * s_), -0.8f, 0.8f) + 0.25f * fold, -0.7f * up + 0.2f * foldY,
+             1};
+        n = n.normalized();
+        const float knit = fbm(p.x * 0.7f, p.y * 0.35f, l_.seed + 43, 2);
+        const Rgb a = l_.garment * (1 + 0.06f * knit);
+        const float nl = n.dot(KEY);
+        const float contact =
+            (0.55f + 0.45f * smoothstep(0.0f, 14.0f * sc_, p.y - neckline)) *
+            (1 + 0.25f * smoothstep(3.0f * sc_, 0.0f, p.y - neckline));  // the rolled collar edge
+        const Rgb irr = KEY_COLOUR * (wrapDiffuse(nl, 0.2f) * 0.85f) +
+                        FILL_COLOUR * wrapDiffuse(n.dot(FILL), 0.1f) + SKY_COLOUR;
+        return a * irr * contact;
+    }
+
+    // ------------------------------------------------------------- head skin
+    void shadeHead() {
+        RgbPlane irr(w_, h_);
+        Plane mask(w_, h_);
+        Plane specular(w_, h_);
+        for (int y = 0; y < h_; ++y) {
+            for (int x = 0; x < w_; ++x) {
+                const std::size_t i = idx(x, y);
+                if (headCov_.v[i] <= 0) continue;
+                const V3 n = headNormal(x, y);
+                const float sh = shadow_.v[i];
+                const float ao = occlusion_.v[i];
+                const float nl = n.dot(KEY);
+                Rgb e{KEY_COLOUR.r * wrapDiffuse(nl, 0.5f) * mixf(sh, 1.0f, 0.12f),
+                      KEY_COLOUR.g * wrapDiffuse(nl, 0.3f) * sh,
+                      KEY_COLOUR.b * wrapDiffuse(nl, 0.22f) * sh};
+                e += FILL_COLOUR * wrapDiffuse(n.dot(FILL), 0.25f) * ao;
+                e += SKY_COLOUR * ao * (0.7f + 0.3f * n.z);
+                e += Rgb{0.06f, 0.035f, 0.025f} * clamp01(n.y) * ao;  // warm bounce from below
+                e = e * (0.6f + 0.4f * ao);
+                irr.set(x, y, e);
+                mask.v[i] = 1;
+                const float nh = std::max(0.0f, n.dot(HALF_KEY));
+                const float fres = 0.04f + 0.96f * std::pow(1 - std::max(0.0f, n.z), 5.0f);
+                specular.v[i] = oil_.v[i] * sh *
+                                (0.05f * std::pow(nh, 14.0f) + 0.09f * std::pow(nh, 60.0f)) *
+                                (0.6f + 2.0f * fres) * ao;
+            }
+        }
+        // Light diffusing under the skin: red travels furthest.
+        Plane m = mask;
+        const float sigmas[3] = {2.8f * sc_, 1.4f * sc_, 0.95f * sc_};
+        Plane* chans[3] = {&irr.r, &irr.g, &irr.b};
+        for (int c = 0; c < 3; ++c) {
+            Plane weighted = *chans[c];
+            Plane wm = m;
+            gaussianBlur(weighted, sigmas[c]);
+            gaussianBlur(wm, sigmas[c]);
+            for (std::size_t i = 0; i < weighted.v.size(); ++i) {
+                if (m.v[i] > 0) chans[c]->v[i] = weighted.v[i] / std::max(wm.v[i], 1e-4f);
+            }
+        }
+        for (int y = 0; y < h_; ++y) {
+            for (int x = 0; x < w_; ++x) {
+                const std::size_t i = idx(x, y);
+                const float cov = headCov_.v[i];
+                if (cov <= 0) continue;
+                const float sp = specular.v[i];
+                const Rgb skin = albedo_.at(x, y) * irr.at(x, y) + KEY_COLOUR * sp;
+                colour_.set(x, y, mix(colour_.at(x, y), skin, cov));
+            }
+        }
+    }
+
+    // ------------------------------------------------------------------ eyes
+    void shadeEyes() {
+        for (int k = 0; k < 2; ++k) {
+            const EyeFrame& e = f_.eyes[static_cast<std::size_t>(k)];
+            const int x0 = static_cast<int>(std::min(e.left.x, e.right.x) - 4),
+                      x1 = static_cast<int>(std::max(e.left.x, e.right.x) + 4);
+            const int y0 = static_cast<int>(std::min(e.left.y, e.right.y) + e.vUp - 6),
+                      y1 = static_cast<int>(std::max(e.left.y, e.right.y) + e.vLow + 6);
+            const float ri = e.irisRadius;
+            const V2 lightDir = V2{KEY.x, KEY.y}.normalized();
+            const std::uint32_t seed = l_.seed + 100 + static_cast<std::uint32_t>(k) * 7;
+            for (int y = std::max(0, y0); y <= std::min(h_ - 1, y1); ++y) {
+                for (int x = std::max(0, x0); x <= std::min(w_ - 1, x1); ++x) {
+                    const V2 p = pixel(x, y);
+                    float t, v;
+                    e.toLocal(p, t, v);
+                    if (t <= 0 || t >= 1) continue;
+                    const float up = e.upperLid(t), lo = e.lowerLid(t);
+                    const float dUp = v - up, dLo = lo - v;
+                    const float inside = std::min(dUp, dLo);
+                    const float m = smoothstep(-0.7f, 1.1f, inside);
+                    if (m <= 0) continue;
+                    const float opening = std::max(lo - up, 0.5f);
+                    // Sclera: a lit ball, darker in the corners and under the lid.
+                    const V2 bc = p - e.irisCentre;
+                    const float rb = 0.62f * e.width;
+                    const float bx = bc.x / rb, by = bc.y / rb;
+                    const V3 nb =
+                        V3{bx, by, std::sqrt(std::max(0.05f, 1 - bx * bx - by * by))}.normalized();
+                    Rgb sclera =
+                        srgb(222, 212, 206) * (0.45f + 0.55f * wrapDiffuse(nb.dot(KEY), 0.4f));
+                    const float inner = e.innerIsRight ? 1 - t : t;
+                    const float cornerFade = smoothstep(0.0f, 0.28f, std::min(t, 1 - t));
+                    sclera = sclera * (0.62f + 0.38f * cornerFade);
+                    const float vein =
+                        smoothstep(0.15f, 0.6f, fbm(p.x * 0.5f, p.y * 0.5f, seed, 3));
+                    sclera = mix(sclera, srgb(200, 130, 122), vein * 0.35f * (1 - cornerFade));
+                    // Pink caruncle in the inner corner.
+                    const V2 carC =
+                        e.fromLocal(e.innerIsRight ? 0.975f : 0.025f, 0.15f * opening * 0.0f);
+                    const V2 cd = p - carC;
+                    const float car = gauss(cd.dot(cd), 0.055f * e.width);
+                    sclera = mix(sclera, srgb(196, 112, 108),
+                                 car * 0.9f * smoothstep(0.2f, 0.0f, inner));
+                    Rgb col = sclera;
+                    // Iris and pupil.
+                    const float rho = bc.length() / ri;
+                    if (rho < 1.1f) {
+                        const float ang = std::atan2(bc.y, bc.x);
+                        const float au = (ang + PI) / (2 * PI);
+                        const float fib = fbm(au * 64, rho * 5, seed + 1, 3, 0.55f, 64);
+                        const float fib2 = fbm(au * 160, rho * 9, seed + 2, 2, 0.5f, 160);
+                        const float crypt = fbm(au * 14, rho * 3, seed + 3, 2, 0.5f, 14);
+                        Rgb iris = mix(l_.irisInner, l_.irisOuter, smoothstep(0.38f, 0.72f, rho));
+                        iris = iris * (0.72f + 0.38f * fib + 0.18f * fib2);
+                        iris = iris * (1 - 0.4f * smoothstep(0.15f, 0.55f, crypt) *
+                                               smoothstep(0.4f, 0.6f, rho));
+                        iris = iris * (1 + 0.35f * gauss((rho - 0.55f) * (rho - 0.55f), 0.05f));
+                        iris = iris * (1 - 0.8f * smoothstep(0.76f, 1.0f, rho));
+                        // Light entering through the cornea brightens the iris opposite the key.
+                        const float glowSide = clamp01(0.5f - 0.5f * (bc / ri).dot(lightDir));
+                        iris = iris * (0.55f + 0.9f * glowSide);
+                        const float pupil = smoothstep(0.4f, 0.34f, rho);
+                        iris = mix(iris, Rgb{0.006f, 0.005f, 0.005f}, pupil);
+                        const float irisM = smoothstep(1.0f + 0.9f / ri, 1.0f - 0.9f / ri, rho);
+                        col = mix(sclera, iris, irisM);
+                    }
+                    // The upper lid and lashes shade the top of the eyeball.
+                    const float lidShade = smoothstep(0.0f, 0.5f * opening, dUp);
+                    col = col * (0.3f + 0.7f * lidShade);
+                    col = col * (0.82f + 0.18f * smoothstep(0.0f, 0.25f * opening, dLo));
+                    // Moist rim along the lower lid.
+                    const float rim = smoothstep(1.6f * sc_, 0.3f, dLo) *
+                                      smoothstep(0.05f, 0.2f, std::min(t, 1 - t));
+                    col = mix(col, srgb(206, 140, 130) * 0.85f, rim * 0.7f);
+                    // Reflections on the cornea: the key's window and a faint fill.
+                    const V2 win = p - (e.irisCentre + V2{-0.34f, -0.36f} * ri);
+                    const float wx = std::abs(win.x) / (0.15f * ri),
+                                wy = std::abs(win.y) / (0.19f * ri);
+                    const float box = std::pow(std::pow(wx, 4.0f) + std::pow(wy, 4.0f), 0.25f);
+                    const float catchLight =
+                        smoothstep(1.15f, 0.75f, box) * (rho < 1.05f ? 1.0f : 0.4f);
+                    col += Rgb{1.1f, 1.1f, 1.12f} * catchLight;
+                    const V2 dot2 = p - (e.irisCentre + V2{0.42f, 0.18f} * ri);
+                    col += Rgb{0.12f, 0.13f, 0.15f} * gauss(dot2.dot(dot2), 0.07f * ri);
+                    const float wet = smoothstep(1.2f * sc_, 0.2f, dLo) *
+                                      smoothstep(0.3f, 0.5f, 1 - std::abs(t - 0.55f) * 2);
+                    col += Rgb{0.08f, 0.08f, 0.08f} * wet;
+                    colour_.set(x, y, mix(colour_.at(x, y), col, m));
+                }
+            }
+        }
+    }
+
+    // ------------------------------------------------------- inside the mouth
+    void shadeMouthInterior() {
+        // Top and bottom of the opening for each column.
+        std::vector<float> top(static_cast<std::size_t>(w_), 1e9f),
+            bottom(static_cast<std::size_t>(w_), -1e9f);
+        for (int y = 0; y < h_; ++y) {
+            for (int x = 0; x < w_; ++x) {
+                if (openingField_.at(x, y) < 0) {
+                    top[static_cast<std::size_t>(x)] =
+                        std::min(top[static_cast<std::size_t>(x)], static_cast<float>(y));
+                    bottom[static_cast<std::size_t>(x)] =
+                        std::max(bottom[static_cast<std::size_t>(x)], static_cast<float>(y) + 1);
+                }
+            }
+        }
+        const V2 left = f_.mouthDots[7], right = f_.mouthDots[8];
+        const float cx = 0.5f * (left.x + right.x), hw = 0.5f * (right.x - left.x);
+        float maxOpen = 1;
+        for (int x = 0; x < w_; ++x)
+            maxOpen = std::max(
+                maxOpen, bottom[static_cast<std::size_t>(x)] - top[static_cast<std::size_t>(x)]);
+        const float toothLen = std::min(0.62f * maxOpen, 0.16f * f_.mouthWidth);
+        const float bounds[] = {0.0f, 0.19f, 0.34f, 0.48f, 0.6f, 0.7f, 0.79f, 0.87f, 0.94f, 1.1f};
+        for (int y = 0; y < h_; ++y) {
+            for (int x = 0; x < w_; ++x) {
+                const float fo = openingField_.at(x, y);
+                const float m = smoothstep(0.8f, -0.6f, fo);
+                if (m <= 0) continue;
+                const std::size_t xi = static_cast<std::size_t>(x);
+                const float yTop = top[xi] < 1e8f ? top[xi] : static_cast<float>(y);
+                const float yBot = bottom[xi] > -1e8f ? bottom[xi] : static_cast<float>(y) + 1;
+                const float py = static_cast<float>(y) + 0.5f;
+                const float s = (static_cast<float>(x) + 0.5f - cx) / hw;
+                const float as = std::abs(s);
+                const float depth = smoothstep(0.35f, 1.0f, as);
+                Rgb col = srgb(70, 24, 26) * (1 - 0.75f * depth);
+                // Tongue hint low in the middle.
+                col = mix(col, srgb(150, 64, 66) * 0.55f,
+                          smoothstep(0.55f, 1.0f, (py - yTop) / std::max(1.0f, yBot - yTop)) *
+                              (1 - depth) * 0.6f);
+                // Upper teeth.
+                int tooth = 0;
+                while (tooth < 8 && as > bounds[tooth + 1]) ++tooth;
+                const float u = (as - bounds[tooth]) / (bounds[tooth + 1] - bounds[tooth]);
+                const float len =
+                    toothLen * (1 - 0.38f * as * as) * (1 - 0.18f * (2 * u - 1) * (2 * u - 1));
+                const float tipY = yTop + std::min(len, yBot - yTop - 1.2f);
+                const float toothM =
+                    smoothstep(tipY + 0.6f, tipY - 0.6f, py) * (as < 1.0f ? 1.0f : 0.0f);
+                if (toothM > 0) {
+                    const float gap = smoothstep(0.0f, 0.07f, u) * smoothstep(1.0f, 0.93f, u);
+                    const float convex = 0.72f + 0.28f * std::sin(PI * u);
+                    const float edge = smoothstep(tipY - 0.25f * len, tipY, py);
+                    const float shadeVar =
+                        0.92f + 0.16f * latticeValue(tooth, s < 0 ? 1 : 2, l_.seed + 17);
+                    Rgb tooth3 = srgb(212, 202, 182) * (0.6f + 0.4f * gap) * convex * shadeVar;
+                    tooth3 = mix(tooth3, srgb(180, 184, 190) * 0.8f,
+                                 edge * 0.35f);  // translucent biting edge
+                    tooth3 = tooth3 * (1 - 0.8f * depth);
+                    tooth3 = tooth3 * (0.45f + 0.55f * smoothstep(yTop, yTop + 3.5f * sc_,
+                                                                  py));  // under the lip
+                    tooth3 =
+                        tooth3 * (0.85f + 0.3f * clamp01(0.5f - 0.5f * s));  // lit from the left
+                    col = mix(col, tooth3, toothM);
+                }
+                // Lower teeth, in shadow.
+                const float lowLen = 0.22f * maxOpen * (1 - as * as);
+                const float lowM = smoothstep(yBot - lowLen - 0.6f, yBot - lowLen + 0.6f, py) *
+                                   (as < 0.6f ? 1.0f : 0.0f) * (1 - toothM);
+                if (lowM > 0) {
+                    int lt = static_cast<int>(as / 0.13f);
+                    const float lu = as / 0.13f - static_cast<float>(lt);
+                    const float gap = smoothstep(0.0f, 0.18f, lu) * smoothstep(1.0f, 0.82f, lu);
+                    col = mix(col, srgb(200, 190, 172) * (0.3f + 0.25f * gap) * (1 - depth), lowM);
+                }
+                colour_.set(x, y, mix(colour_.at(x, y), col, m));
+            }
+        }
+    }
+
+    // ------------------------------------------------------------------ hair
+    V2 hairFocus() const { return {f_.face[0].x, f_.eyeMid.y + 0.08f * f_.faceLength}; }
+
+    float hairOuterRadius(float angle) const {
+        const float up = std::max(0.0f, -std::sin(angle));
+        const float thick = l_.hairTexture == HairTexture::Coily ? s_ * (0.05f + 0.04f * up)
+                                                                 : s_ * (0.03f + 0.03f * up);
+        return f_.headRadiusAt(angle) + thick;
+    }
+
+    // Flow direction of combed-back hair at p (unit, photo pixels).
+    V2 hairFlow(V2 p) const {
+        const V2 q = p - hairFocus();
+        const float r = q.length();
+        float a = std::atan2(q.y, q.x);
+        a += l_.hairWave * 0.16f * std::sin(r * 0.05f + a * 3.0f);
+        return {std::cos(a), std::sin(a)};
+    }
+
+    void shadeHair() {
+        hairAlpha_ = Plane(w_, h_);
+        hairColour_ = RgbPlane(w_, h_);
+        const V2 Q = hairFocus();
+        const float Zh = 0.6f * s_;
+        const float cutY = f_.earTop + 0.9f * f_.earHalfHeight;
+        const bool coily = l_.hairTexture == HairTexture::Coily;
+        for (int y = 0; y < h_; ++y) {
+            for (int x = 0; x < w_; ++x) {
+                const V2 p = pixel(x, y);
+                const V2 d = p - f_.centre;
+                const float r = d.length();
+                const float a = std::atan2(d.y, d.x);
+                const float ro = hairOuterRadius(a);
+                const float fuzzAmp = coily ? 3.5f : 1.6f;
+                const float fuzz = (fbm(p.x * 0.25f, p.y * 0.25f, l_.seed + 51, 2)) * fuzzAmp * sc_;
+                const float outer = smoothstep(ro + 1.2f, ro - 1.8f, r + fuzz);
+                if (outer <= 0) continue;
+                const float ff = faceField_.at(x, y);
+                const float lineNoise =
+                    (fbm(p.x * 0.18f, p.y * 0.18f, l_.seed + 52, 3)) * 2.5f * sc_ +
+                    (valueNoise(p.x * 0.9f, p.y * 0.9f, l_.seed + 53) - 0.5f) * 2.0f;
+                const float hairline = smoothstep(-1.0f * sc_, 4.5f * sc_, ff + lineNoise);
+                const float bottom = smoothstep(cutY + 4, cutY - 6, p.y);
+                const float alpha = outer * hairline * bottom;
+                if (alpha <= 0) continue;
+                // Shell of the hair over the skull.
+                const float u = std::min(r / ro, 0.995f);
+                const float dHdr = -Zh * (u / ro) / std::sqrt(1 - u * u);
+                const V2 rd = d / std::max(r, 1e-3f);
+                const V3 n = V3{-dHdr * rd.x, -dHdr * rd.y, 1}.normalized();
+                const V2 t2 = hairFlow(p);
+                const V3 T = V3{t2.x, t2.y, dHdr * t2.dot(rd)}.normalized();
+                const float nl = n.dot(KEY);
+                const float sh = smoothstep(-0.2f, 0.5f, nl);
+                Rgb col;
+                if (!coily) {
+                    const V2 qf = p - Q;
+                    const float psi = std::atan2(qf.y, qf.x) * 300.0f +
+                                      l_.hairWave * 5 * std::sin(qf.length() * 0.05f);
+                    const float along = qf.length();
+                    const float sf = fbm(psi * 0.6f, along * 0.02f, l_.seed + 54, 3);
+                    const float clump = fbm(psi * 0.08f, along * 0.012f, l_.seed + 55, 2);
+                    const float streak = std::clamp(0.62f + 0.35f * sf + 0.3f * clump, 0.1f, 1.5f);
+                    const float tl = T.dot(KEY);
+                    const float kk = std::sqrt(std::max(0.0f, 1 - tl * tl));
+                    const float diffuse =
+                        mixf(wrapDiffuse(nl, 0.3f), kk * wrapDiffuse(nl, 0.5f), 0.6f);
+                    const V3 T1 = (T + n * 0.12f).normalized(), T2 = (T + n * -0.15f).normalized();
+                    const float th1 = T1.dot(HALF_KEY), th2 = T2.dot(HALF_KEY);
+                    const float spec1 = std::pow(std::sqrt(std::max(0.0f, 1 - th1 * th1)), 110.0f);
+                    const float spec2 = std::pow(std::sqrt(std::max(0.0f, 1 - th2 * th2)), 36.0f);
+                    col = l_.hair * (0.1f + 0.95f * diffuse * streak) +
+                          l_.hairSheen * (0.55f * spec1 * sh * streak) +
+                          l_.hair * (1.2f * spec2 * sh * streak);
+                } else {
+                    const float c1 = fbm(p.x * 0.45f, p.y * 0.45f, l_.seed + 56, 3);
+                    const float c2 = valueNoise(p.x * 1.1f, p.y * 1.1f, l_.seed + 57);
+                    const float tex = smoothstep(-0.35f, 0.45f, c1);
+                    const float nh = std::max(0.0f, n.dot(HALF_KEY));
+                    const float glint =
+                        std::pow(clamp01((c2 - 0.55f) * 2.4f), 2.0f) * std::pow(nh, 6.0f);
+                    col = l_.hair * (0.25f + 0.9f * tex) * (0.15f + 0.85f * wrapDiffuse(nl, 0.3f)) +
+                          l_.hairSheen * (0.35f * glint * sh);
+                }
+                // Roots near the hairline let a little skin show through.
+                const float a2 = alpha * (coily ? 0.97f : 1.0f);
+                hairAlpha_.v[idx(x, y)] = a2;
+                hairColour_.set(x, y, col);
+                colour_.set(x, y, mix(colour_.at(x, y), col, a2));
+            }
+        }
+    }
+
+    // ------------------------------------------------------------------ ears
+    void shadeEars() {
+        earMask_ = Plane(w_, h_);
+        for (int s = 0; s < 2; ++s) {
+            const V2 c = f_.earCentre[static_cast<std::size_t>(s)];
+            const float out = s == 0 ? -1.0f : 1.0f;
+            const float ehw = f_.earHalfWidth, ehh = f_.earHalfHeight;
+            for (int y = std::max(0, static_cast<int>(c.y - ehh - 3));
+                 y <= std::min(h_ - 1, static_cast<int>(c.y + ehh + 3)); ++y) {
+                for (int x = std::max(0, static_cast<int>(c.x - 2 * ehw));
+                     x <= std::min(w_ - 1, static_cast<int>(c.x + 2 * ehw)); ++x) {
+                    const V2 p = pixel(x, y);
+                    const float qy = (p.y - c.y) / ehh;
+                    const float rx = 1.0f - 0.32f * smoothstep(0.1f, 1.0f, qy);
+                    const float qx = (p.x - c.x) * out / ehw / rx;
+                    const float rho = std::sqrt(qx * qx + qy * qy);
+                    const float edge = 1.0f / (ehw * rx);
+                    const float shape = smoothstep(1.0f + edge, 1.0f - edge, rho);
+                    const float visible = smoothstep(-1.0f, 1.0f, faceField_.at(x, y));
+                    const float m = shape * visible;
+                    if (m <= 0) continue;
+                    // Rim (helix) rolls outward, the bowl inside is shaded.
+                    const V2 radial = V2{qx * out, qy}.normalized();
+                    const float rim = smoothstep(0.68f, 0.86f, rho);
+                    const float roll = std::sin(PI * clamp01((rho - 0.68f) / 0.32f));
+                    V3 n{out * 0.55f + radial.x * 0.6f * roll, -0.05f + radial.y * 0.6f * roll,
+                         0.8f};
+                    n = n.normalized();
+                    const float bowl = smoothstep(0.66f, 0.45f, rho) *
+                                       smoothstep(-0.9f, -0.1f, qy + 0.2f) *
+                                       smoothstep(0.7f, 0.2f, qy);
+                    const float ridge = gauss((rho - 0.6f) * (rho - 0.6f), 0.05f);
+                    Rgb a = albedo_.at(x, y) * Rgb{1.06f, 0.9f, 0.88f};
+                    const float nl = n.dot(KEY);
+                    const float sh = s == 0 ? 1.0f : 0.8f;
+                    Rgb irr{KEY_COLOUR.r * wrapDiffuse(nl, 0.55f),
+                            KEY_COLOUR.g * wrapDiffuse(nl, 0.3f),
+                            KEY_COLOUR.b * wrapDiffuse(nl, 0.22f)};
+                    irr = irr * sh + FILL_COLOUR * wrapDiffuse(n.dot(FILL), 0.2f) + SKY_COLOUR;
+                    irr = irr * (1 - 0.55f * bowl) * (1 + 0.12f * ridge) * (0.85f + 0.15f * rim);
+                    // Thin ear tissue glows red where light passes through.
+                    irr += Rgb{0.12f, 0.03f, 0.02f} * rim;
+                    const float hairOver = hairAlpha_.v[idx(x, y)] *
+                                           smoothstep(c.y - 0.55f * ehh, c.y - 0.95f * ehh, p.y);
+                    const Rgb col = a * irr;
+                    const float mm = m * (1 - hairOver);
+                    earMask_.v[idx(x, y)] = std::max(earMask_.v[idx(x, y)], mm);
+                    colour_.set(x, y, mix(colour_.at(x, y), col, mm));
+                }
+            }
+        }
+    }
+
+    // ------------------------------------------------------------- to 8 bits
+    QImage toImage() const {
+        QImage img(w_, h_, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < h_; ++y) {
+            auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+            for (int x = 0; x < w_; ++x) {
+                const Rgb c = colour_.at(x, y);
+                auto q = [](float v) {
+                    return std::clamp(static_cast<int>(std::lround(linearToSrgb(toneMap(v)) * 255)),
+                                      0, 255);
+                };
+                line[x] = qRgb(q(c.r), q(c.g), q(c.b));
+            }
+        }
+        return img;
+    }
+
+    static QColor toQColor(Rgb c, float alpha) {
+        auto q = [](float v) {
+            return std::clamp(static_cast<int>(std::lround(linearToSrgb(toneMap(v)) * 255)), 0,
+                              255);
+        };
+        return QColor(q(c.r), q(c.g), q(c.b), std::clamp(static_cast<int>(alpha * 255), 0, 255));
+    }
+
+    // --------------------------------------------------------- hair strands
+    void strokeHair(QImage& photo) const {
+        QImage layer(w_, h_, QImage::Format_ARGB32_Premultiplied);
+        layer.fill(Qt::transparent);
+        std::mt19937 rng(l_.seed + 61);
+        std::uniform_real_distribution<float> uni(0, 1);
+        {
+            QPainter p(&layer);
+            p.setRenderHint(QPainter::Antialiasing);
+            const bool coily = l_.hairTexture == HairTexture::Coily;
+            const int count = coily ? 9000 : 6500;
+            int drawn = 0;
+            for (int attempt = 0; attempt < count * 6 && drawn < count; ++attempt) {
+                const float x = uni(rng) * static_cast<float>(w_),
+                            y = uni(rng) * static_cast<float>(h_);
+                const int ix = static_cast<int>(x), iy = static_cast<int>(y);
+                const float alpha = hairAlpha_.at(ix, iy);
+                if (alpha < 0.35f) continue;
+                ++drawn;
+                const Rgb base = hairColour_.at(ix, iy);
+                const float tone = 0.6f + 0.8f * uni(rng);
+                if (coily) {
+                    // A tiny coil: a short arc of a small circle.
+                    const float rad = (1.2f + 1.8f * uni(rng)) * sc_;
+                    const float start = uni(rng) * 360;
+                    QPen pen(toQColor(base * tone, 0.5f + 0.4f * uni(rng)),
+                             0.55f * sc_ + 0.3f * uni(rng));
+                    p.setPen(pen);
+                    p.drawArc(QRectF(x - rad, y - rad, 2 * rad, 2 * rad),
+                              static_cast<int>(start * 16),
+                              static_cast<int>((140 + 160 * uni(rng)) * 16));
+                    continue;
+                }
+                QPainterPath path;
+                V2 pos{x, y};
+                path.moveTo(pos.x, pos.y);
+                const float len = (25 + 80 * uni(rng)) * sc_;
+                const float bend = (uni(rng) - 0.5f) * 0.03f;
+                V2 dir = hairFlow(pos);
+                for (float s = 0; s < len; s += 3) {
+                    const V2 flow = hairFlow(pos);
+                    dir = (dir * 0.6f + flow * 0.4f).normalized();
+                    dir = V2{dir.x - dir.y * bend, dir.y + dir.x * bend}.normalized();
+                    pos = pos + dir * 3;
+                    const int px = static_cast<int>(pos.x), py = static_cast<int>(pos.y);
+                    if (px < 0 || py < 0 || px >= w_ || py >= h_ || hairAlpha_.at(px, py) < 0.2f)
+                        break;
+                    path.lineTo(pos.x, pos.y);
+                }
+                QPen pen(toQColor(base * tone, 0.22f + 0.3f * uni(rng)),
+                         (0.45f + 0.5f * uni(rng)) * sc_);
+                pen.setCapStyle(Qt::RoundCap);
+                p.setPen(pen);
+                p.setBrush(Qt::NoBrush);
+                p.drawPath(path);
+            }
+            // Fine baby hairs across the hairline and a few fly-aways at the crown.
+            const int baby = coily ? 500 : 900;
+            for (int b = 0; b < baby; ++b) {
+                const float t = uni(rng);
+                const std::size_t n = f_.outline.size();
+                const std::size_t i = static_cast<std::size_t>(t * static_cast<float>(n)) % n;
+                const V2 onLine = f_.outline[i];
+                if (onLine.y > f_.earTop + 0.5f * f_.earHalfHeight) continue;
+                const V2 inward = (f_.centre - onLine).normalized();
+                V2 pos = onLine + inward * ((1 + 5 * uni(rng)) * sc_);
+                QPainterPath path;
+                path.moveTo(pos.x, pos.y);
+                V2 dir = hairFlow(pos);
+                const float len = (6 + 16 * uni(rng)) * sc_;
+                const float bend = (uni(rng) - 0.5f) * 0.12f;
+                for (float s = 0; s < len; s += 2) {
+                    dir = V2{dir.x - dir.y * bend, dir.y + dir.x * bend}.normalized();
+                    pos = pos + dir * 2;
+                    path.lineTo(pos.x, pos.y);
+                }
+                const int sx = std::clamp(static_cast<int>(pos.x), 0, w_ - 1),
+                          sy = std::clamp(static_cast<int>(pos.y), 0, h_ - 1);
+                const Rgb base =
+                    hairAlpha_.at(sx, sy) > 0.3f ? hairColour_.at(sx, sy) : l_.hair * 0.5f;
+                QPen pen(toQColor(mix(base, l_.skin * 0.6f, 0.3f) * (0.8f + 0.5f * uni(rng)),
+                                  0.12f + 0.22f * uni(rng)),
+                         (0.3f + 0.25f * uni(rng)) * sc_);
+                p.setPen(pen);
+                p.drawPath(path);
+            }
+            const int fly = coily ? 900 : 260;
+            for (int b = 0; b < fly; ++b) {
+                const float a = -PI * (0.08f + 0.84f * uni(rng));
+                const float ro = hairOuterRadius(a);
+                V2 pos = f_.centre + V2{std::cos(a), std::sin(a)} * (ro - (2 + 4 * uni(rng)) * sc_);
+                QPainterPath path;
+                path.moveTo(pos.x, pos.y);
+                V2 dir = coily ? V2{std::cos(a), std::sin(a)} : hairFlow(pos);
+                const float len = (coily ? 3 + 5 * uni(rng) : 10 + 30 * uni(rng)) * sc_;
+                const float bend = (uni(rng) - 0.5f) * (coily ? 0.8f : 0.1f);
+                for (float s = 0; s < len; s += 1.5f) {
+                    dir = V2{dir.x - dir.y * bend, dir.y + dir.x * bend}.normalized();
+                    pos = pos + dir * 1.5f;
+                    path.lineTo(pos.x, pos.y);
+                }
+                QPen pen(toQColor(l_.hair * (0.7f + 0.8f * uni(rng)), 0.2f + 0.3f * uni(rng)),
+                         (0.35f + 0.3f * uni(rng)) * sc_);
+                p.setPen(pen);
+                p.drawPath(path);
+            }
+        }
+        // Strands never lie over the ears or the face below the hairline.
+        for (int y = 0; y < h_; ++y) {
+            auto* line = reinterpret_cast<QRgb*>(layer.scanLine(y));
+            for (int x = 0; x < w_; ++x) {
+                const float ff = faceField_.at(x, y);
+                const float keep =
+                    smoothstep(-8.0f * sc_, -2.0f * sc_, ff) * (1 - earMask_.at(x, y));
+                if (keep >= 0.999f) continue;
+                const QRgb c = line[x];
+                line[x] = qRgba(static_cast<int>(static_cast<float>(qRed(c)) * keep),
+                                static_cast<int>(static_cast<float>(qGreen(c)) * keep),
+                                static_cast<int>(static_cast<float>(qBlue(c)) * keep),
+                                static_cast<int>(static_cast<float>(qAlpha(c)) * keep));
+            }
+        }
+        QPainter p(&photo);
+        p.drawImage(0, 0, layer);
+    }
+
+    // ----------------------------------------------------------------- brows
+    void strokeBrows(QImage& photo) const {
+        QPainter p(&photo);
+        p.setRenderHint(QPainter::Antialiasing);
+        std::mt19937 rng(l_.seed + 71);
+        std::uniform_real_distribution<float> uni(0, 1);
+        for (const EyeFrame& e : f_.eyes) {
+            const Polyline& brow = e.brow;
+            // Arc-length table along the brow, inner end first.
+            std::vector<float> acc{0};
+            for (std::size_t i = 1; i < brow.size(); ++i)
+                acc.push_back(acc.back() + (brow[i] - brow[i - 1]).length());
+            const float total = acc.back();
+            auto at = [&](float s, V2& pos, V2& tan) {
+                const float target = s * total;
+                std::size_t i = 1;
+                while (i + 1 < acc.size() && acc[i] < target) ++i;
+                const float t = (target - acc[i - 1]) / std::max(1e-4f, acc[i] - acc[i - 1]);
+                pos = lerp(brow[i - 1], brow[i], t);
+                tan = (brow[i] - brow[i - 1]).normalized();
+            };
+            const int hairs = static_cast<int>(1500 * l_.browThickness / 0.2f * sc_);
+            for (int k = 0; k < hairs; ++k) {
+                const float s = std::pow(uni(rng), 0.9f);
+                V2 pos, tan;
+                at(s, pos, tan);
+                V2 up = tan.perp();
+                if (up.y > 0) up = up * -1.0f;
+                const float profile = s < 0.12f
+                                          ? mixf(0.8f, 1.0f, s / 0.12f)
+                                          : (s < 0.5f ? 1.0f : mixf(1.0f, 0.3f, (s - 0.5f) / 0.5f));
+                const float thick = 1.25f * l_.browThickness * ew_ * profile;
+                const float across =
+                    (uni(rng) + uni(rng) - 1.0f) * 0.55f * thick;  // denser along the centre
+                const V2 root = pos + up * across;
+                // Hairs at the head stand up; along the body they lie towards the
+                // tail, the lower ones rising and the upper ones falling.
+                const float headness = smoothstep(0.16f, 0.02f, s);
+                const float rel = across / std::max(0.5f * thick, 0.5f);
+                const float bodyAngle =
+                    (rel < 0 ? 0.45f : 0.05f - 0.25f * rel) + 0.12f * (uni(rng) - 0.5f);
+                const float headAngle = 1.15f + 0.25f * (uni(rng) - 0.5f);
+                const float angle = mixf(bodyAngle, headAngle, headness);
+                const V2 dir = (tan * std::cos(angle) + up * std::sin(angle)).normalized();
+                const float len = (0.1f + 0.1f * uni(rng)) * ew_ * (1 - 0.35f * s);
+                const V2 tip = root + dir * len;
+                const V2 ctrl = root + dir * (0.55f * len) + up * (0.1f * len);
+                QPainterPath path;
+                path.moveTo(root.x, root.y);
+                path.quadTo(ctrl.x, ctrl.y, tip.x, tip.y);
+                const Rgb c = l_.brow * (0.55f + 0.9f * uni(rng));
+                const float edge = std::sqrt(std::max(0.0f, 1 - std::abs(rel) * 0.85f));
+                const float headFade = mixf(0.55f, 1.0f, smoothstep(0.0f, 0.2f, s));
+                QPen pen(toQColor(c, (0.25f + 0.45f * uni(rng)) * edge * headFade),
+                         (0.5f + 0.45f * uni(rng)) * sc_);
+                pen.setCapStyle(Qt::RoundCap);
+                p.setPen(pen);
+                p.drawPath(path);
+            }
+        }
+    }
+
+    // ---------------------------------------------------------------- lashes
+    void strokeLashes(QImage& photo) const {
+        QPainter p(&photo);
+        p.setRenderHint(QPainter::Antialiasing);
+        std::mt19937 rng(l_.seed + 81);
+        std::uniform_real_distribution<float> uni(0, 1);
+        const QColor lashColour = toQColor(Rgb{0.012f, 0.01f, 0.01f}, 0.75f);
+        for (const EyeFrame& e : f_.eyes) {
+            const V2 outward = e.innerIsRight ? e.axis * -1.0f : e.axis;
+            const V2 upward = e.normal * -1.0f;
+            auto lidNormal = [&](float t, bool upper) {
+                const float dt = 0.01f;
+                const V2 a = e.fromLocal(t - dt, upper ? e.upperLid(t - dt) : e.lowerLid(t - dt));
+                const V2 b = e.fromLocal(t + dt, upper ? e.upperLid(t + dt) : e.lowerLid(t + dt));
+                V2 n = (b - a).normalized().perp();
+                if (upper ? n.dot(e.normal) > 0 : n.dot(e.normal) < 0) n = n * -1.0f;
+                return n;
+            };
+            // Upper lashes grow in small clumps whose tips draw together.
+            const int clumps = 34;
+            for (int c = 0; c < clumps; ++c) {
+                const float tLin = (static_cast<float>(c) + 0.3f + 0.4f * uni(rng)) / clumps;
+                const float tc = 0.05f + 0.9f * (e.innerIsRight ? std::pow(tLin, 0.8f)
+                                                                : 1 - std::pow(1 - tLin, 0.8f));
+                const float outerness = e.innerIsRight ? 1 - tc : tc;
+                const V2 n = lidNormal(tc, true);
+                const V2 dir =
+                    (n * 0.8f + outward * (0.45f + 1.1f * outerness * outerness)).normalized();
+                const float len =
+                    e.width * (0.05f + 0.08f * outerness * outerness) * (0.8f + 0.35f * uni(rng));
+                const V2 tipC =
+                    e.fromLocal(tc, e.upperLid(tc)) + dir * len + upward * (0.15f * len);
+                for (int j = 0; j < 3; ++j) {
+                    const float t = tc + (uni(rng) - 0.5f) * 0.025f;
+                    const V2 root = e.fromLocal(t, e.upperLid(t) - 0.5f * sc_);
+                    const V2 tip = tipC + V2{uni(rng) - 0.5f, uni(rng) - 0.5f} * (0.15f * len);
+                    const V2 ctrl = root + dir * (0.55f * len) - upward * (0.12f * len);
+                    QPainterPath path;
+                    path.moveTo(root.x, root.y);
+                    path.quadTo(ctrl.x, ctrl.y, tip.x, tip.y);
+                    QPen pen(lashColour, (0.55f + 0.35f * uni(rng)) * sc_);
+                    pen.setCapStyle(Qt::FlatCap);
+                    p.setPen(pen);
+                    p.drawPath(path);
+                    // a thicker base so each lash tapers towards its tip
+                    QPainterPath base;
+                    base.moveTo(root.x, root.y);
+                    const V2 half = lerp(root, ctrl, 0.6f);
+                    base.lineTo(half.x, half.y);
+                    p.setPen(QPen(lashColour, 1.0f * sc_, Qt::SolidLine, Qt::RoundCap));
+                    p.drawPath(base);
+                }
+            }
+            for (int k = 0; k < 26; ++k) {
+                const float t = 0.2f + 0.75f * uni(rng);
+                const float outerness = e.innerIsRight ? 1 - t : t;
+                const V2 root = e.fromLocal(t, e.lowerLid(t) + 0.9f * sc_);
+                const V2 n = lidNormal(t, false);
+                const V2 dir = (n + outward * (0.3f + 0.6f * outerness)).normalized();
+                const float len =
+                    e.width * (0.035f + 0.045f * outerness) * (0.7f + 0.6f * uni(rng));
+                const V2 tip = root + dir * len;
+                QPen pen(toQColor(Rgb{0.03f, 0.024f, 0.022f}, 0.25f + 0.25f * uni(rng)),
+                         (0.35f + 0.2f * uni(rng)) * sc_);
+                pen.setCapStyle(Qt::RoundCap);
+                p.setPen(pen);
+                p.drawLine(QPointF(root.x, root.y), QPointF(tip.x, tip.y));
+            }
+        }
+    }
+
+    void addGrain(QImage& photo) const {
+        for (int y = 0; y < h_; ++y) {
+            auto* line = reinterpret_cast<QRgb*>(photo.scanLine(y));
+            for (int x = 0; x < w_; ++x) {
+                const float g = (latticeValue(x, y, l_.seed + 91) - 0.5f) * 4.0f;
+                const QRgb c = line[x];
+                line[x] =
+                    qRgb(std::clamp(qRed(c) + static_cast<int>(std::lround(g)), 0, 255),
+                         std::clamp(qGreen(c) + static_cast<int>(std::lround(g)), 0, 255),
+                         std::clamp(qBlue(c) + static_cast<int>(std::lround(g * 1.1f)), 0, 255));
+            }
+        }
+    }
+};
+
+}  // namespace
+
+QImage renderPortrait(const FaceLayout& layout, const ModelLook& look) {
+    Renderer renderer(layout, look);
+    return renderer.run();
+}
+
+}  // namespace assetgen::models
