@@ -222,7 +222,8 @@ std::vector<uint32_t> BitmapData::getVector(QRect r) const {
     r = r.intersected(rect());
     if (r.isEmpty()) return {};
     // Qt's converter un-premultiplies whole rows with vector instructions.
-    const QImage plain = image_.copy(r).convertToFormat(QImage::Format_ARGB32);
+    const QImage plain =
+        (r == rect() ? image_ : image_.copy(r)).convertToFormat(QImage::Format_ARGB32);
     std::vector<uint32_t> out(static_cast<size_t>(r.width()) * r.height());
     for (int y = 0; y < r.height(); ++y)
         std::memcpy(&out[static_cast<size_t>(y) * r.width()], plain.constScanLine(y),

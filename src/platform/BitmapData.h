@@ -26,10 +26,10 @@ enum class ThresholdOperation { Less, LessOrEqual, Greater, GreaterOrEqual, Equa
 //
 // Every coordinate is in this bitmap's own pixels, origin top-left, y downwards.
 // Every colour given or returned is an un-premultiplied 0xAARRGGBB value; the
-// pixels are stored as QImage::Format_ARGB32_Premultiplied, so a colour whose
-// alpha is neither 0 nor 255 comes back with its red, green and blue rounded to
-// what the premultiplied storage can hold (exact for alpha 0x80 and above only
-// to within 255 / alpha), and a pixel of alpha 0 always reads 0x00000000.
+// pixels are stored as QImage::Format_ARGB32_Premultiplied. So a colour whose
+// alpha is below 0xFF reads back with each of red, green and blue within
+// 255 / alpha of what was written (exact at alpha 0xFF), and a pixel of alpha 0
+// has lost its colour: it reads 0x00000000.
 //
 // A bitmap made with transparent = false is opaque: every write keeps alpha at
 // 0xFF, and copying a channel into its alpha changes nothing.
@@ -88,6 +88,9 @@ class BitmapData {
     // after the shift to `dest`), the `to` channel of this bitmap's pixel at
     // dest + (p - sourceRect.topLeft()) takes the value of the `from` channel
     // of the source pixel, both read un-premultiplied. `source` may be *this.
+    // Copying into alpha keeps the colour of the pixels only where they had
+    // one: to colour a bitmap by a channel, fill it with the colour at alpha
+    // 0xFF first (a pixel of alpha 0 has no colour left to keep).
     void copyChannel(const BitmapData& source, QRect sourceRect, QPoint dest, Channel from,
                      Channel to);
 
