@@ -57,6 +57,8 @@ QImage DisplayHost::renderFrame() {
     const QSize px(std::max(1, static_cast<int>(std::lround(width() * dpr))),
                    std::max(1, static_cast<int>(std::lround(height() * dpr))));
     if (frame_.size() != px) frame_ = QImage(px, QImage::Format_ARGB32_Premultiplied);
+    // Rendered in device pixels; the ratio only tells the widget painter how to show it.
+    frame_.setDevicePixelRatio(1.0);
     frame_.fill(palette().color(QPalette::Window));
     renderTree(*stage_, frame_, Matrix::scaling(dpr, dpr), frame_.rect(), quality_ >= Quality::High,
                quality_ != Quality::Low);
@@ -222,6 +224,10 @@ bool DisplayHost::event(QEvent* e) {
 bool DisplayHost::handleTouch(QTouchEvent* e) {
     e->accept();
     const auto& points = e->points();
+    // Taken from the global position, which every touch point carries.
+    const auto at = [this](const QEventPoint& p) {
+        return QPointF(mapFromGlobal(p.globalPosition()));
+    };
     if (e->type() == QEvent::TouchCancel) {
         if (touchPointerId_ != -1) pointerRelease(pointer_);
         touchPointerId_ = -1;
@@ -237,11 +243,11 @@ bool DisplayHost::handleTouch(QTouchEvent* e) {
         if (touchPointerId_ != -1) pointerRelease(pointer_);
         touchPointerId_ = -1;
         pinching_ = true;
-        pinchLast0_ = points[0].position();
-        pinchLast1_ = points[1].position();
+        pinchLast0_ = at(points[0]);
+        pinchLast1_ = at(points[1]);
     } else if (pinching_) {
         if (active >= 2) {
-            const QPointF p0 = points[0].position(), p1 = points[1].position();
+            const QPointF p0 = at(points[0]), p1 = at(points[1]);
             const double before =
                 std::hypot(pinchLast1_.x() - pinchLast0_.x(), pinchLast1_.y() - pinchLast0_.y());
             const double after = std::hypot(p1.x() - p0.x(), p1.y() - p0.y());
@@ -255,7 +261,7 @@ bool DisplayHost::handleTouch(QTouchEvent* e) {
         if (e->type() == QEvent::TouchEnd || active == 0) pinching_ = false;
     } else {
         for (const QEventPoint& p : points) {
-            const QPointF sp = widgetToStage(p.position());
+            const QPointF sp = widgetToStage(at(p));
             if (p.state() == QEventPoint::State::Pressed && touchPointerId_ == -1) {
                 touchPointerId_ = p.id();
                 pointerPress(sp);

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "platform/BitmapData.h"
+#include "platform/TriangleRaster.h"
 
 namespace platform {
 
@@ -427,6 +428,56 @@ void paintItem(QPainter& painter, const Item& it, bool coverageOnly, bool smooth
             if (coverageOnly) {
                 painter.setBrush(Qt::black);
                 for (const Triangle& t : it.triangles) painter.drawConvexPolygon(t.dest, 3);
+            } else if (auto* target = dynamic_cast<QImage*>(painter.device());
+                       target && target->format() == QImage::Format_ARGB32_Premultiplied &&
+                       img.format() == QImage::Format_ARGB32_Premultiplied &&
+                       painter.compositionMode() == QPainter::CompositionMode_SourceOver) {
+                // Own rasteriser: a textured QPainter path per triangle costs far more.
+                const QTransform toTarget = painter.combinedTransform();
+                const QRect clip =
+                    painter.hasClipping()
+                        ? toTarget.mapRect(painter.clipBoundingRect()).toAlignedRect()
+                        : target->rect();
+                const int opacity = static_cast<int>(std::lround(painter.opacity() * 256));
+                struct Placed {
+                    QPointF corners[3];
+                    QTransform back;
+                    int top, bottom;  // device rows touched
+                };
+                std::vector<Placed> placed;
+                placed.reserve(it.triangles.size());
+                int top = clip.bottom() + 1, bottom = clip.top() - 1;
+                for (const Triangle& t : it.triangles) {
+                    Placed pl{
+                        {toTarget.map(t.dest[0]), toTarget.map(t.dest[1]), toTarget.map(t.dest[2])},
+                        {},
+                        0,
+                        0};
+                    bool ok = false;
+                    pl.back = (t.uvToNode * toTarget).inverted(&ok);
+                    if (!ok) continue;
+                    const auto [lo, hi] =
+                        std::minmax({pl.corners[0].y(), pl.corners[1].y(), pl.corners[2].y()});
+                    pl.top = static_cast<int>(std::floor(lo));
+                    pl.bottom = static_cast<int>(std::ceil(hi));
+                    top = std::min(top, pl.top);
+                    bottom = std::max(bottom, pl.bottom);
+                    placed.push_back(pl);
+                }
+                // Band by band, every triangle in order within each band: the
+                // result is the same as triangle by triangle, but the rows of a
+                // band stay in cache while all its triangles are drawn.
+                constexpr int kBand = 24;
+                top = std::max(top, clip.top());
+                bottom = std::min(bottom, clip.bottom());
+                for (int y = top; y <= bottom; y += kBand) {
+                    const QRect band = clip & QRect(clip.left(), y, clip.width(), kBand);
+                    for (const Placed& pl : placed) {
+                        if (pl.bottom < band.top() || pl.top > band.bottom()) continue;
+                        raster::fillTexturedTriangle(*target, band, pl.corners, pl.back, img,
+                                                     it.smooth || smoothAll, opacity);
+                    }
+                }
             } else {
                 // One brush for all: the painter's transform places the bitmap,
                 // and the triangle is drawn in bitmap pixels.

@@ -1,0 +1,185 @@
+#include "platform/TriangleRaster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace platform::raster {
+
+namespace {
+
+inline uint32_t byteMul(uint32_t x, uint32_t a) {  // a in 0..256
+    uint32_t t = (x & 0x00FF00FFu) * a;
+    t = (t >> 8) & 0x00FF00FFu;
+    x = ((x >> 8) & 0x00FF00FFu) * a;
+    x = x & 0xFF00FF00u;
+    return x | t;
+}
+
+inline uint32_t over(uint32_t s, uint32_t d) {
+    const uint32_t sa = s >> 24;
+    if (sa == 255) return s;
+    if (sa == 0) return d;
+    const uint32_t ia = 255 - sa;
+    return s + byteMul(d, ia + (ia >> 7));  // 0..255 spread onto 0..256
+}
+
+// Bilinear between four premultiplied pixels, weights in 0..256.
+inline uint32_t interpolate4(uint32_t tl, uint32_t tr, uint32_t bl, uint32_t br, uint32_t dx,
+                             uint32_t dy) {
+    const uint32_t idx = 256 - dx, idy = 256 - dy;
+    auto lerp = [](uint32_t a, uint32_t wa, uint32_t b, uint32_t wb) {
+        uint32_t rb = ((a & 0x00FF00FFu) * wa + (b & 0x00FF00FFu) * wb) >> 8;
+        uint32_t ag = (((a >> 8) & 0x00FF00FFu) * wa + ((b >> 8) & 0x00FF00FFu) * wb);
+        return (rb & 0x00FF00FFu) | (ag & 0xFF00FF00u);
+    };
+    return lerp(lerp(tl, idx, tr, dx), idy, lerp(bl, idx, br, dx), dy);
+}
+
+// Bilinear sample from the 2 × 2 block whose top-left texel is r0[0] (r1 the
+// next row), weights in 0..256.
+inline uint32_t bilinear(const uint32_t* r0, const uint32_t* r1, uint32_t dx, uint32_t dy) {
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i top =
+        _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0)), zero);
+    const __m128i bot =
+        _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1)), zero);
+    const auto wy = static_cast<short>(dy), wiy = static_cast<short>(256 - dy);
+    __m128i v = _mm_add_epi16(_mm_mullo_epi16(top, _mm_set1_epi16(wiy)),
+                              _mm_mullo_epi16(bot, _mm_set1_epi16(wy)));
+    v = _mm_srli_epi16(v, 8);
+    const auto wx = static_cast<short>(dx), wix = static_cast<short>(256 - dx);
+    v = _mm_mullo_epi16(v, _mm_set_epi16(wx, wx, wx, wx, wix, wix, wix, wix));
+    v = _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_si128(v, 8)), 8);
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(v, v)));
+#else
+    return interpolate4(r0[0], r0[1], r1[0], r1[1], dx, dy);
+#endif
+}
+
+}  // namespace
+
+void fillTexturedTriangle(QImage& target, const QRect& clip, const QPointF corners[3],
+                          const QTransform& m, const QImage& texture, bool smooth, int opacity) {
+    if (opacity <= 0 || texture.isNull()) return;
+    const QRect area = clip & target.rect();
+    if (area.isEmpty()) return;
+    // Sort by y; every edge is then taken top to bottom, the same way by both
+    // triangles that share it.
+    QPointF p[3] = {corners[0], corners[1], corners[2]};
+    std::sort(p, p + 3, [](const QPointF& a, const QPointF& b) {
+        return a.y() < b.y() || (a.y() == b.y() && a.x() < b.x());
+    });
+    const double y0 = p[0].y(), y2 = p[2].y();
+    if (!(y2 > y0)) return;
+    const int rowBegin = std::max(area.top(), static_cast<int>(std::ceil(y0 - 0.5)));
+    const int rowEnd = std::min(area.bottom() + 1, static_cast<int>(std::ceil(y2 - 0.5)));
+    const int tw = texture.width(), th = texture.height();
+    const int bpl = static_cast<int>(texture.bytesPerLine() / 4);
+    const auto* tex = reinterpret_cast<const uint32_t*>(texture.constBits());
+    uchar* targetBits = target.bits();
+    const qsizetype targetBpl = target.bytesPerLine();
+    // Fixed point 16.16 steps in the texture per target pixel along x.
+    const double m11 = m.m11(), m12 = m.m12(), m21 = m.m21(), m22 = m.m22();
+    const double mdx = m.dx() - (smooth ? 0.5 : 0.0), mdy = m.dy() - (smooth ? 0.5 : 0.0);
+    const auto fixed = [](double v) {
+        return static_cast<int64_t>(v * 65536.0 + (v >= 0 ? 0.5 : -0.5));
+    };
+    const int64_t du = fixed(m11), dv = fixed(m12);
+    // Which side the middle vertex is on.
+    const double cross =
+        (p[1].x() - p[0].x()) * (y2 - y0) - (p[1].y() - y0) * (p[2].x() - p[0].x());
+    if (cross == 0) return;
+    // Edge slopes dx/dy, each edge taken top to bottom.
+    const double sLong = (p[2].x() - p[0].x()) / (y2 - y0);
+    const double sTop = p[1].y() > y0 ? (p[1].x() - p[0].x()) / (p[1].y() - y0) : 0.0;
+    const double sBottom = y2 > p[1].y() ? (p[2].x() - p[1].x()) / (y2 - p[1].y()) : 0.0;
+    const int maxX = tw - 1, maxY = th - 1;
+    const int64_t maxFx = static_cast<int64_t>(maxX) << 16, maxFy = static_cast<int64_t>(maxY)
+                                                                    << 16;
+    for (int y = rowBegin; y < rowEnd; ++y) {
+        const double yc = y + 0.5;
+        const double xLong = p[0].x() + sLong * (yc - y0);
+        const double xShort =
+            yc < p[1].y() ? p[0].x() + sTop * (yc - y0) : p[1].x() + sBottom * (yc - p[1].y());
+        double xl = xLong, xr = xShort;
+        if (cross < 0) std::swap(xl, xr);
+        int xBegin = static_cast<int>(std::ceil(xl - 0.5));
+        int xEnd = static_cast<int>(std::ceil(xr - 0.5));
+        xBegin = std::max(xBegin, area.left());
+        xEnd = std::min(xEnd, area.right() + 1);
+        if (xBegin >= xEnd) continue;
+        auto* dst = reinterpret_cast<uint32_t*>(targetBits + y * targetBpl);
+        // Sample at pixel centres of the texture.
+        const double cx = xBegin + 0.5;
+        int64_t fu = fixed(m11 * cx + m21 * yc + mdx);
+        int64_t fv = fixed(m12 * cx + m22 * yc + mdy);
+#ifdef __SSE2__
+        // A mesh's triangles are small: each row starts on cache lines no
+        // hardware prefetcher saw coming. Ask for the next row's lines now.
+        if (y + 1 < rowEnd) {
+            const char* nextDst =
+                reinterpret_cast<const char*>(targetBits + (y + 1) * targetBpl) + xBegin * 4;
+            _mm_prefetch(nextDst, _MM_HINT_T0);
+            _mm_prefetch(nextDst + 64, _MM_HINT_T0);
+            const int tu = std::clamp(static_cast<int>((m11 * cx + m21 * (yc + 1) + mdx)), 0, maxX);
+            const int tv =
+                std::clamp(static_cast<int>((m12 * cx + m22 * (yc + 1) + mdy)), 0, maxY - 1);
+            const char* nextTex =
+                reinterpret_cast<const char*>(tex + static_cast<ptrdiff_t>(tv) * bpl + tu);
+            _mm_prefetch(nextTex, _MM_HINT_T0);
+            _mm_prefetch(nextTex + 64, _MM_HINT_T0);
+            _mm_prefetch(nextTex + bpl * 4, _MM_HINT_T0);
+            _mm_prefetch(nextTex + bpl * 4 + 64, _MM_HINT_T0);
+        }
+#endif
+        const int n = xEnd - xBegin;
+        uint32_t* out = dst + xBegin;
+        // Texture of at least 2 × 2: clamp the sample position so that the 2 × 2
+        // block stays inside (reads beyond the edge repeat the edge texels).
+        if (smooth && tw >= 2 && th >= 2 && std::abs(fu) < (int64_t{1} << 30) &&
+            std::abs(fv) < (int64_t{1} << 30) && std::abs(fu + du * n) < (int64_t{1} << 30) &&
+            std::abs(fv + dv * n) < (int64_t{1} << 30)) {
+            int32_t u = static_cast<int32_t>(fu), v = static_cast<int32_t>(fv);
+            const int32_t su = static_cast<int32_t>(du), sv = static_cast<int32_t>(dv);
+            const int32_t hiU = static_cast<int32_t>(maxFx) - 1,
+                          hiV = static_cast<int32_t>(maxFy) - 1;
+            for (int i = 0; i < n; ++i, u += su, v += sv) {
+                const int32_t cu = std::clamp(u, 0, hiU), cv = std::clamp(v, 0, hiV);
+                const uint32_t* r0 = tex + static_cast<ptrdiff_t>(cv >> 16) * bpl + (cu >> 16);
+                uint32_t px = bilinear(r0, r0 + bpl, static_cast<uint32_t>(cu & 0xFFFF) >> 8,
+                                       static_cast<uint32_t>(cv & 0xFFFF) >> 8);
+                if (opacity < 256) px = byteMul(px, static_cast<uint32_t>(opacity));
+                out[i] = over(px, out[i]);
+            }
+            continue;
+        }
+        for (int i = 0; i < n; ++i, fu += du, fv += dv) {
+            uint32_t s;
+            if (smooth) {
+                const int64_t cu = std::clamp<int64_t>(fu, 0, maxFx);
+                const int64_t cv = std::clamp<int64_t>(fv, 0, maxFy);
+                const int x0 = static_cast<int>(cu >> 16), yy0 = static_cast<int>(cv >> 16);
+                const int x1 = std::min(x0 + 1, maxX), yy1 = std::min(yy0 + 1, maxY);
+                const uint32_t wx = static_cast<uint32_t>((cu & 0xFFFF) >> 8);
+                const uint32_t wy = static_cast<uint32_t>((cv & 0xFFFF) >> 8);
+                const uint32_t* r0 = tex + static_cast<ptrdiff_t>(yy0) * bpl;
+                const uint32_t* r1 = tex + static_cast<ptrdiff_t>(yy1) * bpl;
+                s = interpolate4(r0[x0], r0[x1], r1[x0], r1[x1], wx, wy);
+            } else {
+                const int tx = static_cast<int>(std::clamp<int64_t>(fu >> 16, 0, maxX));
+                const int ty = static_cast<int>(std::clamp<int64_t>(fv >> 16, 0, maxY));
+                s = tex[static_cast<ptrdiff_t>(ty) * bpl + tx];
+            }
+            if (opacity < 256) s = byteMul(s, static_cast<uint32_t>(opacity));
+            out[i] = over(s, out[i]);
+        }
+    }
+}
+
+}  // namespace platform::raster

@@ -1,0 +1,262 @@
+// Hit testing, pointer dispatch, dragging and the zoom gesture on a DisplayHost.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QNativeGestureEvent>
+#include <QPointingDevice>
+#include <QTouchEvent>
+#include <QWheelEvent>
+
+#include "EngineTestSupport.h"
+#include "platform/DisplayHost.h"
+#include "platform/PointerEvent.h"
+#include "platform/ZoomGestureEvent.h"
+
+using namespace enginetest;
+using platform::DisplayHost;
+using platform::Event;
+using platform::PointerEvent;
+using platform::ZoomGestureEvent;
+
+TEST(HitTest, AnInvisibleFillStillCatchesPresses) {
+    auto n = makeNode();
+    n->graphics().beginFill(0x123456, 0.0);
+    n->graphics().drawCircle(0, 0, 20);
+    n->graphics().endFill();
+    n->setPosition(50, 50);
+    auto root = makeNode();
+    root->addChild(n);
+    EXPECT_TRUE(root->hitTestPoint({65, 50}));
+    EXPECT_EQ(root->findTarget({65, 50}), n.get());
+    EXPECT_FALSE(root->hitTestPoint({71, 50}));
+    EXPECT_EQ(root->findTarget({71, 50}), nullptr);
+}
+
+TEST(HitTest, TopmostChildWinsAndDisabledNodesLetPressesThrough) {
+    auto root = makeNode();
+    auto below = rectNode(0, 0, 50, 50, 0);
+    auto above = rectNode(0, 0, 50, 50, 0);
+    root->addChild(below);
+    root->addChild(above);
+    EXPECT_EQ(root->findTarget({10, 10}), above.get());
+    above->setMouseEnabled(false);
+    EXPECT_EQ(root->findTarget({10, 10}), below.get());
+    root->setMouseChildren(false);
+    root->graphics().beginFill(0, 0);  // root needs nothing of its own to be the target
+    EXPECT_EQ(root->findTarget({10, 10}), root.get());
+    above->setVisible(false);
+    below->setVisible(false);
+    root->graphics().clear();
+    EXPECT_EQ(root->findTarget({10, 10}), nullptr);
+}
+
+TEST(Input, PressBubblesToAncestorsThenTheHostAndCanBeStopped) {
+    DisplayHost host;
+    host.resize(100, 100);
+    auto parent = makeNode();
+    auto child = rectNode(0, 0, 40, 40, 0xFF0000);
+    parent->addChild(child);
+    host.stage().addChild(parent);
+    std::vector<std::string> heard;
+    child->addEventListener(PointerEvent::PRESS, [&](Event& e) {
+        heard.push_back("child");
+        auto& pe = static_cast<PointerEvent&>(e);
+        EXPECT_EQ(pe.targetNode(), child.get());
+        EXPECT_EQ(pe.stagePoint(), QPointF(10, 20));
+    });
+    parent->addEventListener(PointerEvent::PRESS, [&](Event&) { heard.push_back("parent"); });
+    host.addEventListener(PointerEvent::PRESS, [&](Event&) { heard.push_back("host"); });
+    int wide = 0;
+    host.pointerEvents().addEventListener(PointerEvent::PRESS, [&](Event&) { ++wide; });
+    host.pointerPress({10, 20});
+    EXPECT_EQ(heard, (std::vector<std::string>{"child", "parent", "host"}));
+
+    heard.clear();
+    child->addEventListener(PointerEvent::PRESS, [](Event& e) { e.stopPropagation(); });
+    host.pointerPress({10, 20});
+    EXPECT_EQ(heard, (std::vector<std::string>{"child"}));
+    EXPECT_EQ(wide, 2) << "display-wide listeners hear every press";
+}
+
+TEST(Input, ClickNeedsPressAndReleaseOnTheSameNode) {
+    DisplayHost host;
+    host.resize(100, 100);
+    auto a = rectNode(0, 0, 40, 40, 0);
+    auto b = rectNode(50, 0, 40, 40, 0);
+    host.stage().addChild(a);
+    host.stage().addChild(b);
+    int clicks = 0;
+    a->addEventListener(PointerEvent::CLICK, [&](Event&) { ++clicks; });
+    host.pointerPress({10, 10});
+    host.pointerRelease({12, 12});
+    host.pointerPress({10, 10});
+    host.pointerRelease({60, 10});
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST(Input, DragKeepsThePressOffsetWithAndWithoutBounds) {
+    struct Case {
+        std::optional<QRectF> bounds;
+        QPointF expected;
+    };
+    const Case cases[] = {
+        {std::nullopt, {190, 295}},
+        {QRectF(0, 0, 150, 150), {150, 150}},
+        {QRectF(150, 150, -100, -100), {150, 150}},  // corners in either order
+        {QRectF(0, 0, 500, 500), {190, 295}},
+    };
+    for (const Case& c : cases) {
+        DisplayHost host;
+        host.resize(400, 400);
+        auto holder = makeNode();
+        holder->setPosition(20, 30);
+        holder->setScale(0.5);  // the offset is kept in the parent's space
+        auto n = rectNode(0, 0, 40, 40, 0);
+        n->setPosition(100, 100);
+        holder->addChild(n);
+        host.stage().addChild(holder);
+        n->addEventListener(PointerEvent::PRESS, [&](Event&) { n->startDrag(c.bounds); });
+        // Press at parent point (110, 105) = stage (75, 82.5).
+        host.pointerPress({75, 82.5});
+        host.pointerMove({20 + 200 * 0.5, 30 + 300 * 0.5});
+        EXPECT_NEAR(n->x(), c.expected.x(), 1e-9);
+        EXPECT_NEAR(n->y(), c.expected.y(), 1e-9);
+        n->stopDrag();
+        host.pointerMove({0, 0});
+        EXPECT_NEAR(n->x(), c.expected.x(), 1e-9) << "no longer follows";
+    }
+}
+
+namespace {
+struct ZoomProbe {
+    int count = 0;
+    QPointF stage;
+    double sx = 0, sy = 0;
+};
+
+void listenZoom(DisplayHost& host, ZoomProbe& probe) {
+    host.stage().addEventListener(ZoomGestureEvent::GESTURE_ZOOM, [&probe](Event& e) {
+        auto& z = static_cast<ZoomGestureEvent&>(e);
+        ++probe.count;
+        probe.stage = z.stagePoint();
+        probe.sx = z.scaleX();
+        probe.sy = z.scaleY();
+    });
+}
+}  // namespace
+
+TEST(ZoomGesture, CtrlWheelAndTouchpadPinchGiveFocalPointAndScale) {
+    DisplayHost host;
+    host.resize(200, 200);
+    auto photo = rectNode(0, 0, 200, 200, 0);
+    host.stage().addChild(photo);
+    ZoomProbe probe;
+    listenZoom(host, probe);
+
+    QWheelEvent wheel(QPointF(30, 40), host.mapToGlobal(QPointF(30, 40)), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&host, &wheel);
+    ASSERT_EQ(probe.count, 1);
+    EXPECT_EQ(probe.stage, QPointF(30, 40));
+    EXPECT_NEAR(probe.sx, 1.1, 1e-9);
+    EXPECT_NEAR(probe.sy, 1.1, 1e-9);
+
+    QWheelEvent plain(QPointF(30, 40), host.mapToGlobal(QPointF(30, 40)), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&host, &plain);
+    EXPECT_EQ(probe.count, 1) << "a wheel without Ctrl does not zoom";
+
+    QNativeGestureEvent pinch(Qt::ZoomNativeGesture, QPointingDevice::primaryPointingDevice(), 2,
+                              QPointF(70, 80), QPointF(70, 80), host.mapToGlobal(QPointF(70, 80)),
+                              0.25, QPointF());
+    QApplication::sendEvent(&host, &pinch);
+    ASSERT_EQ(probe.count, 2);
+    EXPECT_EQ(probe.stage, QPointF(70, 80));
+    EXPECT_NEAR(probe.sx, 1.25, 1e-9);
+}
+
+TEST(ZoomGesture, TouchscreenPinchZoomsAboutTheMidpointAndKeepsThePointUnderTheFingers) {
+    DisplayHost host;
+    host.resize(400, 400);
+    auto stage = rectNode(0, 0, 100, 100, 0);  // a photo stage, scaled and placed
+    stage->setScale(2);
+    stage->setPosition(10, 20);
+    host.stage().addChild(stage);
+    ZoomProbe probe;
+    listenZoom(host, probe);
+    // What a photo stage does with the gesture: zoom about the focal point.
+    stage->addEventListener(ZoomGestureEvent::GESTURE_ZOOM, [&](Event& e) {
+        auto& z = static_cast<ZoomGestureEvent&>(e);
+        const QPointF p = z.localPointIn(*stage);
+        const QPointF before = stage->localToGlobal(p);
+        stage->setScale(stage->scaleX() * (z.scaleX() + z.scaleY()) / 2);
+        const QPointF after = stage->localToGlobal(p);
+        stage->setPosition(stage->x() + before.x() - after.x(),
+                           stage->y() + before.y() - after.y());
+    });
+    int presses = 0;
+    host.pointerEvents().addEventListener(PointerEvent::PRESS, [&](Event&) { ++presses; });
+
+    QPointingDevice screen("test touchscreen", 4242, QInputDevice::DeviceType::TouchScreen,
+                           QPointingDevice::PointerType::Finger, QInputDevice::Capability::Position,
+                           10, 0);
+    auto pt = [&host](int id, QEventPoint::State s, QPointF p) {
+        return QEventPoint(id, s, p, host.mapToGlobal(p));
+    };
+    QTouchEvent begin(QEvent::TouchBegin, &screen, Qt::NoModifier,
+                      {pt(0, QEventPoint::State::Pressed, {100, 100})});
+    QApplication::sendEvent(&host, &begin);
+    EXPECT_EQ(presses, 1) << "one finger is a pointer";
+    QTouchEvent second(QEvent::TouchUpdate, &screen, Qt::NoModifier,
+                       {pt(0, QEventPoint::State::Stationary, {100, 100}),
+                        pt(1, QEventPoint::State::Pressed, {140, 100})});
+    QApplication::sendEvent(&host, &second);
+    const QPointF focalLocal = stage->globalToLocal({140, 100});
+    QTouchEvent spread(QEvent::TouchUpdate, &screen, Qt::NoModifier,
+                       {pt(0, QEventPoint::State::Updated, {100, 100}),
+                        pt(1, QEventPoint::State::Updated, {180, 100})});
+    QApplication::sendEvent(&host, &spread);
+    ASSERT_EQ(probe.count, 1);
+    EXPECT_EQ(probe.stage, QPointF(140, 100));
+    EXPECT_NEAR(probe.sx, 2.0, 1e-9);
+    EXPECT_NEAR(stage->scaleX(), 4.0, 1e-9);
+    const QPointF stillThere = stage->localToGlobal(focalLocal);
+    EXPECT_NEAR(stillThere.x(), 140, 1e-9);
+    EXPECT_NEAR(stillThere.y(), 100, 1e-9);
+    QTouchEvent end(QEvent::TouchEnd, &screen, Qt::NoModifier,
+                    {pt(0, QEventPoint::State::Released, {100, 100}),
+                     pt(1, QEventPoint::State::Released, {180, 100})});
+    QApplication::sendEvent(&host, &end);
+    EXPECT_EQ(presses, 1) << "the pinch makes no further presses";
+}
+
+namespace {
+class CountingHost : public DisplayHost {
+  public:
+    int paints = 0;
+
+  protected:
+    void paintEvent(QPaintEvent* e) override {
+        ++paints;
+        DisplayHost::paintEvent(e);
+    }
+};
+}  // namespace
+
+TEST(Redraw, NothingIsRepaintedWhileNothingChanges) {
+    CountingHost host;
+    host.resize(50, 50);
+    auto n = rectNode(0, 0, 10, 10, 0xFF0000);
+    host.stage().addChild(n);
+    host.show();
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    const int settled = host.paints;
+    EXPECT_GE(settled, 1);
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    EXPECT_EQ(host.paints, settled);
+    n->setX(5);
+    n->setY(6);  // changes coalesce into one repaint
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    EXPECT_EQ(host.paints, settled + 1);
+    EXPECT_EQ(qUnpremultiply(host.renderFrame().pixel(7, 8)), qRgb(255, 0, 0));
+}
