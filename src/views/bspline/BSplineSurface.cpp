@@ -17,16 +17,8 @@ std::vector<QPointF> positionsOf(const DotList& dots) {
     return out;
 }
 
-// The points of `list` at `order`; throws std::out_of_range for a short list.
-template <std::size_t N>
-std::vector<QPointF> pick(std::span<const QPointF> list, const std::array<LL::Index, N>& order) {
-    std::vector<QPointF> out;
-    out.reserve(N);
-    for (LL::Index i : order) {
-        if (i >= list.size()) throw std::out_of_range("landmark list too short");
-        out.push_back(list[i]);
-    }
-    return out;
+std::vector<QPointF> pick(std::span<const QPointF> list, std::span<const LL::Index> order) {
+    return LL::pick(list, order);
 }
 
 }  // namespace

@@ -115,13 +115,21 @@ inline constexpr std::array<Index, 3> HAIR_TARGET = {FACE_TOP, FACE_LEFT, FACE_R
 // ---- Helpers. ---------------------------------------------------------------
 
 // The elements of `list` at `order`, in that order. Works for dot lists and for
-// plain point lists alike; every index must be below list.size().
+// plain point lists alike. Throws std::out_of_range when an index is not below
+// list.size().
 template <typename T>
-std::vector<T> pick(const std::vector<T>& list, std::span<const Index> order) {
+std::vector<T> pick(std::span<const T> list, std::span<const Index> order) {
     std::vector<T> out;
     out.reserve(order.size());
-    for (Index i : order) out.push_back(list.at(i));
+    for (Index i : order) {
+        if (i >= list.size()) throw std::out_of_range("landmark list too short");
+        out.push_back(list[i]);
+    }
     return out;
+}
+template <typename T>
+std::vector<T> pick(const std::vector<T>& list, std::span<const Index> order) {
+    return pick(std::span<const T>(list), order);
 }
 
 // The four eye-outline dots k+0, k+1, k+2, k+3 of one block of a 14-dot list.
