@@ -77,4 +77,16 @@ void SelectModelView::paintEvent(QPaintEvent*) {
         p.fillRect(rect(), AppStyle::cream);
     }
     p.fillRect(controlBar_->geometry(), QColor(255, 255, 255, 200));
+
+    // Title in the band above the grid.
+    const int band = grid_->y();
+    if (band >= 24) {
+        p.setRenderHint(QPainter::TextAntialiasing);
+        QFont f = font();
+        f.setPixelSize(std::max(16, std::min(band * 2 / 5, width() / 14)));
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(AppStyle::rose);
+        p.drawText(QRect(0, 0, width(), band), Qt::AlignCenter, QStringLiteral("选择一位模特"));
+    }
 }
