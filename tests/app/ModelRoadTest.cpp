@@ -114,7 +114,8 @@ TEST_F(ModelRoad, ATileThatFailedToLoadIgnoresClicks) {
     tile->setSrc("assets/model/no-such-photo.jpg");
     tile->resize(100, 100);
     tile->creationComplete();
-    wait(300);
+    EXPECT_TRUE(tile->isLoading());
+    ASSERT_TRUE(waitUntil([&] { return !tile->isLoading(); }));
     EXPECT_FALSE(tile->isLoaded());
     EXPECT_EQ(tile->height(), 100);
     bool clicked = false;

@@ -26,6 +26,7 @@ class thumbPhotoCell : public QWidget, public platform::WidgetDispatcher {
     void creationComplete();
 
     bool isLoaded() const { return photo_ != nullptr; }
+    bool isLoading() const { return loader_ && loader_->isLoading(); }
     const platform::BitmapPtr& photo() const { return photo_; }
     QSize sizeHint() const override { return {100, 100}; }
 
