@@ -253,13 +253,15 @@ Mat Mat::diagonal() const {
     };
     for (int p = 1; p <= rows; ++p) {
         for (int r = p + 1; r <= rows; ++r) {
-            const double f = m.at(r, p) / pivot(p);
+            const double divisor = pivot(p);  // checked before column p is read
+            const double f = m.at(r, p) / divisor;
             for (int c = 1; c <= cols; ++c) m.at(r, c) -= f * m.at(p, c);
         }
     }
     for (int p = rows; p >= 1; --p) {
         for (int r = p - 1; r >= 1; --r) {
-            const double f = m.at(r, p) / pivot(p);
+            const double divisor = pivot(p);
+            const double f = m.at(r, p) / divisor;
             for (int c = cols; c >= 1; --c) m.at(r, c) -= f * m.at(p, c);
         }
     }
