@@ -9,50 +9,79 @@ namespace platform::effects {
 
 namespace {
 
-// One box pass over `n` samples of `ch` interleaved float channels at
-// `stride`, width w (≥ 1): out[i] = (Σ_{|k|≤r} x[i+k] + f·(x[i−r−1] + x[i+r+1])) / w.
+// Box of width w (≥ 1) as a whole core of 2r + 1 samples plus one sample of
+// weight f at each end: out[i] = (Σ_{|k|≤r} x[i+k] + f·(x[i−r−1] + x[i+r+1])) / w.
+struct Box {
+    int r;
+    float f, inv;
+    explicit Box(double w)
+        : r(static_cast<int>(std::floor((w - 1) / 2))),
+          f(static_cast<float>((w - 1) / 2 - std::floor((w - 1) / 2))),
+          inv(static_cast<float>(1.0 / w)) {}
+};
+
+// One horizontal pass over a row of n pixels of CH channels, through a
+// zero-padded copy so the inner loop needs no bounds checks.
 template <int CH>
-void boxLine(const float* in, float* out, int n, double w) {
-    const int r = static_cast<int>(std::floor((w - 1) / 2));
-    const float f = static_cast<float>((w - 1) / 2 - r);
-    const float inv = static_cast<float>(1.0 / w);
+void boxRow(float* row, int n, const Box& b, std::vector<float>& padded) {
+    const int pad = b.r + 2;
+    padded.assign(static_cast<size_t>(n + 2 * pad) * CH, 0.f);
+    std::copy(row, row + static_cast<size_t>(n) * CH,
+              padded.begin() + static_cast<size_t>(pad) * CH);
+    const float* x = padded.data() + static_cast<size_t>(pad) * CH;  // x[-pad*CH .. ] valid
     float sum[CH] = {};
-    auto at = [&](int i, int c) -> float { return (i < 0 || i >= n) ? 0.f : in[i * CH + c]; };
-    for (int k = -r; k <= r; ++k)
-        for (int c = 0; c < CH; ++c) sum[c] += at(k, c);
+    for (int k = -b.r; k <= b.r; ++k)
+        for (int c = 0; c < CH; ++c) sum[c] += x[k * CH + c];
     for (int i = 0; i < n; ++i) {
-        for (int c = 0; c < CH; ++c)
-            out[i * CH + c] = (sum[c] + f * (at(i - r - 1, c) + at(i + r + 1, c))) * inv;
-        for (int c = 0; c < CH; ++c) sum[c] += at(i + r + 1, c) - at(i - r, c);
+        const float* lo = x + (i - b.r - 1) * CH;
+        const float* hi = x + (i + b.r + 1) * CH;
+        const float* out = x + (i - b.r) * CH;
+        for (int c = 0; c < CH; ++c) {
+            row[i * CH + c] = (sum[c] + b.f * (lo[c] + hi[c])) * b.inv;
+            sum[c] += hi[c] - out[c];
+        }
     }
 }
 
-// Planar float buffer of an image (CH = 4: premultiplied b, g, r, a; or 1).
+// One vertical pass: a running sum per column, sliding down the rows.
+template <int CH>
+void boxColumns(std::vector<float>& buf, int w, int h, const Box& b, std::vector<float>& out) {
+    const size_t stride = static_cast<size_t>(w) * CH;
+    out.assign(buf.size(), 0.f);
+    std::vector<float> sum(stride, 0.f);
+    auto row = [&](int y) -> const float* {
+        return (y < 0 || y >= h) ? nullptr : buf.data() + static_cast<size_t>(y) * stride;
+    };
+    for (int k = -b.r; k <= b.r; ++k)
+        if (const float* r = row(k))
+            for (size_t i = 0; i < stride; ++i) sum[i] += r[i];
+    for (int y = 0; y < h; ++y) {
+        float* o = out.data() + static_cast<size_t>(y) * stride;
+        const float* lo = row(y - b.r - 1);
+        const float* hi = row(y + b.r + 1);
+        const float* leaving = row(y - b.r);
+        for (size_t i = 0; i < stride; ++i) {
+            const float edge = (lo ? lo[i] : 0.f) + (hi ? hi[i] : 0.f);
+            o[i] = (sum[i] + b.f * edge) * b.inv;
+        }
+        if (hi)
+            for (size_t i = 0; i < stride; ++i) sum[i] += hi[i];
+        if (leaving)
+            for (size_t i = 0; i < stride; ++i) sum[i] -= leaving[i];
+    }
+    buf.swap(out);
+}
+
+// Interleaved float buffer of an image (CH = 4: premultiplied b, g, r, a; or 1).
 template <int CH>
 void blurBuffer(std::vector<float>& buf, int w, int h, double wx, double wy, int passes) {
-    std::vector<float> line, tmp;
+    std::vector<float> scratch;
+    const Box bx(std::max(1.0, wx)), by(std::max(1.0, wy));
     for (int p = 0; p < passes; ++p) {
-        if (wx > 1) {
-            line.resize(static_cast<size_t>(w) * CH);
-            for (int y = 0; y < h; ++y) {
-                float* row = buf.data() + static_cast<size_t>(y) * w * CH;
-                boxLine<CH>(row, line.data(), w, wx);
-                std::copy(line.begin(), line.end(), row);
-            }
-        }
-        if (wy > 1) {
-            line.resize(static_cast<size_t>(h) * CH);
-            tmp.resize(static_cast<size_t>(h) * CH);
-            for (int x = 0; x < w; ++x) {
-                for (int y = 0; y < h; ++y)
-                    for (int c = 0; c < CH; ++c)
-                        line[y * CH + c] = buf[(static_cast<size_t>(y) * w + x) * CH + c];
-                boxLine<CH>(line.data(), tmp.data(), h, wy);
-                for (int y = 0; y < h; ++y)
-                    for (int c = 0; c < CH; ++c)
-                        buf[(static_cast<size_t>(y) * w + x) * CH + c] = tmp[y * CH + c];
-            }
-        }
+        if (wx > 1)
+            for (int y = 0; y < h; ++y)
+                boxRow<CH>(buf.data() + static_cast<size_t>(y) * w * CH, w, bx, scratch);
+        if (wy > 1) boxColumns<CH>(buf, w, h, by, scratch);
     }
 }
 
@@ -184,13 +213,12 @@ void boxBlur(QImage& image, double wx, double wy, int passes) {
         auto* row = reinterpret_cast<uint32_t*>(image.scanLine(y));
         const float* in = buf.data() + static_cast<size_t>(y) * w * 4;
         for (int x = 0; x < w; ++x) {
-            const uint32_t al =
-                static_cast<uint32_t>(std::clamp(std::lround(in[x * 4 + 3]), 0L, 255L));
+            const uint32_t al = static_cast<uint32_t>(std::clamp(in[x * 4 + 3] + 0.5f, 0.f, 255.f));
             uint32_t px = al << 24;
             for (int c = 0; c < 3; ++c) {
                 // Premultiplied colour can never exceed alpha.
-                const uint32_t v = static_cast<uint32_t>(
-                    std::clamp(std::lround(in[x * 4 + c]), 0L, static_cast<long>(al)));
+                const uint32_t v =
+                    std::min(al, static_cast<uint32_t>(std::max(in[x * 4 + c] + 0.5f, 0.f)));
                 px |= v << (8 * c);
             }
             row[x] = px;
