@@ -102,8 +102,9 @@ Mat Mat::rot(double theta) {
 
 // ---- element and row access ------------------------------------------------
 
-void Mat::throwBeyondIndex() { throw MathError(MathError::BEYOND_INDEX); }
-
+void Mat::throwBeyondIndex() {
+    throw MathError(MathError::BEYOND_INDEX);
+}
 
 const std::vector<double>& Mat::getRow(int r) const {
     if (r < 1 || r > numRow()) throw MathError(MathError::BEYOND_INDEX);
