@@ -27,13 +27,13 @@ struct V3 {
 
 // Studio lighting: a soft key light from the photo's upper left, a cooler
 // fill from the right and a dim sky ambient.
-const V3 KEY = V3{-0.5f, -0.5f, 0.72f}.normalized();
+const V3 KEY = V3{-0.62f, -0.45f, 0.64f}.normalized();
 const V3 FILL = V3{0.78f, -0.08f, 0.62f}.normalized();
 const V3 VIEW{0, 0, 1};
 const V3 HALF_KEY = (KEY + VIEW).normalized();
-const Rgb KEY_COLOUR{1.12f, 1.06f, 0.98f};
-const Rgb FILL_COLOUR{0.17f, 0.18f, 0.21f};
-const Rgb SKY_COLOUR{0.12f, 0.13f, 0.15f};
+const Rgb KEY_COLOUR{1.2f, 1.13f, 1.04f};
+const Rgb FILL_COLOUR{0.12f, 0.13f, 0.155f};
+const Rgb SKY_COLOUR{0.1f, 0.105f, 0.12f};
 
 float wrapDiffuse(float nl, float wrap) {
     return clamp01((nl + wrap) / (1 + wrap));
@@ -104,6 +104,20 @@ class Renderer {
     float neckHalfWidthAt(float y) const {
         return f_.neckHalfWidth * (1 + 0.28f * smoothstep(f_.neckBaseY - 0.14f * f_.faceLength,
                                                           f_.neckBaseY + 0.04f * f_.faceLength, y));
+    }
+
+    // Signed distance (about pixels, negative inside) to the silhouette of the
+    // neck and shoulders, one smooth union.
+    float bodyDistance(V2 p) const {
+        const float ax = std::abs(p.x - f_.chin.x);
+        const float half = neckHalfWidthAt(p.y);
+        const float shoulderTop =
+            f_.neckBaseY - 0.05f * f_.faceLength + 0.34f * std::max(0.0f, ax - half);
+        const float dNeck = p.y > f_.centre.y ? ax - half : 1e3f;
+        const float dShoulder = (shoulderTop - p.y) * 0.95f;
+        const float k = 0.07f * s_;
+        const float hh = clamp01(0.5f + 0.5f * (dShoulder - dNeck) / k);
+        return mixf(dShoulder, dNeck, hh) - k * hh * (1 - hh);
     }
 
     float featureHeight(V2 p, float u) const {
@@ -215,8 +229,22 @@ class Renderer {
         }
         const int px = static_cast<int>(p.x), py = static_cast<int>(p.y);
         const float fu = upperLipField_.at(px, py), fl = lowerLipField_.at(px, py);
-        h += 0.016f * s_ * smoothstep(0.0f, 4.5f * sc_, -fu);
-        h += 0.026f * s_ * smoothstep(0.0f, 9.0f * sc_, -fl);
+        // Upper lip: fullest at its border, turning back into the mouth; lower
+        // lip: rounded, fullest in its middle.
+        const float fo = f_.mouthOpen ? openingAt(px, py) : 0.0f;
+        if (fu < 2.0f) {
+            const float inner = std::max(f_.mouthOpen ? fo : fl, 0.5f);
+            const float w = clamp01(-fu / (-fu + inner));
+            const float prof = smoothstep(0.0f, 0.2f, w) - 0.6f * smoothstep(0.35f, 1.0f, w);
+            h += 0.018f * s_ * prof * smoothstep(0.0f, 1.5f * sc_, -fu);
+        }
+        if (fl < 2.0f) {
+            const float inner = std::max(f_.mouthOpen ? fo : fu, 0.5f);
+            const float w = clamp01(-fl / (-fl + inner));
+            const float prof =
+                std::pow(std::max(0.0f, std::sin(PI * (0.1f + 0.8f * (1 - w)))), 0.7f);
+            h += 0.03f * s_ * prof * smoothstep(0.0f, 1.5f * sc_, -fl);
+        }
         if (f_.mouthOpen) h -= 0.03f * s_ * smoothstep(0.0f, 4.0f * sc_, -openingAt(px, py));
         for (const V2& c : {f_.mouthLeft, f_.mouthRight}) {
             const V2 d = p - c;
@@ -287,15 +315,20 @@ class Renderer {
                 const std::size_t i = idx(x, y);
                 headCov_.v[i] = clamp01(rh - r + 0.5f);
                 if (u < 1.08f) {
-                    const float base = u < 1 ? Z * std::sqrt(1 - u * u) : 0.0f;
+                    // A superellipsoid: a fuller front that turns away quickly at the jaw and
+                    // cheeks.
+                    const float base = u < 1 ? Z * std::pow(1 - std::pow(u, 2.2f), 1 / 2.2f) : 0.0f;
                     headH_.v[i] = base + featureHeight(p, u);
                 }
-                const float dx = p.x - f_.chin.x;
-                const float half = neckHalfWidthAt(p.y);
-                if (p.y > f_.centre.y && std::abs(dx) < half + 2) {
-                    const float nx = std::clamp(dx / half, -1.0f, 1.0f);
-                    neckH_.v[i] = -0.06f * s_ + 0.8f * half * std::sqrt(1 - nx * nx);
-                    neckCov_.v[i] = clamp01(half - std::abs(dx) + 0.5f);
+                const float dBody = bodyDistance(p);
+                if (dBody < 1) {
+                    // The neck's round fades into the flatter chest at its base.
+                    const float half = neckHalfWidthAt(p.y);
+                    const float nx = std::clamp((p.x - f_.chin.x) / half, -1.0f, 1.0f);
+                    const float round = 1 - smoothstep(f_.neckBaseY - 0.16f * f_.faceLength,
+                                                       f_.neckBaseY + 0.02f * f_.faceLength, p.y);
+                    neckH_.v[i] = -0.06f * s_ + 0.8f * half * std::sqrt(1 - nx * nx) * round;
+                    neckCov_.v[i] = clamp01(0.5f - dBody);
                 }
                 combinedH_.v[i] = headCov_.v[i] >= 0.5f ? headH_.v[i] : neckH_.v[i];
                 pores_.v[i] = 0.4f * fbm(p.x * 0.8f, p.y * 0.8f, l_.seed + 5, 2) +
@@ -405,7 +438,7 @@ class Renderer {
                     const V2 c = p - (f_.chin - m * (0.08f * L));
                     red += 0.35f * gauss(c.dot(c), 0.5f * ew_);
                 }
-                red *= l_.rosiness;
+                red *= l_.rosiness * (0.75f + 0.5f * valueNoise(p.x / 14, p.y / 14, l_.seed + 16));
                 a = mix(a, a * Rgb{1.1f, 0.88f, 0.86f}, std::min(red, 1.0f) * 0.6f);
                 const float jaw = smoothstep(f_.mouthCentre.y, f_.chin.y + 0.1f * L, p.y);
                 a = a * mix(Rgb{1, 1, 1}, Rgb{0.96f, 0.94f, 0.94f}, jaw);
@@ -485,12 +518,21 @@ class Renderer {
                     const float along = d.dot(lat), across = d.dot(m);
                     const float wr = fbm(along * 0.8f, across * 0.09f, l_.seed + 14, 2);
                     const float toCorner = smoothstep(0.3f, 0.5f, std::abs(along) / f_.mouthWidth);
-                    Rgb lip = l_.lip * (0.9f + 0.13f * wr) * (1 - 0.18f * toCorner);
+                    Rgb lip = mix(l_.lip, a, 0.15f) * (0.9f + 0.13f * wr) * (1 - 0.18f * toCorner);
                     if (fu < fl) lip = lip * 0.92f;
                     a = mix(a, lip, lipMask);
                     oil = mixf(oil, 1.6f + 0.6f * wr, lipMask);
                 } else if (fu > 0 && fu < 2.5f * sc_) {
                     a = a * 1.035f;
+                }
+                // The dark line where closed lips meet, and the mouth corners.
+                if (!f_.mouthOpen && std::abs(p.y - f_.mouthCentre.y) < 0.1f * f_.mouthWidth) {
+                    const float ds = distanceToPolyline(p, f_.lipSeam);
+                    a = a * (1 - 0.65f * std::exp(-ds * ds / (2 * 0.9f * 0.9f * sc_ * sc_)));
+                }
+                for (const V2& corner : {f_.mouthLeft, f_.mouthRight}) {
+                    const V2 d = p - corner;
+                    a = a * (1 - 0.35f * gauss(d.dot(d), 2.2f * sc_));
                 }
                 // The oily T-zone shines more.
                 {
@@ -532,16 +574,11 @@ class Renderer {
                 c = c * (1 - shade);
                 c = c * (1 + 0.015f * fbm(p.x / 90, p.y / 90, l_.seed + 31, 3));
 
-                // Body: neck and shoulders as one smooth silhouette.
                 const float dx = p.x - f_.chin.x, ax = std::abs(dx);
                 const float half = neckHalfWidthAt(p.y);
                 const float shoulderTop =
                     f_.neckBaseY - 0.05f * L + 0.34f * std::max(0.0f, ax - half);
-                const float dNeck = p.y > f_.centre.y ? ax - half : 1e3f;
-                const float dShoulder = (shoulderTop - p.y) * 0.95f;
-                const float k = 0.07f * s_;
-                const float hh = clamp01(0.5f + 0.5f * (dShoulder - dNeck) / k);
-                const float dBody = mixf(dShoulder, dNeck, hh) - k * hh * (1 - hh);
+                const float dBody = bodyDistance(p);
                 const float bodyCov = clamp01(0.5f - dBody);
                 if (bodyCov > 0) {
                     Rgb skin = shadeNeck(x, y, p, half);
@@ -562,7 +599,9 @@ class Renderer {
 
     Rgb shadeNeck(int x, int y, V2 p, float half) const {
         const float dx = p.x - f_.chin.x;
-        const float nx = std::clamp(dx / half, -0.98f, 0.98f);
+        const float flatten = 1 - 0.75f * smoothstep(f_.neckBaseY - 0.16f * f_.faceLength,
+                                                     f_.neckBaseY + 0.03f * f_.faceLength, p.y);
+        const float nx = std::clamp(dx / half, -0.98f, 0.98f) * flatten;
         V3 n{nx * 0.9f, -0.12f, std::sqrt(1 - nx * nx)};
         // Beside and below the neck the skin turns into the chest and shoulders.
         const V3 chest = V3{dx / (2.2f * s_), -0.3f, 1}.normalized();
@@ -620,13 +659,16 @@ class Renderer {
                 e += FILL_COLOUR * wrapDiffuse(n.dot(FILL), 0.25f) * ao;
                 e += SKY_COLOUR * ao * (0.7f + 0.3f * n.z);
                 e += Rgb{0.06f, 0.035f, 0.025f} * clamp01(n.y) * ao;  // warm bounce from below
+                // A faint rim light from behind on the right separates the cheek from the backdrop.
+                e += Rgb{0.5f, 0.52f, 0.56f} *
+                     (smoothstep(0.45f, 0.05f, n.z) * clamp01(n.x * 0.9f - n.y * 0.3f));
                 e = e * (0.6f + 0.4f * ao);
                 irr.set(x, y, e);
                 mask.v[i] = 1;
                 const float nh = std::max(0.0f, n.dot(HALF_KEY));
                 const float fres = 0.04f + 0.96f * std::pow(1 - std::max(0.0f, n.z), 5.0f);
                 specular.v[i] = oil_.v[i] * sh *
-                                (0.05f * std::pow(nh, 14.0f) + 0.09f * std::pow(nh, 60.0f)) *
+                                (0.07f * std::pow(nh, 9.0f) + 0.1f * std::pow(nh, 40.0f)) *
                                 (0.6f + 2.0f * fres) * ao;
             }
         }
@@ -685,7 +727,7 @@ class Renderer {
                     const V3 nb =
                         V3{bx, by, std::sqrt(std::max(0.05f, 1 - bx * bx - by * by))}.normalized();
                     Rgb sclera =
-                        srgb(222, 212, 206) * (0.45f + 0.55f * wrapDiffuse(nb.dot(KEY), 0.4f));
+                        srgb(212, 202, 196) * (0.45f + 0.55f * wrapDiffuse(nb.dot(KEY), 0.4f));
                     const float inner = e.innerIsRight ? 1 - t : t;
                     const float cornerFade = smoothstep(0.0f, 0.28f, std::min(t, 1 - t));
                     sclera = sclera * (0.62f + 0.38f * cornerFade);
@@ -834,8 +876,8 @@ class Renderer {
 
     float hairOuterRadius(float angle) const {
         const float up = std::max(0.0f, -std::sin(angle));
-        const float thick = l_.hairTexture == HairTexture::Coily ? s_ * (0.05f + 0.04f * up)
-                                                                 : s_ * (0.03f + 0.03f * up);
+        const float thick = l_.hairTexture == HairTexture::Coily ? s_ * (0.065f + 0.035f * up)
+                                                                 : s_ * (0.055f + 0.02f * up);
         return f_.headRadiusAt(angle) + thick;
     }
 
@@ -846,6 +888,17 @@ class Renderer {
         float a = std::atan2(q.y, q.x);
         a += l_.hairWave * 0.16f * std::sin(r * 0.05f + a * 3.0f);
         return {std::cos(a), std::sin(a)};
+    }
+
+    // How far the hair reaches in over the face outline at the temples, in
+    // pixels: nothing at the temple dots and at the ears, most in between, so
+    // that the side hairline curves down in front of the ears.
+    float templeHair(V2 p) const {
+        const bool left = p.x < f_.centre.x;
+        const V2 temple = left ? f_.face[7] : f_.face[1];
+        const float t = (p.y - temple.y) / std::max(1.0f, f_.earTop - temple.y);
+        if (t <= 0 || t >= 1) return 0;
+        return 0.07f * s_ * std::pow(std::sin(PI * t), 0.8f) * (1 - 0.4f * t);
     }
 
     void shadeHair() {
@@ -868,9 +921,11 @@ class Renderer {
                 if (outer <= 0) continue;
                 const float ff = faceField_.at(x, y);
                 const float lineNoise =
+                    fbm(p.x * 0.05f, p.y * 0.05f, l_.seed + 58, 2) * 5.0f * sc_ +
                     (fbm(p.x * 0.18f, p.y * 0.18f, l_.seed + 52, 3)) * 2.5f * sc_ +
                     (valueNoise(p.x * 0.9f, p.y * 0.9f, l_.seed + 53) - 0.5f) * 2.0f;
-                const float hairline = smoothstep(-1.0f * sc_, 4.5f * sc_, ff + lineNoise);
+                const float hairline =
+                    smoothstep(-1.5f * sc_, 5.0f * sc_, ff + lineNoise + templeHair(p));
                 const float bottom = smoothstep(cutY + 4, cutY - 6, p.y);
                 const float alpha = outer * hairline * bottom;
                 if (alpha <= 0) continue;
@@ -950,18 +1005,25 @@ class Renderer {
                     V3 n{out * 0.55f + radial.x * 0.6f * roll, -0.05f + radial.y * 0.6f * roll,
                          0.8f};
                     n = n.normalized();
-                    const float bowl = smoothstep(0.66f, 0.45f, rho) *
-                                       smoothstep(-0.9f, -0.1f, qy + 0.2f) *
-                                       smoothstep(0.7f, 0.2f, qy);
+                    const float bowl = smoothstep(0.6f, 0.38f, rho) *
+                                       smoothstep(-0.8f, -0.2f, qy + 0.1f) *
+                                       smoothstep(0.65f, 0.25f, qy);
                     const float ridge = gauss((rho - 0.6f) * (rho - 0.6f), 0.05f);
-                    Rgb a = albedo_.at(x, y) * Rgb{1.06f, 0.9f, 0.88f};
+                    const float groove =
+                        gauss((rho - 0.8f) * (rho - 0.8f), 0.035f) * smoothstep(0.55f, 0.2f, qy);
+                    const float towardsHead = smoothstep(-0.7f, 0.5f, qx);
+                    const float canal =
+                        gauss((qx + 0.15f) * (qx + 0.15f) + (qy - 0.1f) * (qy - 0.1f), 0.12f);
+                    Rgb a = albedo_.at(x, y) * Rgb{1.04f, 0.93f, 0.9f};
                     const float nl = n.dot(KEY);
-                    const float sh = s == 0 ? 1.0f : 0.8f;
+                    const float sh = s == 0 ? 1.0f : 0.75f;
                     Rgb irr{KEY_COLOUR.r * wrapDiffuse(nl, 0.55f),
                             KEY_COLOUR.g * wrapDiffuse(nl, 0.3f),
                             KEY_COLOUR.b * wrapDiffuse(nl, 0.22f)};
                     irr = irr * sh + FILL_COLOUR * wrapDiffuse(n.dot(FILL), 0.2f) + SKY_COLOUR;
-                    irr = irr * (1 - 0.55f * bowl) * (1 + 0.12f * ridge) * (0.85f + 0.15f * rim);
+                    irr = irr * (1 - 0.5f * bowl) * (1 - 0.6f * canal) * (1 + 0.15f * ridge) *
+                          (1 - 0.35f * groove) * (0.85f + 0.15f * rim);
+                    irr = irr * (0.5f + 0.5f * towardsHead);
                     // Thin ear tissue glows red where light passes through.
                     irr += Rgb{0.12f, 0.03f, 0.02f} * rim;
                     const float hairOver = hairAlpha_.v[idx(x, y)] *
@@ -1086,7 +1148,7 @@ class Renderer {
                 p.setPen(pen);
                 p.drawPath(path);
             }
-            const int fly = coily ? 900 : 260;
+            const int fly = coily ? 900 : 120;
             for (int b = 0; b < fly; ++b) {
                 const float a = -PI * (0.08f + 0.84f * uni(rng));
                 const float ro = hairOuterRadius(a);
@@ -1094,7 +1156,7 @@ class Renderer {
                 QPainterPath path;
                 path.moveTo(pos.x, pos.y);
                 V2 dir = coily ? V2{std::cos(a), std::sin(a)} : hairFlow(pos);
-                const float len = (coily ? 3 + 5 * uni(rng) : 10 + 30 * uni(rng)) * sc_;
+                const float len = (coily ? 3 + 5 * uni(rng) : 6 + 16 * uni(rng)) * sc_;
                 const float bend = (uni(rng) - 0.5f) * (coily ? 0.8f : 0.1f);
                 for (float s = 0; s < len; s += 1.5f) {
                     dir = V2{dir.x - dir.y * bend, dir.y + dir.x * bend}.normalized();
@@ -1113,7 +1175,8 @@ class Renderer {
             for (int x = 0; x < w_; ++x) {
                 const float ff = faceField_.at(x, y);
                 const float keep =
-                    smoothstep(-8.0f * sc_, -2.0f * sc_, ff) * (1 - earMask_.at(x, y));
+                    smoothstep(-8.0f * sc_, -2.0f * sc_, ff + templeHair(pixel(x, y))) *
+                    (1 - earMask_.at(x, y));
                 if (keep >= 0.999f) continue;
                 const QRgb c = line[x];
                 line[x] = qRgba(static_cast<int>(static_cast<float>(qRed(c)) * keep),
