@@ -68,10 +68,10 @@ struct SideDot {
 
 // Walks the columns from the centre outwards (step +1 to the right, −1 to the
 // left) and fixes every dot at the first skin edge inside the band near the
-// ellipse, or where the ellipse is passed. Going right the edge pixel is the
-// first 1 after a 0 (at c); going left it is the 1 beyond the last 0 (at
-// c − 1), so both sides fix the dot on the column where the skin's edge is
-// crossed. An element read outside the map is neither 0 nor 1.
+// ellipse, or where the ellipse is passed. Going right a dot is fixed on the
+// first 1 after a 0 (the pixel just beyond the edge); going left on the 0
+// before a 1 (the pixel just inside it). An element read outside the map is
+// neither 0 nor 1, so it fixes nothing.
 void scanSide(std::span<SideDot> dots, const Mat& edges, const FaceEllipse& e, int step,
               int lastColumn) {
     const int w = edges.numCol();
@@ -100,10 +100,6 @@ void scanSide(std::span<SideDot> dots, const Mat& edges, const FaceEllipse& e, i
         if (!dot.fixed) dot.column = step > 0 ? std::max(e.cx, w - 4) : std::min(e.cx, 5);
     }
 }
-
-}  // namespace
-
-namespace {
 
 // The exponent's quadratic form: the squared Mahalanobis distance of the
 // chroma from the skin mean.
@@ -273,7 +269,9 @@ std::vector<QPointF> Locate::facePoints(const QImage& photo) {
     const double r60d = e.cy + e.a * kCos60;
     const double r45d = e.cy + e.a * kCos45;
 
-    // Upper right, right, lower right; then upper left, lower left, left.
+    // Upper right, right, lower right; then upper left, lower left, left. The
+    // sides use different rows: half a semi-axis above the centre on the
+    // right but 0.7071 of one on the left, and the other way round below.
     std::array<SideDot, 3> right{SideDot{r60u}, SideDot{double(e.cy)}, SideDot{r45d}};
     std::array<SideDot, 3> left{SideDot{r45u}, SideDot{r60d}, SideDot{double(e.cy)}};
     scanSide(right, edges, e, +1, w);
