@@ -1,5 +1,6 @@
 // vanelle_assetgen OUTDIR            writes every asset below OUTDIR
 // vanelle_assetgen --only NAME OUTDIR runs one generator
+// vanelle_assetgen --contact-sheet OUT.png ASSETDIR  draws every asset into one sheet
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ContactSheet.h"
 #include "Registry.h"
 
 namespace assetgen {
@@ -19,13 +21,17 @@ std::vector<Generator>& registry() {
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
+    if (args.size() >= 3 && args[0] == "--contact-sheet") {
+        return assetgen::writeContactSheet(args[1], args[2]) ? 0 : 1;
+    }
     QString only;
     if (args.size() >= 2 && args[0] == "--only") {
         only = args[1];
         args = args.mid(2);
     }
     if (args.isEmpty()) {
-        QTextStream(stderr) << "usage: vanelle_assetgen [--only NAME] OUTDIR\n";
+        QTextStream(stderr) << "usage: vanelle_assetgen [--only NAME] OUTDIR\n"
+                               "       vanelle_assetgen --contact-sheet OUT.png ASSETDIR\n";
         return 2;
     }
     const QString out = args[0];
