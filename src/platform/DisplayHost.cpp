@@ -3,12 +3,14 @@
 #include <QInputDevice>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTouchEvent>
 #include <QWheelEvent>
 #include <cmath>
 
 #include "platform/PointerEvent.h"
+#include "platform/RedrawTracker.h"
 #include "platform/Renderer.h"
 #include "platform/ZoomGestureEvent.h"
 
@@ -43,35 +45,92 @@ bool DisplayHost::supportsZoomGesture() {
 
 void DisplayHost::setQuality(Quality q) {
     quality_ = q;
+    fullRepaint_ = true;
     requestRedraw();
 }
 
 void DisplayHost::requestRedraw() {
-    if (redrawPending_) return;
-    redrawPending_ = true;
-    update();
+    if (prepareQueued_) return;
+    prepareQueued_ = true;
+    // After the current event: all changes it makes are drawn together.
+    QMetaObject::invokeMethod(
+        this, [this] { prepareFrame(); }, Qt::QueuedConnection);
+}
+
+QSize DisplayHost::framePixelSize() const {
+    const qreal dpr = devicePixelRatioF();
+    return {std::max(1, static_cast<int>(std::lround(width() * dpr))),
+            std::max(1, static_cast<int>(std::lround(height() * dpr)))};
 }
 
 QImage DisplayHost::renderFrame() {
     const qreal dpr = devicePixelRatioF();
-    const QSize px(std::max(1, static_cast<int>(std::lround(width() * dpr))),
-                   std::max(1, static_cast<int>(std::lround(height() * dpr))));
+    const QSize px = framePixelSize();
     if (frame_.size() != px) frame_ = QImage(px, QImage::Format_ARGB32_Premultiplied);
     // Rendered in device pixels; the ratio only tells the widget painter how to show it.
     frame_.setDevicePixelRatio(1.0);
     frame_.fill(palette().color(QPalette::Window));
-    renderTree(*stage_, frame_, Matrix::scaling(dpr, dpr), frame_.rect(), quality_ >= Quality::High,
+    const Matrix toDevice = Matrix::scaling(dpr, dpr);
+    renderTree(*stage_, frame_, toDevice, frame_.rect(), quality_ >= Quality::High,
                quality_ != Quality::Low);
+    RedrawTracker::settle(*stage_, toDevice);
     frame_.setDevicePixelRatio(dpr);
+    fullRepaint_ = false;
     return frame_;
 }
 
-void DisplayHost::paintEvent(QPaintEvent*) {
-    redrawPending_ = false;
-    renderFrame();
+void DisplayHost::prepareFrame() {
+    prepareQueued_ = false;
+    if (!isVisible()) {
+        fullRepaint_ = true;  // drawn whole when shown
+        return;
+    }
+    if (fullRepaint_ || frame_.size() != framePixelSize()) {
+        renderFrame();
+        update();
+        return;
+    }
+    const qreal dpr = devicePixelRatioF();
+    const Matrix toDevice = Matrix::scaling(dpr, dpr);
+    QRegion dirty = RedrawTracker::collect(*stage_, toDevice) & frame_.rect();
+    if (dirty.isEmpty()) return;
+    // A few rectangles are drawn one by one; many, as their bounding box.
+    if (dirty.rectCount() > 6) dirty = dirty.boundingRect();
+    frame_.setDevicePixelRatio(1.0);
+    const QColor background = palette().color(QPalette::Window);
+    for (const QRect& r : dirty) {
+        {
+            QPainter clear(&frame_);
+            clear.setCompositionMode(QPainter::CompositionMode_Source);
+            clear.fillRect(r, background);
+        }
+        renderTree(*stage_, frame_, toDevice, r, quality_ >= Quality::High,
+                   quality_ != Quality::Low);
+    }
+    frame_.setDevicePixelRatio(dpr);
+    QRegion widgetArea;
+    for (const QRect& r : dirty)
+        widgetArea +=
+            QRectF(r.x() / dpr, r.y() / dpr, r.width() / dpr, r.height() / dpr).toAlignedRect();
+    update(widgetArea);
+}
+
+void DisplayHost::paintEvent(QPaintEvent* e) {
+    if (fullRepaint_ || frame_.size() != framePixelSize()) renderFrame();
     QPainter p(this);
+    p.setClipRegion(e->region());
     p.setCompositionMode(QPainter::CompositionMode_Source);
     p.drawImage(QPointF(0, 0), frame_);
+}
+
+void DisplayHost::resizeEvent(QResizeEvent* e) {
+    fullRepaint_ = true;
+    QWidget::resizeEvent(e);
+}
+
+void DisplayHost::showEvent(QShowEvent* e) {
+    fullRepaint_ = true;
+    QWidget::showEvent(e);
 }
 
 // --- pointer ---

@@ -54,8 +54,10 @@ class DisplayHost : public QWidget, public WidgetDispatcher {
     // The pointer's last known position, stage coordinates.
     QPointF pointerPosition() const { return pointer_; }
 
-    // Renders the current tree into an image of the widget's size (what paint shows).
+    // Renders the whole current tree into the frame (what paint shows) and returns it.
     QImage renderFrame();
+    // The frame as last rendered (whole or in part), device pixels.
+    const QImage& currentFrame() const { return frame_; }
 
     // --- used by Node ---
     void requestRedraw();
@@ -71,6 +73,8 @@ class DisplayHost : public QWidget, public WidgetDispatcher {
 
   protected:
     void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
@@ -79,6 +83,9 @@ class DisplayHost : public QWidget, public WidgetDispatcher {
 
   private:
     bool handleTouch(QTouchEvent* e);
+    // Renders what changed since the last frame and asks Qt to show that area.
+    void prepareFrame();
+    QSize framePixelSize() const;
     void applyDrag();
     Node* targetAt(QPointF stagePoint);
     void dispatchPointer(const char* type, QPointF stagePoint, Node* target);
@@ -99,7 +106,8 @@ class DisplayHost : public QWidget, public WidgetDispatcher {
     bool pinching_ = false;
     QPointF pinchLast0_, pinchLast1_;
     QImage frame_;
-    bool redrawPending_ = false;
+    bool prepareQueued_ = false;
+    bool fullRepaint_ = true;
 };
 
 }  // namespace platform

@@ -361,6 +361,15 @@ bool Graphics::hitTest(QPointF p, double pixelSize) const {
         open.setFillRule(Qt::OddEvenFill);
         if (open.contains(p)) return true;
     }
+    // Strokes not yet closed off by a style change or endFill count as drawn.
+    for (const Item& it : d_->pendingStrokes)
+        if (hitItem(it, p, pixelSize)) return true;
+    if (d_->line && d_->strokePath.elementCount() > 1) {
+        Item open{ItemKind::Stroke, d_->strokePath, {}, *d_->line, {}, true, {}, {}, {}};
+        const double pad = d_->line->hairline() ? 0.0 : d_->line->thickness / 2;
+        open.bounds = d_->strokePath.boundingRect().adjusted(-pad, -pad, pad, pad);
+        if (hitItem(open, p, pixelSize)) return true;
+    }
     return false;
 }
 

@@ -366,6 +366,7 @@ int Node::contentItemCount() const {
 }
 
 void Node::invalidate() {
+    changed_ = true;
     Node* r = this;
     while (r->parent_) r = r->parent_;
     if (r->host_) r->host_->requestRedraw();

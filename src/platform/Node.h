@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointF>
+#include <QRect>
 #include <QRectF>
 #include <memory>
 #include <optional>
@@ -164,12 +165,15 @@ class Node : public EventDispatcher, public std::enable_shared_from_this<Node> {
     virtual bool hitContent(QPointF local, double pixelSize) const;
     // Number of separately painted items of the own content (for opacity grouping).
     virtual int contentItemCount() const;
-    // Marks the display as needing a redraw.
+    // Marks this node as changed and the display as needing a redraw. Call it
+    // after changing, in place, the pixels of a bitmap this node shows.
     void invalidate();
     // Set by DisplayHost on its root node.
     void setHost(DisplayHost* host) { host_ = host; }
 
   private:
+    friend class RedrawTracker;
+    friend class RedrawWalk;
     void rebuildMatrix();
     void detachFromParent();
 
@@ -189,6 +193,10 @@ class Node : public EventDispatcher, public std::enable_shared_from_this<Node> {
     int maskUsers_ = 0;
     Graphics graphics_;
     DisplayHost* host_ = nullptr;
+    // Redraw bookkeeping (RedrawTracker): changed since the last frame, and
+    // the device rectangle the node's subtree covered in that frame.
+    bool changed_ = true;
+    QRect paintedRect_;
 };
 
 }  // namespace platform

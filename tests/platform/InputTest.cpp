@@ -5,7 +5,9 @@
 #include <QNativeGestureEvent>
 #include <QPointingDevice>
 #include <QTouchEvent>
+#include <QPaintEvent>
 #include <QWheelEvent>
+#include <functional>
 
 #include "EngineTestSupport.h"
 #include "platform/DisplayHost.h"
@@ -30,6 +32,22 @@ TEST(HitTest, AnInvisibleFillStillCatchesPresses) {
     EXPECT_EQ(root->findTarget({65, 50}), n.get());
     EXPECT_FALSE(root->hitTestPoint({71, 50}));
     EXPECT_EQ(root->findTarget({71, 50}), nullptr);
+}
+
+TEST(HitTest, StrokesAreHitAlongTheirWidthWithOrWithoutAFill) {
+    auto line = makeNode();
+    line->graphics().lineStyle(4, 0x333333);
+    line->graphics().moveTo(50, 0);
+    line->graphics().lineTo(50, 100);  // still open: no style change, no fill ended
+    EXPECT_TRUE(line->hitTestPoint({51.5, 40}));
+    EXPECT_FALSE(line->hitTestPoint({53, 40}));
+    auto hair = makeNode();
+    hair->graphics().hairlineStyle(0);
+    hair->graphics().moveTo(0, 10);
+    hair->graphics().lineTo(100, 10);
+    hair->setScale(10);  // one device pixel is 0.1 units
+    EXPECT_TRUE(hair->hitTestPoint({500, 100.3}));
+    EXPECT_FALSE(hair->hitTestPoint({500, 103}));
 }
 
 TEST(HitTest, TopmostChildWinsAndDisabledNodesLetPressesThrough) {
@@ -234,13 +252,27 @@ namespace {
 class CountingHost : public DisplayHost {
   public:
     int paints = 0;
+    QRegion painted;
 
   protected:
     void paintEvent(QPaintEvent* e) override {
         ++paints;
+        painted += e->region();
         DisplayHost::paintEvent(e);
     }
 };
+
+void settle() {
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+}
+
+// The same tree rendered whole, from scratch.
+QImage fullRender(DisplayHost& host) {
+    QImage img(host.currentFrame().size(), QImage::Format_ARGB32_Premultiplied);
+    img.fill(host.palette().color(QPalette::Window));
+    platform::renderTree(host.stage(), img, {}, img.rect());
+    return img;
+}
 }  // namespace
 
 TEST(Redraw, NothingIsRepaintedWhileNothingChanges) {
@@ -259,4 +291,41 @@ TEST(Redraw, NothingIsRepaintedWhileNothingChanges) {
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
     EXPECT_EQ(host.paints, settled + 1);
     EXPECT_EQ(qUnpremultiply(host.renderFrame().pixel(7, 8)), qRgb(255, 0, 0));
+}
+
+TEST(Redraw, OnlyTheChangedAreaIsRepaintedAndTheFrameMatchesAFullRender) {
+    CountingHost host;
+    host.resize(300, 300);
+    host.stage().addChild(rectNode(0, 0, 300, 300, 0x808080));  // the photo
+    auto blurred = rectNode(0, 0, 20, 20, 0xFF0000);
+    blurred->setFilters({platform::BlurFilter{6, 6, 3}});
+    blurred->setPosition(20, 20);
+    auto maskHolder = makeNode();
+    auto mask = rectNode(100, 100, 80, 80, 0);
+    maskHolder->addChild(mask);
+    auto masked = rectNode(90, 90, 60, 60, 0x0000FF);
+    masked->setBlendMode(platform::BlendMode::Multiply);
+    host.stage().addChild(blurred);
+    host.stage().addChild(masked);
+    host.stage().addChild(maskHolder);
+    masked->setMask(mask);
+    host.show();
+    settle();
+
+    const std::function<void()> changes[] = {
+        [&] { blurred->setPosition(200, 30); },  // the old place must be cleared too
+        [&] { mask->setX(20); },                 // a moved mask uncovers and covers
+        [&] { blurred->setVisible(false); },
+        [&] { masked->setAlpha(0.5); },
+    };
+    for (const auto& change : changes) {
+        host.painted = QRegion();
+        change();
+        settle();
+        EXPECT_LT(host.painted.boundingRect().width() * host.painted.boundingRect().height(),
+                  300 * 300 / 2)
+            << "a small change repaints a small area";
+        EXPECT_EQ(host.currentFrame().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                  fullRender(host));
+    }
 }

@@ -1,0 +1,70 @@
+#include "platform/RedrawTracker.h"
+
+#include <cmath>
+
+#include "platform/Node.h"
+#include "platform/PixelEffects.h"
+
+namespace platform {
+
+namespace {
+
+QRect roundOut(const QRectF& r) {
+    if (r.isEmpty()) return {};
+    const int x0 = static_cast<int>(std::floor(r.left())),
+              y0 = static_cast<int>(std::floor(r.top()));
+    const int x1 = static_cast<int>(std::ceil(r.right())),
+              y1 = static_cast<int>(std::ceil(r.bottom()));
+    return QRect(QPoint(x0, y0), QPoint(x1 - 1, y1 - 1));
+}
+
+// Anti-aliased edges and hairlines reach a little beyond the exact bounds.
+constexpr int kEdge = 2;
+
+}  // namespace
+
+class RedrawWalk {
+  public:
+    QRegion dirty;
+    bool recordOnly = false;
+
+    // Returns the device rectangle the subtree covers (margins included).
+    QRect visit(Node& n, const Matrix& toDevice, int inheritedMargin, bool asMask) {
+        const bool draws = asMask || (n.visible() && n.alpha() > 0);
+        QRect rect;
+        if (draws) {
+            const double sx = toDevice.scaleXLength(), sy = toDevice.scaleYLength();
+            int margin = inheritedMargin;
+            for (const Filter& f : n.filters()) margin += effects::filterMargin(f, sx, sy);
+            if (n.contentItemCount() > 0)
+                rect =
+                    roundOut(toDevice.mapRect(n.contentBounds()))
+                        .adjusted(-margin - kEdge, -margin - kEdge, margin + kEdge, margin + kEdge);
+            for (const NodePtr& c : n.children()) {
+                // A mask child is not drawn, but its shape still decides what shows.
+                rect |= visit(*c, c->matrix().concat(toDevice), margin, c->isMask());
+            }
+        }
+        if (n.changed_ && !recordOnly) {
+            if (!n.paintedRect_.isEmpty()) dirty += n.paintedRect_;
+            if (!rect.isEmpty()) dirty += rect;
+        }
+        n.changed_ = false;
+        n.paintedRect_ = rect;
+        return rect;
+    }
+};
+
+QRegion RedrawTracker::collect(Node& root, const Matrix& rootToDevice) {
+    RedrawWalk w;
+    w.visit(root, root.matrix().concat(rootToDevice), 0, false);
+    return w.dirty;
+}
+
+void RedrawTracker::settle(Node& root, const Matrix& rootToDevice) {
+    RedrawWalk w;
+    w.recordOnly = true;
+    w.visit(root, root.matrix().concat(rootToDevice), 0, false);
+}
+
+}  // namespace platform
