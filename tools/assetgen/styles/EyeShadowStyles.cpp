@@ -168,7 +168,9 @@ Recipe recipeFor(int row) {
             return {{Dark, crease(0.21, 0.035, 0.02, 0.92, 0.07)},
                     {Dark, scaled(outerV(0.22, 0.07), 0.6)}};
         case 20:
-            return {{Dark, lowerLine(0.09, 0.9, 0.6)}, {Dark, outerV(0.26, 0.09, 15)}};
+            return {{Dark, lowerLine(0.09, 0.9, 0.6)},
+                    {Dark, outerV(0.26, 0.09, 15)},
+                    {Dark, scaled(lid(0.15, 0.06), 0.45)}};
         case 24:
             return {{Dark, lid(0.2, 0.07, 0.0, 0.0, 0.45, 1.04)},
                     {Dark, scaled(innerCorner(0.1), 0.8)}};
