@@ -7,7 +7,7 @@ ModelLook modelLook(int modelRow) {
     switch (modelRow) {
         case 0:  // fair skin, blue-grey eyes, dark brown hair combed back
             l.seed = 1101;
-            l.skin = srgb(236, 196, 172);
+            l.skin = srgb(230, 186, 160);
             l.rosiness = 0.55f;
             l.freckles = 0.35f;
             l.lip = srgb(196, 110, 112);
@@ -25,7 +25,7 @@ ModelLook modelLook(int modelRow) {
             break;
         case 1:  // light warm skin, dark brown eyes, black hair combed back
             l.seed = 2203;
-            l.skin = srgb(232, 192, 160);
+            l.skin = srgb(226, 184, 150);
             l.rosiness = 0.35f;
             l.lip = srgb(192, 112, 106);
             l.irisOuter = srgb(70, 42, 26);
@@ -66,8 +66,8 @@ ModelLook modelLook(int modelRow) {
             l.irisInner = srgb(146, 112, 54);
             l.brow = srgb(96, 70, 46);
             l.browThickness = 0.19f;
-            l.hair = srgb(120, 86, 52);
-            l.hairSheen = srgb(232, 204, 150);
+            l.hair = srgb(146, 124, 94);
+            l.hairSheen = srgb(236, 222, 190);
             l.hairWave = 1.0f;
             l.garment = srgb(92, 104, 92);
             l.necklineDepth = 0.09f;

@@ -31,9 +31,9 @@ const V3 KEY = V3{-0.62f, -0.45f, 0.64f}.normalized();
 const V3 FILL = V3{0.78f, -0.08f, 0.62f}.normalized();
 const V3 VIEW{0, 0, 1};
 const V3 HALF_KEY = (KEY + VIEW).normalized();
-const Rgb KEY_COLOUR{1.2f, 1.13f, 1.04f};
-const Rgb FILL_COLOUR{0.12f, 0.13f, 0.155f};
-const Rgb SKY_COLOUR{0.1f, 0.105f, 0.12f};
+const Rgb KEY_COLOUR{1.04f, 0.98f, 0.9f};
+const Rgb FILL_COLOUR{0.17f, 0.155f, 0.14f};
+const Rgb SKY_COLOUR{0.11f, 0.1f, 0.095f};
 
 float wrapDiffuse(float nl, float wrap) {
     return clamp01((nl + wrap) / (1 + wrap));
