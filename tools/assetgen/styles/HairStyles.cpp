@@ -137,7 +137,7 @@ QPainterPath silhouette(const Head& h, const HairDesign& d, uint32_t seed) {
         const double y = h.topY + (h.bottomY - h.topY) * (1 - std::cos(M_PI * t)) / 2;
         pts.emplace_back(h.cx + halfAt(y), y);
     }
-    const int tips = d.length > 0.6 ? 11 : 4;
+    const int tips = d.length > 1.2 ? 8 : (d.length > 0.6 ? 6 : 4);
     const double endHalf = halfAt(h.bottomY);
     for (int i = 1; i < 2 * tips; ++i) {
         const double u = double(i) / (2 * tips);
@@ -146,7 +146,7 @@ QPainterPath silhouette(const Head& h, const HairDesign& d, uint32_t seed) {
         // The ends rise a little towards the middle (where they hide behind
         // the shoulders) and finish in uneven soft points.
         const double rise = 0.1 * h.F * std::sin(M_PI * u);
-        const double depth = tip ? -rng.uniform(0, 0.02) * h.F : rng.uniform(0.025, 0.06) * h.F;
+        const double depth = tip ? -rng.uniform(0, 0.015) * h.F : rng.uniform(0.02, 0.045) * h.F;
         pts.emplace_back(x + rng.uniform(-0.015, 0.015) * h.F, h.bottomY - rise - depth);
     }
     for (int i = n; i >= 1; --i) {
@@ -179,13 +179,13 @@ QPainterPath opening(const Head& h, const HairDesign& d) {
             centreTop = leftTop = rightTop = h.hairlineY + 0.33 * F;
             break;
         case Bangs::Side:
-            centreTop = h.hairlineY + 0.2 * F;
-            leftTop = h.hairlineY + 0.34 * F;
-            rightTop = h.hairlineY + 0.1 * F;
+            centreTop = h.hairlineY + 0.3 * F;
+            leftTop = h.hairlineY + 0.46 * F;
+            rightTop = h.hairlineY + 0.12 * F;
             break;
         case Bangs::Curtain:
-            centreTop = h.hairlineY + 0.12 * F;
-            leftTop = rightTop = h.hairlineY + 0.3 * F;
+            centreTop = h.hairlineY + 0.14 * F;
+            leftTop = rightTop = h.hairlineY + 0.4 * F;
             break;
     }
     const double chin = h.eyeY + 0.8 * F;
