@@ -73,10 +73,14 @@ float FaceLayout::outlineRadiusAt(float angle) const {
 }
 
 float FaceLayout::headRadiusAt(float angle) const {
-    const float rf = outlineRadiusAt(angle);
-    const float up = std::max(0.0f, -std::sin(angle));
-    const float extTop = (face[0].y - skullTop) / std::max(1.0f, centre.y - face[0].y);
-    return rf * (1 + extTop * std::pow(up, 5.0f));
+    const float bins = static_cast<float>(ANGLE_BINS);
+    float f = (angle + PI) / (2 * PI) * bins;
+    f = std::fmod(std::fmod(f, bins) + bins, bins);
+    const int i0 = static_cast<int>(f) % ANGLE_BINS;
+    const int i1 = (i0 + 1) % ANGLE_BINS;
+    const float t = f - std::floor(f);
+    return headRadius[static_cast<std::size_t>(i0)] * (1 - t) +
+           headRadius[static_cast<std::size_t>(i1)] * t;
 }
 
 FaceLayout makeFaceLayout(int modelRow, int width, int height) {
@@ -97,7 +101,8 @@ FaceLayout makeFaceLayout(int modelRow, int width, int height) {
     f.centre = {0.5f * (F[2].x + F[6].x), 0.5f * (F[2].y + F[6].y) + 0.04f * f.faceLength};
     f.outline = catmullRom({F.begin(), F.end()}, 32, true);
     f.skullTop = F[0].y - 0.15f * f.faceLength;
-    f.skullHalfWidth = 0.55f * f.faceWidth;
+    f.skullHalfWidth = 0.53f * f.faceWidth;
+    f.skullCentre = {F[0].x, F[0].y + 0.3f * f.faceLength};
     f.chin = F[4];
 
     // Radius of the outline around the centre, per angle, by ray casting.
@@ -118,6 +123,32 @@ FaceLayout makeFaceLayout(int modelRow, int width, int height) {
         }
         f.outlineRadius[static_cast<std::size_t>(b)] =
             best == std::numeric_limits<float>::max() ? 1 : best;
+    }
+
+    // Above the face the head follows the skull, a superellipse around the
+    // upper face (rounder and fuller than an ellipse), blended in as the
+    // direction turns upwards.
+    f.headRadius.assign(FaceLayout::ANGLE_BINS, 0);
+    const float ax = f.skullHalfWidth, ay = f.skullCentre.y - f.skullTop;
+    auto insideSkull = [&](V2 p) {
+        const V2 q = p - f.skullCentre;
+        return std::pow(std::abs(q.x) / ax, 2.6f) + std::pow(std::abs(q.y) / ay, 2.6f) < 1;
+    };
+    for (int b = 0; b < FaceLayout::ANGLE_BINS; ++b) {
+        const float a = -PI + 2 * PI * static_cast<float>(b) / FaceLayout::ANGLE_BINS;
+        const float rf = f.outlineRadius[static_cast<std::size_t>(b)];
+        const float w = smoothstep(0.05f, 0.5f, -std::sin(a));
+        float r = rf;
+        if (w > 0) {
+            const V2 dir{std::cos(a), std::sin(a)};
+            float lo = 0, hi = 3 * f.faceLength;
+            for (int it = 0; it < 40; ++it) {
+                const float mid = 0.5f * (lo + hi);
+                (insideSkull(f.centre + dir * mid) ? lo : hi) = mid;
+            }
+            r = std::max(rf, mixf(rf, lo, w));
+        }
+        f.headRadius[static_cast<std::size_t>(b)] = r;
     }
 
     for (int k = 0; k < 2; ++k) {

@@ -43,8 +43,10 @@ struct FaceLayout {
     float faceLength = 0;              // hairline to chin (dots 0 to 4)
     Polyline outline;                  // closed face outline through the 8 dots
     std::vector<float> outlineRadius;  // outline distance from centre per angle bin
+    std::vector<float> headRadius;     // head silhouette distance from centre per angle bin
     float skullTop = 0;                // y of the top of the skull silhouette
     float skullHalfWidth = 0;
+    V2 skullCentre;  // centre of the skull ellipse
 
     std::array<EyeFrame, 2> eyes;  // [0] at the photo's left
     V2 eyeMid;                     // between the eyes, at the corner line

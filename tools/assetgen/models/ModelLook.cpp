@@ -32,7 +32,7 @@ ModelLook modelLook(int modelRow) {
             l.irisInner = srgb(104, 66, 36);
             l.brow = srgb(36, 28, 24);
             l.browThickness = 0.18f;
-            l.hair = srgb(22, 18, 18);
+            l.hair = srgb(28, 24, 24);
             l.hairSheen = srgb(150, 140, 140);
             l.hairWave = 0.2f;
             l.garment = srgb(226, 222, 214);
@@ -49,8 +49,8 @@ ModelLook modelLook(int modelRow) {
             l.irisInner = srgb(70, 42, 22);
             l.brow = srgb(24, 18, 16);
             l.browThickness = 0.22f;
-            l.hair = srgb(18, 14, 13);
-            l.hairSheen = srgb(110, 100, 96);
+            l.hair = srgb(30, 24, 22);
+            l.hairSheen = srgb(150, 140, 136);
             l.hairTexture = HairTexture::Coily;
             l.garment = srgb(30, 96, 100);
             l.necklineDepth = 0.06f;
@@ -66,7 +66,7 @@ ModelLook modelLook(int modelRow) {
             l.irisInner = srgb(146, 112, 54);
             l.brow = srgb(96, 70, 46);
             l.browThickness = 0.19f;
-            l.hair = srgb(146, 124, 94);
+            l.hair = srgb(140, 118, 96);
             l.hairSheen = srgb(236, 222, 190);
             l.hairWave = 1.0f;
             l.garment = srgb(92, 104, 92);

@@ -65,7 +65,7 @@ class Renderer {
         shadeHair();
         shadeEars();
         QImage photo = toImage();
-        strokeHair(photo);
+        if (!qEnvironmentVariableIsSet("VANELLE_MODEL_NOSTROKES")) strokeHair(photo);
         strokeBrows(photo);
         strokeLashes(photo);
         addGrain(photo);
@@ -118,6 +118,37 @@ class Renderer {
         const float k = 0.07f * s_;
         const float hh = clamp01(0.5f + 0.5f * (dShoulder - dNeck) / k);
         return mixf(dShoulder, dNeck, hh) - k * hh * (1 - hh);
+    }
+
+    // Muscles and bones under the neck's skin (heights in pixels): the two
+    // neck muscles from behind the ears to the notch above the breastbone,
+    // the notch itself and the collarbones.
+    float neckRelief(V2 p) const {
+        float h = 0;
+        const float L = f_.faceLength;
+        auto segmentDistance = [](V2 q, V2 a, V2 b) {
+            const V2 ab = b - a;
+            const float t = std::clamp((q - a).dot(ab) / ab.dot(ab), 0.0f, 1.0f);
+            return (q - (a + ab * t)).length();
+        };
+        const V2 notch{f_.chin.x, f_.neckBaseY + 0.035f * L};
+        for (int side = 0; side < 2; ++side) {
+            const float out = side == 0 ? -1.0f : 1.0f;
+            const V2 ear = f_.earCentre[static_cast<std::size_t>(side)];
+            const V2 top{ear.x - out * 0.6f * f_.earHalfWidth, ear.y + 0.9f * f_.earHalfHeight};
+            const V2 bottom{f_.chin.x + out * 0.06f * s_, notch.y};
+            const float dm = segmentDistance(p, top, bottom);
+            h += 0.022f * s_ * std::exp(-dm * dm / (2 * 0.045f * 0.045f * s_ * s_));
+            const V2 c0{f_.chin.x + out * 0.07f * s_, notch.y + 0.02f * L};
+            const V2 c1{f_.chin.x + out * 0.8f * s_, notch.y - 0.01f * L};
+            const float dc = segmentDistance(p, c0, c1);
+            h += 0.012f * s_ * std::exp(-dc * dc / (2 * 0.016f * 0.016f * s_ * s_));
+            const float dh = segmentDistance(p, c0 - V2{0, 0.05f * s_}, c1 - V2{0, 0.05f * s_});
+            h -= 0.008f * s_ * std::exp(-dh * dh / (2 * 0.03f * 0.03f * s_ * s_));
+        }
+        const V2 dn = p - notch;
+        h -= 0.02f * s_ * gauss(dn.dot(dn), 0.045f * s_);
+        return h;
     }
 
     float featureHeight(V2 p, float u) const {
@@ -290,7 +321,7 @@ class Renderer {
                 const V2 c = lerp(f_.face[static_cast<std::size_t>(k)],
                                   f_.eyes[k == 7 ? 0 : 1].centre, 0.3f);
                 const V2 e = p - c;
-                h -= 0.015f * s_ * gauss(e.dot(e), 0.1f * s_);
+                h -= 0.028f * s_ * gauss(e.dot(e), 0.11f * s_);
             }
         }
         return h;
@@ -310,7 +341,9 @@ class Renderer {
                 const V2 d = p - f_.centre;
                 const float r = d.length();
                 const float a = std::atan2(d.y, d.x);
-                const float rh = f_.headRadiusAt(a);
+                // The scalp reaches a little past the hairline, under the hair.
+                const float rh =
+                    f_.headRadiusAt(a) + 0.03f * s_ * smoothstep(0.02f, 0.2f, -std::sin(a));
                 const float u = r / rh;
                 const std::size_t i = idx(x, y);
                 headCov_.v[i] = clamp01(rh - r + 0.5f);
@@ -327,7 +360,8 @@ class Renderer {
                     const float nx = std::clamp((p.x - f_.chin.x) / half, -1.0f, 1.0f);
                     const float round = 1 - smoothstep(f_.neckBaseY - 0.16f * f_.faceLength,
                                                        f_.neckBaseY + 0.02f * f_.faceLength, p.y);
-                    neckH_.v[i] = -0.06f * s_ + 0.8f * half * std::sqrt(1 - nx * nx) * round;
+                    neckH_.v[i] =
+                        -0.06f * s_ + 0.8f * half * std::sqrt(1 - nx * nx) * round + neckRelief(p);
                     neckCov_.v[i] = clamp01(0.5f - dBody);
                 }
                 combinedH_.v[i] = headCov_.v[i] >= 0.5f ? headH_.v[i] : neckH_.v[i];
@@ -420,6 +454,8 @@ class Renderer {
                 a = a * Rgb{1 + 0.05f * mottle, 1 + 0.07f * mottle, 1 + 0.085f * mottle};
                 const float fine = fbm(p.x * 0.3f, p.y * 0.3f, l_.seed + 12, 2);
                 const float pore = valueNoise(p.x * 0.95f, p.y * 0.95f, l_.seed + 15);
+                const float blotch = fbm(p.x / 9, p.y / 9, l_.seed + 18, 2);
+                a = a * Rgb{1 + 0.02f * blotch, 1 + 0.03f * blotch, 1 + 0.035f * blotch};
                 a = a * (1 + 0.045f * fine) * (1 - 0.07f * smoothstep(0.55f, 0.9f, pore));
                 // Redder cheeks, nose and chin; warmer lids; slightly darker jaw.
                 float red = 0;
@@ -457,14 +493,14 @@ class Renderer {
                     const float na = n.dot(lat) / (0.24f * f_.alarHalfWidth),
                                 nb = n.dot(m) / (0.085f * f_.alarHalfWidth);
                     const float in = smoothstep(1.1f, 0.5f, std::sqrt(na * na + nb * nb));
-                    a = mix(a, a * Rgb{0.25f, 0.16f, 0.15f}, in * 0.8f);
+                    a = mix(a, a * Rgb{0.38f, 0.26f, 0.24f}, in * 0.7f);
                 }
                 // Brow base tint (the hairs themselves are stroked later).
                 for (const EyeFrame& e : f_.eyes) {
                     if (std::abs(p.y - e.brow[e.brow.size() / 2].y) > 0.6f * ew_) continue;
                     const float db = distanceToPolyline(p, e.brow);
                     const float dens = smoothstep(l_.browThickness * ew_ * 0.75f, 0.0f, db);
-                    a = mix(a, mix(a, l_.brow, 0.4f), dens * dens * 0.5f);
+                    a = mix(a, mix(a, l_.brow, 0.4f), dens * dens * 0.35f);
                 }
                 // Lash line above the upper lid, and the lower lid margin.
                 for (const EyeFrame& e : f_.eyes) {
@@ -475,9 +511,9 @@ class Renderer {
                     const float lo = e.lowerLid(t) - v;
                     const float ends = smoothstep(0.0f, 0.06f, t) * smoothstep(1.0f, 0.94f, t);
                     const float outerT = e.innerIsRight ? 1 - t : t;
-                    const float lash = smoothstep(-(1.6f + 1.6f * outerT) * sc_, -0.3f, up) *
+                    const float lash = smoothstep(-(2.1f + 1.9f * outerT) * sc_, -0.3f, up) *
                                        (up < 0.5f ? 1.0f : 0.0f);
-                    a = mix(a, Rgb{0.03f, 0.02f, 0.02f}, lash * ends * 0.9f);
+                    a = mix(a, Rgb{0.02f, 0.015f, 0.015f}, lash * ends * 0.95f);
                     const float lowRim =
                         smoothstep(-1.3f * sc_, -0.2f, lo) * (lo < 0.5f ? 1.0f : 0.0f);
                     a = mix(a, a * Rgb{0.7f, 0.6f, 0.6f}, lowRim * ends);
@@ -607,6 +643,9 @@ class Renderer {
         const V3 chest = V3{dx / (2.2f * s_), -0.3f, 1}.normalized();
         const float toChest = smoothstep(0.85f * half, 1.15f * half, std::abs(dx));
         n = (n * (1 - toChest) + chest * toChest).normalized();
+        const float gx = 0.5f * (neckRelief(p + V2{1, 0}) - neckRelief(p - V2{1, 0}));
+        const float gy = 0.5f * (neckRelief(p + V2{0, 1}) - neckRelief(p - V2{0, 1}));
+        n = V3{n.x - gx, n.y - gy, n.z}.normalized();
         const std::size_t i = idx(x, y);
         const float sh = shadow_.v[i];
         const float ao = occlusion_.v[i];
@@ -727,7 +766,7 @@ class Renderer {
                     const V3 nb =
                         V3{bx, by, std::sqrt(std::max(0.05f, 1 - bx * bx - by * by))}.normalized();
                     Rgb sclera =
-                        srgb(212, 202, 196) * (0.45f + 0.55f * wrapDiffuse(nb.dot(KEY), 0.4f));
+                        srgb(206, 196, 190) * (0.45f + 0.55f * wrapDiffuse(nb.dot(KEY), 0.4f));
                     const float inner = e.innerIsRight ? 1 - t : t;
                     const float cornerFade = smoothstep(0.0f, 0.28f, std::min(t, 1 - t));
                     sclera = sclera * (0.62f + 0.38f * cornerFade);
@@ -761,12 +800,12 @@ class Renderer {
                         iris = iris * (0.55f + 0.9f * glowSide);
                         const float pupil = smoothstep(0.4f, 0.34f, rho);
                         iris = mix(iris, Rgb{0.006f, 0.005f, 0.005f}, pupil);
-                        const float irisM = smoothstep(1.0f + 0.9f / ri, 1.0f - 0.9f / ri, rho);
+                        const float irisM = smoothstep(1.0f + 1.3f / ri, 1.0f - 1.3f / ri, rho);
                         col = mix(sclera, iris, irisM);
                     }
                     // The upper lid and lashes shade the top of the eyeball.
-                    const float lidShade = smoothstep(0.0f, 0.5f * opening, dUp);
-                    col = col * (0.3f + 0.7f * lidShade);
+                    const float lidShade = smoothstep(0.0f, 0.55f * opening, dUp);
+                    col = col * (0.16f + 0.84f * lidShade);
                     col = col * (0.82f + 0.18f * smoothstep(0.0f, 0.25f * opening, dLo));
                     // Moist rim along the lower lid.
                     const float rim = smoothstep(1.6f * sc_, 0.3f, dLo) *
@@ -826,7 +865,7 @@ class Renderer {
                 const float s = (static_cast<float>(x) + 0.5f - cx) / hw;
                 const float as = std::abs(s);
                 const float depth = smoothstep(0.35f, 1.0f, as);
-                Rgb col = srgb(70, 24, 26) * (1 - 0.75f * depth);
+                Rgb col = srgb(52, 20, 22) * (1 - 0.75f * depth);
                 // Tongue hint low in the middle.
                 col = mix(col, srgb(150, 64, 66) * 0.55f,
                           smoothstep(0.55f, 1.0f, (py - yTop) / std::max(1.0f, yBot - yTop)) *
@@ -836,7 +875,7 @@ class Renderer {
                 while (tooth < 8 && as > bounds[tooth + 1]) ++tooth;
                 const float u = (as - bounds[tooth]) / (bounds[tooth + 1] - bounds[tooth]);
                 const float len =
-                    toothLen * (1 - 0.38f * as * as) * (1 - 0.18f * (2 * u - 1) * (2 * u - 1));
+                    toothLen * (1 - 0.38f * as * as) * (1 - 0.05f * (2 * u - 1) * (2 * u - 1));
                 const float tipY = yTop + std::min(len, yBot - yTop - 1.2f);
                 const float toothM =
                     smoothstep(tipY + 0.6f, tipY - 0.6f, py) * (as < 1.0f ? 1.0f : 0.0f);
@@ -846,12 +885,12 @@ class Renderer {
                     const float edge = smoothstep(tipY - 0.25f * len, tipY, py);
                     const float shadeVar =
                         0.92f + 0.16f * latticeValue(tooth, s < 0 ? 1 : 2, l_.seed + 17);
-                    Rgb tooth3 = srgb(212, 202, 182) * (0.6f + 0.4f * gap) * convex * shadeVar;
+                    Rgb tooth3 = srgb(200, 190, 170) * (0.78f + 0.22f * gap) * convex * shadeVar;
                     tooth3 = mix(tooth3, srgb(180, 184, 190) * 0.8f,
                                  edge * 0.35f);  // translucent biting edge
                     tooth3 = tooth3 * (1 - 0.8f * depth);
-                    tooth3 = tooth3 * (0.45f + 0.55f * smoothstep(yTop, yTop + 3.5f * sc_,
-                                                                  py));  // under the lip
+                    tooth3 = tooth3 * (0.3f + 0.7f * smoothstep(yTop, yTop + 4.5f * sc_,
+                                                                py));  // under the lip
                     tooth3 =
                         tooth3 * (0.85f + 0.3f * clamp01(0.5f - 0.5f * s));  // lit from the left
                     col = mix(col, tooth3, toothM);
@@ -864,7 +903,8 @@ class Renderer {
                     int lt = static_cast<int>(as / 0.13f);
                     const float lu = as / 0.13f - static_cast<float>(lt);
                     const float gap = smoothstep(0.0f, 0.18f, lu) * smoothstep(1.0f, 0.82f, lu);
-                    col = mix(col, srgb(200, 190, 172) * (0.3f + 0.25f * gap) * (1 - depth), lowM);
+                    col = mix(col, srgb(200, 190, 172) * (0.22f + 0.12f * gap) * (1 - depth),
+                              lowM * 0.8f);
                 }
                 colour_.set(x, y, mix(colour_.at(x, y), col, m));
             }
@@ -921,14 +961,21 @@ class Renderer {
                 if (outer <= 0) continue;
                 const float ff = faceField_.at(x, y);
                 const float lineNoise =
-                    fbm(p.x * 0.05f, p.y * 0.05f, l_.seed + 58, 2) * 5.0f * sc_ +
+                    fbm(p.x * 0.05f, p.y * 0.05f, l_.seed + 58, 2) * 2.5f * sc_ +
                     (fbm(p.x * 0.18f, p.y * 0.18f, l_.seed + 52, 3)) * 2.5f * sc_ +
                     (valueNoise(p.x * 0.9f, p.y * 0.9f, l_.seed + 53) - 0.5f) * 2.0f;
                 const float hairline =
-                    smoothstep(-1.5f * sc_, 5.0f * sc_, ff + lineNoise + templeHair(p));
+                    smoothstep(-2.0f * sc_, 7.0f * sc_, ff + lineNoise + templeHair(p));
                 const float bottom = smoothstep(cutY + 4, cutY - 6, p.y);
-                const float alpha = outer * hairline * bottom;
+                float alpha = outer * hairline * bottom;
                 if (alpha <= 0) continue;
+                if (!coily && hairline < 1) {
+                    const V2 qf = p - Q;
+                    const float strands = valueNoise(std::atan2(qf.y, qf.x) * 300.0f * 0.7f,
+                                                     qf.length() * 0.05f, l_.seed + 59);
+                    alpha *= mixf(smoothstep(0.35f, 0.75f, strands), 1.0f,
+                                  smoothstep(0.3f, 1.0f, hairline));
+                }
                 // Shell of the hair over the skull.
                 const float u = std::min(r / ro, 0.995f);
                 const float dHdr = -Zh * (u / ro) / std::sqrt(1 - u * u);
@@ -969,7 +1016,7 @@ class Renderer {
                           l_.hairSheen * (0.35f * glint * sh);
                 }
                 // Roots near the hairline let a little skin show through.
-                const float a2 = alpha * (coily ? 0.97f : 1.0f);
+                const float a2 = alpha;
                 hairAlpha_.v[idx(x, y)] = a2;
                 hairColour_.set(x, y, col);
                 colour_.set(x, y, mix(colour_.at(x, y), col, a2));
@@ -1242,7 +1289,7 @@ class Renderer {
                 const Rgb c = l_.brow * (0.55f + 0.9f * uni(rng));
                 const float edge = std::sqrt(std::max(0.0f, 1 - std::abs(rel) * 0.85f));
                 const float headFade = mixf(0.55f, 1.0f, smoothstep(0.0f, 0.2f, s));
-                QPen pen(toQColor(c, (0.25f + 0.45f * uni(rng)) * edge * headFade),
+                QPen pen(toQColor(c, (0.18f + 0.4f * uni(rng)) * edge * headFade),
                          (0.5f + 0.45f * uni(rng)) * sc_);
                 pen.setCapStyle(Qt::RoundCap);
                 p.setPen(pen);
