@@ -4,7 +4,6 @@
 #include <QScreen>
 
 #include "vanelle.h"
-#include "views/AppStyle.h"
 
 int main(int argc, char** argv) {
     // One unit is one device pixel: no platform scaling.
@@ -18,13 +17,14 @@ int main(int argc, char** argv) {
     parser.addHelpOption();
     QCommandLineOption fullScreen({"f", "fullscreen"}, "Run full screen, as on a phone or tablet.");
     QCommandLineOption size("size", "Window content size in pixels, e.g. 1080x1920.", "WxH");
+    QCommandLineOption dpi("dpi", "Screen density to lay the app out for (default: the screen's).",
+                           "N");
     parser.addOption(fullScreen);
     parser.addOption(size);
+    parser.addOption(dpi);
     parser.process(app);
 
-    applyAppStyle(app);
-
-    vanelle window;
+    vanelle window(nullptr, parser.value(dpi).toDouble());
     if (parser.isSet(fullScreen)) {
         window.showFullScreen();
     } else {

@@ -1,9 +1,10 @@
 #include "vanelle.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QResizeEvent>
 #include <QScreen>
 
+#include "views/AppStyle.h"
 #include "views/vanelleHomeView.h"
 #include "vo/PublicData.h"
 
@@ -16,10 +17,13 @@ double screenDotsPerInch() {
 }
 }  // namespace
 
-vanelle::vanelle(QWidget* parent) : QWidget(parent), navigator_(new platform::ViewNavigator(this)) {
+vanelle::vanelle(QWidget* parent, double dotsPerInch)
+    : QWidget(parent), navigator_(new platform::ViewNavigator(this)) {
     g_app = this;
     platform::EventDispatcher::setRoot(this);
-    PublicData::init(screenDotsPerInch());
+    PublicData::init(dotsPerInch > 0 ? dotsPerInch : screenDotsPerInch());
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        applyAppStyle(*app, PublicData::one_cm());
     setObjectName("vanelle");
     setWindowTitle(QStringLiteral("Vanelle 美妆试妆"));
 }

@@ -13,7 +13,9 @@ class vanelle : public QWidget, public platform::EventDispatcher {
   public:
     static constexpr const char* VIEW_ADDED = "view_added";
 
-    explicit vanelle(QWidget* parent = nullptr);
+    // dotsPerInch: the screen's density; 0 reads it from the screen. Desktops
+    // can pass a device's density to show the app as that device would.
+    explicit vanelle(QWidget* parent = nullptr, double dotsPerInch = 0);
     ~vanelle() override;
 
     // The running application object, or nullptr before one exists.

@@ -3,13 +3,20 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QPalette>
+#include <algorithm>
+#include <cmath>
 
-void applyAppStyle(QApplication& app) {
+int appFontPixelSize(double oneCm) {
+    return std::max(15, int(std::lround(oneCm * 0.28)));
+}
+
+void applyAppStyle(QApplication& app, double oneCm) {
+    const int base = appFontPixelSize(oneCm);
     // A CJK font first so that the Chinese texts never fall back to boxes.
     QFont font;
     font.setFamilies(
         {"WenQuanYi Micro Hei", "Noto Sans CJK SC", "Droid Sans Fallback", "sans-serif"});
-    font.setPixelSize(16);
+    font.setPixelSize(base);
     app.setFont(font);
 
     QPalette pal = app.palette();
@@ -23,14 +30,28 @@ void applyAppStyle(QApplication& app) {
     pal.setColor(QPalette::HighlightedText, Qt::white);
     app.setPalette(pal);
 
-    app.setStyleSheet(QStringLiteral(
-        "#titleBar { background: #C85A7C; }"
-        "#titleLabel { color: white; font-size: 20px; font-weight: bold; }"
-        "QSlider::groove:horizontal { height: 6px; background: #EBCBD4; border-radius: 3px; }"
-        "QSlider::sub-page:horizontal { background: #C85A7C; border-radius: 3px; }"
-        "QSlider::handle:horizontal { background: white; border: 2px solid #C85A7C;"
-        "  width: 22px; margin: -9px 0; border-radius: 12px; }"
-        "QTabBar::tab { background: #F6E4E8; color: #332B2E; padding: 8px 4px; border: none; }"
-        "QTabBar::tab:selected { background: #C85A7C; color: white; }"
-        "QScrollArea { border: none; background: transparent; }"));
+    // Touch sizes in the style sheet scale with the base text size.
+    const int groove = std::max(6, base / 3);
+    const int handle = base * 3 / 2;
+    app.setStyleSheet(
+        QString("#titleBar { background: #C85A7C; }"
+                "#titleLabel { color: white; font-size: %1px; font-weight: bold; }"
+                "QSlider { min-height: %4px; }"
+                "QSlider::groove:horizontal { height: %2px; background: #EBCBD4;"
+                "  border-radius: %5px; }"
+                "QSlider::sub-page:horizontal { background: #C85A7C; border-radius: %5px; }"
+                "QSlider::handle:horizontal { background: white; border: 2px solid #C85A7C;"
+                "  width: %3px; margin: -%6px 0; border-radius: %7px; }"
+                "QTabBar::tab { background: #F6E4E8; color: #332B2E; padding: %8px 4px;"
+                "  border: none; }"
+                "QTabBar::tab:selected { background: #C85A7C; color: white; }"
+                "QScrollArea { border: none; background: transparent; }")
+            .arg(base * 5 / 4)
+            .arg(groove)
+            .arg(handle)
+            .arg(handle + 4)
+            .arg(groove / 2)
+            .arg((handle - groove) / 2)
+            .arg(handle / 2 + 1)
+            .arg(base * 3 / 4));
 }

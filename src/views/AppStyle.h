@@ -12,4 +12,8 @@ inline const QColor cream{0xFF, 0xFA, 0xF7};     // backgrounds
 inline const QColor charcoal{0x33, 0x2B, 0x2E};  // text
 }  // namespace AppStyle
 
-void applyAppStyle(QApplication& app);
+// Text sizes follow the screen's density: the base size is about 3 mm on
+// screen (0.28 × one_cm), never below 15 pixels.
+int appFontPixelSize(double oneCm);
+
+void applyAppStyle(QApplication& app, double oneCm);

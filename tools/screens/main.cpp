@@ -1,8 +1,8 @@
-// vanelle_screens OUTDIR [WxH ...]
+// vanelle_screens OUTDIR [WxH[@DPI] ...]
 // Drives the real screens headless and writes a PNG of each: home, the model
 // grid, the design screen with the drawer closed and open, and the comparison
 // screen with the splitter dragged off-centre. Default sizes: a phone
-// (1080 × 1920) and a tablet (1536 × 2048).
+// (1080 × 1920 at 420 dpi) and a tablet (1536 × 2048 at 264 dpi).
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -51,8 +51,8 @@ bool save(QWidget& w, const QString& path) {
     return ok;
 }
 
-bool shootAll(const QString& dir, QSize size) {
-    vanelle app;
+bool shootAll(const QString& dir, QSize size, double dpi) {
+    vanelle app(nullptr, dpi);
     app.resize(size);
     app.show();
     pump(50);
@@ -101,20 +101,23 @@ bool shootAll(const QString& dir, QSize size) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qapp(argc, argv);
-    applyAppStyle(qapp);
     const QStringList args = qapp.arguments().mid(1);
     if (args.isEmpty()) {
         QTextStream(stderr) << "usage: vanelle_screens OUTDIR [WxH ...]\n";
         return 2;
     }
     QDir().mkpath(args[0]);
-    QList<QSize> sizes;
+    // WxH or WxH@DPI; by default a phone and a tablet at their densities.
+    QList<QPair<QSize, double>> sizes;
     for (const QString& a : args.mid(1)) {
-        const QStringList wh = a.split('x');
-        if (wh.size() == 2) sizes << QSize(wh[0].toInt(), wh[1].toInt());
+        const QStringList sd = a.split('@');
+        const QStringList wh = sd[0].split('x');
+        if (wh.size() == 2)
+            sizes.append(
+                {QSize(wh[0].toInt(), wh[1].toInt()), sd.size() > 1 ? sd[1].toDouble() : 0});
     }
-    if (sizes.isEmpty()) sizes = {QSize(1080, 1920), QSize(1536, 2048)};
+    if (sizes.isEmpty()) sizes = {{QSize(1080, 1920), 420}, {QSize(1536, 2048), 264}};
     bool ok = true;
-    for (QSize s : sizes) ok &= shootAll(args[0], s);
+    for (const auto& [s, dpi] : sizes) ok &= shootAll(args[0], s, dpi);
     return ok ? 0 : 1;
 }
