@@ -476,13 +476,32 @@ void paintItem(QPainter& painter, const Item& it, bool coverageOnly, bool smooth
                 // Band by band, every triangle in order within each band: the
                 // result is the same as triangle by triangle, but the rows of a
                 // band stay in cache while all its triangles are drawn.
-                constexpr int kBand = 24;
+                constexpr int kBand = 32;
                 top = std::max(top, clip.top());
                 bottom = std::min(bottom, clip.bottom());
-                for (int y = top; y <= bottom; y += kBand) {
-                    const QRect band = clip & QRect(clip.left(), y, clip.width(), kBand);
-                    for (const Placed& pl : placed) {
-                        if (pl.bottom < band.top() || pl.top > band.bottom()) continue;
+                const int bands = top <= bottom ? (bottom - top) / kBand + 1 : 0;
+                // Each band's triangles, in drawing order (a counting sort).
+                std::vector<int> start(static_cast<size_t>(bands) + 1, 0);
+                auto bandOf = [&](int y) {
+                    return std::clamp((y - top) / kBand, 0, std::max(0, bands - 1));
+                };
+                for (const Placed& pl : placed) {
+                    if (bands == 0 || pl.bottom < top || pl.top > bottom) continue;
+                    for (int b = bandOf(pl.top); b <= bandOf(pl.bottom); ++b) ++start[b + 1];
+                }
+                for (int b = 0; b < bands; ++b) start[b + 1] += start[b];
+                std::vector<int> order(static_cast<size_t>(start[bands]));
+                std::vector<int> fill(start.begin(), start.begin() + bands);
+                for (int i = 0; i < static_cast<int>(placed.size()); ++i) {
+                    const Placed& pl = placed[i];
+                    if (bands == 0 || pl.bottom < top || pl.top > bottom) continue;
+                    for (int b = bandOf(pl.top); b <= bandOf(pl.bottom); ++b) order[fill[b]++] = i;
+                }
+                for (int b = 0; b < bands; ++b) {
+                    const QRect band =
+                        clip & QRect(clip.left(), top + b * kBand, clip.width(), kBand);
+                    for (int k = start[b]; k < start[b + 1]; ++k) {
+                        const Placed& pl = placed[order[k]];
                         raster::fillTexturedTriangle(*target, band, pl.corners, pl.back, img,
                                                      it.smooth || smoothAll, opacity);
                     }

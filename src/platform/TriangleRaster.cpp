@@ -62,6 +62,87 @@ inline uint32_t bilinear(const uint32_t* r0, const uint32_t* r1, uint32_t dx, ui
 #endif
 }
 
+inline int ceilToInt(double x) {
+    const int i = static_cast<int>(x);
+    return i + (x > i ? 1 : 0);
+}
+
+// One span of bilinear samples; u, v in 16.16 texture pixels. With Clamp the
+// sample position is held where its 2 × 2 block stays inside the texture.
+template <bool Clamp, bool FullOpacity>
+void smoothSpan(uint32_t* out, int n, int32_t u, int32_t v, int32_t su, int32_t sv,
+                const uint32_t* tex, int bpl, int32_t hiU, int32_t hiV, uint32_t opacity) {
+    for (int i = 0; i < n; ++i, u += su, v += sv) {
+        const int32_t cu = Clamp ? std::clamp(u, 0, hiU) : u;
+        const int32_t cv = Clamp ? std::clamp(v, 0, hiV) : v;
+        const uint32_t* r0 = tex + static_cast<ptrdiff_t>(cv >> 16) * bpl + (cu >> 16);
+        uint32_t px = bilinear(r0, r0 + bpl, static_cast<uint32_t>(cu & 0xFFFF) >> 8,
+                               static_cast<uint32_t>(cv & 0xFFFF) >> 8);
+        if (!FullOpacity) px = byteMul(px, opacity);
+        out[i] = over(px, out[i]);
+    }
+}
+
+#ifdef __SSE2__
+// Four bilinear samples at once, the channels split into red/blue and
+// alpha/green pairs as 16-bit lanes; weights 0..256 per pixel.
+inline __m128i bilinear4(__m128i tl, __m128i tr, __m128i bl, __m128i br, __m128i dx, __m128i dy) {
+    const __m128i mask = _mm_set1_epi32(0x00FF00FF);
+    const __m128i v256 = _mm_set1_epi16(256);
+    const __m128i idx = _mm_sub_epi16(v256, dx), idy = _mm_sub_epi16(v256, dy);
+    auto lerp = [&](__m128i a, __m128i wa, __m128i b, __m128i wb) {
+        const __m128i rb =
+            _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(a, mask), wa),
+                                         _mm_mullo_epi16(_mm_and_si128(b, mask), wb)),
+                           8);
+        const __m128i ag = _mm_andnot_si128(
+            mask, _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(_mm_srli_epi16(a, 8), mask), wa),
+                                _mm_mullo_epi16(_mm_and_si128(_mm_srli_epi16(b, 8), mask), wb)));
+        return _mm_or_si128(rb, ag);
+    };
+    return lerp(lerp(tl, idx, tr, dx), idy, lerp(bl, idx, br, dx), dy);
+}
+
+// The inside, fully opaque-layer case four pixels at a time.
+void smoothSpanInside4(uint32_t* out, int n, int32_t u, int32_t v, int32_t su, int32_t sv,
+                       const uint32_t* tex, int bpl) {
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        alignas(16) uint32_t tl[4], tr[4], bl[4], br[4];
+        alignas(16) int16_t wx[8], wy[8];
+        for (int k = 0; k < 4; ++k) {
+            const int32_t cu = u + su * k, cv = v + sv * k;
+            const uint32_t* r0 = tex + static_cast<ptrdiff_t>(cv >> 16) * bpl + (cu >> 16);
+            const uint32_t* r1 = r0 + bpl;
+            tl[k] = r0[0];
+            tr[k] = r0[1];
+            bl[k] = r1[0];
+            br[k] = r1[1];
+            wx[2 * k] = wx[2 * k + 1] = static_cast<int16_t>((cu & 0xFFFF) >> 8);
+            wy[2 * k] = wy[2 * k + 1] = static_cast<int16_t>((cv & 0xFFFF) >> 8);
+        }
+        u += su * 4;
+        v += sv * 4;
+        const __m128i px = bilinear4(_mm_load_si128(reinterpret_cast<const __m128i*>(tl)),
+                                     _mm_load_si128(reinterpret_cast<const __m128i*>(tr)),
+                                     _mm_load_si128(reinterpret_cast<const __m128i*>(bl)),
+                                     _mm_load_si128(reinterpret_cast<const __m128i*>(br)),
+                                     _mm_load_si128(reinterpret_cast<const __m128i*>(wx)),
+                                     _mm_load_si128(reinterpret_cast<const __m128i*>(wy)));
+        // All four opaque (the inside of a hair): a plain store.
+        const __m128i alpha = _mm_srli_epi32(px, 24);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(255))) == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), px);
+        } else {
+            alignas(16) uint32_t s[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(s), px);
+            for (int k = 0; k < 4; ++k) out[i + k] = over(s[k], out[i + k]);
+        }
+    }
+    if (i < n) smoothSpan<false, true>(out + i, n - i, u, v, su, sv, tex, bpl, 0, 0, 256);
+}
+#endif
+
 }  // namespace
 
 void fillTexturedTriangle(QImage& target, const QRect& clip, const QPointF corners[3],
@@ -109,8 +190,8 @@ void fillTexturedTriangle(QImage& target, const QRect& clip, const QPointF corne
             yc < p[1].y() ? p[0].x() + sTop * (yc - y0) : p[1].x() + sBottom * (yc - p[1].y());
         double xl = xLong, xr = xShort;
         if (cross < 0) std::swap(xl, xr);
-        int xBegin = static_cast<int>(std::ceil(xl - 0.5));
-        int xEnd = static_cast<int>(std::ceil(xr - 0.5));
+        int xBegin = ceilToInt(std::clamp(xl - 0.5, -1e9, 1e9));
+        int xEnd = ceilToInt(std::clamp(xr - 0.5, -1e9, 1e9));
         xBegin = std::max(xBegin, area.left());
         xEnd = std::min(xEnd, area.right() + 1);
         if (xBegin >= xEnd) continue;
@@ -145,18 +226,27 @@ void fillTexturedTriangle(QImage& target, const QRect& clip, const QPointF corne
         if (smooth && tw >= 2 && th >= 2 && std::abs(fu) < (int64_t{1} << 30) &&
             std::abs(fv) < (int64_t{1} << 30) && std::abs(fu + du * n) < (int64_t{1} << 30) &&
             std::abs(fv + dv * n) < (int64_t{1} << 30)) {
-            int32_t u = static_cast<int32_t>(fu), v = static_cast<int32_t>(fv);
+            const int32_t u = static_cast<int32_t>(fu), v = static_cast<int32_t>(fv);
             const int32_t su = static_cast<int32_t>(du), sv = static_cast<int32_t>(dv);
             const int32_t hiU = static_cast<int32_t>(maxFx) - 1,
                           hiV = static_cast<int32_t>(maxFy) - 1;
-            for (int i = 0; i < n; ++i, u += su, v += sv) {
-                const int32_t cu = std::clamp(u, 0, hiU), cv = std::clamp(v, 0, hiV);
-                const uint32_t* r0 = tex + static_cast<ptrdiff_t>(cv >> 16) * bpl + (cu >> 16);
-                uint32_t px = bilinear(r0, r0 + bpl, static_cast<uint32_t>(cu & 0xFFFF) >> 8,
-                                       static_cast<uint32_t>(cv & 0xFFFF) >> 8);
-                if (opacity < 256) px = byteMul(px, static_cast<uint32_t>(opacity));
-                out[i] = over(px, out[i]);
-            }
+            // u and v are linear along the span: both ends inside means all inside.
+            const int32_t uEnd = u + su * (n - 1), vEnd = v + sv * (n - 1);
+            const bool inside = std::min(u, uEnd) >= 0 && std::max(u, uEnd) <= hiU &&
+                                std::min(v, vEnd) >= 0 && std::max(v, vEnd) <= hiV;
+            const auto op = static_cast<uint32_t>(opacity);
+            if (inside && opacity >= 256)
+#ifdef __SSE2__
+                smoothSpanInside4(out, n, u, v, su, sv, tex, bpl);
+#else
+                smoothSpan<false, true>(out, n, u, v, su, sv, tex, bpl, hiU, hiV, op);
+#endif
+            else if (inside)
+                smoothSpan<false, false>(out, n, u, v, su, sv, tex, bpl, hiU, hiV, op);
+            else if (opacity >= 256)
+                smoothSpan<true, true>(out, n, u, v, su, sv, tex, bpl, hiU, hiV, op);
+            else
+                smoothSpan<true, false>(out, n, u, v, su, sv, tex, bpl, hiU, hiV, op);
             continue;
         }
         for (int i = 0; i < n; ++i, fu += du, fv += dv) {
