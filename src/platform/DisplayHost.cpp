@@ -5,6 +5,7 @@
 #include <QNativeGestureEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointingDevice>
 #include <QTouchEvent>
 #include <QWheelEvent>
 #include <cmath>
@@ -40,7 +41,10 @@ bool DisplayHost::supportsZoomGesture() {
                 break;
         }
     }
-    return false;
+    // With no device listed Qt still delivers mouse input through its core
+    // pointer (a mouse), and with it Ctrl + wheel.
+    const QPointingDevice* core = QPointingDevice::primaryPointingDevice();
+    return core && core->type() == QInputDevice::DeviceType::Mouse;
 }
 
 void DisplayHost::setQuality(Quality q) {
@@ -230,18 +234,30 @@ void DisplayHost::applyDrag() {
 
 // --- Qt input ---
 
+namespace {
+// Touches reach us as touch events; mouse events a system makes from them
+// would be the same input twice.
+bool madeFromTouch(const QMouseEvent* e) {
+    return e->pointingDevice() &&
+           e->pointingDevice()->type() == QInputDevice::DeviceType::TouchScreen;
+}
+}  // namespace
+
 void DisplayHost::mousePressEvent(QMouseEvent* e) {
+    if (madeFromTouch(e)) return e->ignore();
     if (e->button() != Qt::LeftButton) return QWidget::mousePressEvent(e);
     pointerPress(widgetToStage(e->position()));
     e->accept();
 }
 
 void DisplayHost::mouseMoveEvent(QMouseEvent* e) {
+    if (madeFromTouch(e)) return e->ignore();
     pointerMove(widgetToStage(e->position()));
     e->accept();
 }
 
 void DisplayHost::mouseReleaseEvent(QMouseEvent* e) {
+    if (madeFromTouch(e)) return e->ignore();
     if (e->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(e);
     pointerRelease(widgetToStage(e->position()));
     e->accept();

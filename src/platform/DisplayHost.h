@@ -41,7 +41,8 @@ class DisplayHost : public QWidget, public WidgetDispatcher {
     // pointerEvents().addEventListener(PointerEvent::MOVE, …).
     EventDispatcher& pointerEvents() { return pointerEvents_; }
 
-    // Whether this device can deliver the zoom gesture.
+    // Whether this device can deliver the zoom gesture: a touchscreen or
+    // touchpad pinches, a mouse zooms with Ctrl + wheel.
     static bool supportsZoomGesture();
 
     // Low draws without anti-aliasing; High and Best also smooth every bitmap.

@@ -3,9 +3,9 @@
 
 #include <QApplication>
 #include <QNativeGestureEvent>
+#include <QPaintEvent>
 #include <QPointingDevice>
 #include <QTouchEvent>
-#include <QPaintEvent>
 #include <QWheelEvent>
 #include <functional>
 
@@ -171,6 +171,7 @@ TEST(ZoomGesture, CtrlWheelAndTouchpadPinchGiveFocalPointAndScale) {
     ZoomProbe probe;
     listenZoom(host, probe);
 
+    EXPECT_TRUE(DisplayHost::supportsZoomGesture()) << "a mouse can always Ctrl + wheel";
     QWheelEvent wheel(QPointF(30, 40), host.mapToGlobal(QPointF(30, 40)), QPoint(), QPoint(0, 120),
                       Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(&host, &wheel);
@@ -328,4 +329,32 @@ TEST(Redraw, OnlyTheChangedAreaIsRepaintedAndTheFrameMatchesAFullRender) {
         EXPECT_EQ(host.currentFrame().convertToFormat(QImage::Format_ARGB32_Premultiplied),
                   fullRender(host));
     }
+}
+
+TEST(Input, MouseButtonsBecomePointerEventsButMouseMadeFromTouchIsIgnored) {
+    DisplayHost host;
+    host.resize(100, 100);
+    auto n = rectNode(0, 0, 50, 50, 0);
+    host.stage().addChild(n);
+    std::vector<std::string> heard;
+    for (const char* type : {PointerEvent::PRESS, PointerEvent::MOVE, PointerEvent::RELEASE})
+        n->addEventListener(type, [&heard, type](Event&) { heard.push_back(type); });
+    auto send = [&](QEvent::Type t, QPointF p, const QPointingDevice* dev) {
+        QMouseEvent e(t, p, p, host.mapToGlobal(p), Qt::LeftButton,
+                      t == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                      Qt::NoModifier, dev);
+        QApplication::sendEvent(&host, &e);
+    };
+    const QPointingDevice* mouse = QPointingDevice::primaryPointingDevice();
+    send(QEvent::MouseButtonPress, {10, 10}, mouse);
+    send(QEvent::MouseMove, {20, 10}, mouse);
+    send(QEvent::MouseButtonRelease, {20, 10}, mouse);
+    EXPECT_EQ(heard, (std::vector<std::string>{PointerEvent::PRESS, PointerEvent::MOVE,
+                                               PointerEvent::RELEASE}));
+    QPointingDevice screen("test touchscreen 2", 4343, QInputDevice::DeviceType::TouchScreen,
+                           QPointingDevice::PointerType::Finger, QInputDevice::Capability::Position,
+                           10, 0);
+    heard.clear();
+    send(QEvent::MouseButtonPress, {10, 10}, &screen);
+    EXPECT_TRUE(heard.empty());
 }
