@@ -146,7 +146,10 @@ FaceLayout makeFaceLayout(int modelRow, int width, int height) {
                 const float mid = 0.5f * (lo + hi);
                 (insideSkull(f.centre + dir * mid) ? lo : hi) = mid;
             }
-            r = std::max(rf, mixf(rf, lo, w));
+            // A smooth maximum, so that the skull blends into the face without a crease.
+            const float rs = mixf(rf, lo, w);
+            const float k = 0.12f * rf;
+            r = 0.5f * (rf + rs + std::sqrt((rf - rs) * (rf - rs) + k * k)) - 0.5f * k * (1 - w);
         }
         f.headRadius[static_cast<std::size_t>(b)] = r;
     }

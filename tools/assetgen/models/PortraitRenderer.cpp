@@ -27,7 +27,7 @@ struct V3 {
 
 // Studio lighting: a soft key light from the photo's upper left, a cooler
 // fill from the right and a dim sky ambient.
-const V3 KEY = V3{-0.62f, -0.45f, 0.64f}.normalized();
+const V3 KEY = V3{-0.52f, -0.4f, 0.76f}.normalized();
 const V3 FILL = V3{0.78f, -0.08f, 0.62f}.normalized();
 const V3 VIEW{0, 0, 1};
 const V3 HALF_KEY = (KEY + VIEW).normalized();
@@ -692,14 +692,17 @@ class Renderer {
                 const float sh = shadow_.v[i];
                 const float ao = occlusion_.v[i];
                 const float nl = n.dot(KEY);
-                Rgb e{KEY_COLOUR.r * wrapDiffuse(nl, 0.5f) * mixf(sh, 1.0f, 0.12f),
-                      KEY_COLOUR.g * wrapDiffuse(nl, 0.3f) * sh,
-                      KEY_COLOUR.b * wrapDiffuse(nl, 0.22f) * sh};
+                Rgb e{KEY_COLOUR.r * wrapDiffuse(nl, 0.38f) * mixf(sh, 1.0f, 0.15f),
+                      KEY_COLOUR.g * wrapDiffuse(nl, 0.2f) * sh,
+                      KEY_COLOUR.b * wrapDiffuse(nl, 0.14f) * sh};
                 e += FILL_COLOUR * wrapDiffuse(n.dot(FILL), 0.25f) * ao;
                 e += SKY_COLOUR * ao * (0.7f + 0.3f * n.z);
                 e += Rgb{0.06f, 0.035f, 0.025f} * clamp01(n.y) * ao;  // warm bounce from below
                 // A faint rim light from behind on the right separates the cheek from the backdrop.
-                e += Rgb{0.5f, 0.52f, 0.56f} *
+                const float earZone =
+                    smoothstep(f_.earHalfHeight * 1.1f, f_.earHalfHeight * 0.8f,
+                               std::abs(static_cast<float>(y) - f_.earCentre[1].y));
+                e += Rgb{0.22f, 0.22f, 0.23f} * (1 - earZone) *
                      (smoothstep(0.45f, 0.05f, n.z) * clamp01(n.x * 0.9f - n.y * 0.3f));
                 e = e * (0.6f + 0.4f * ao);
                 irr.set(x, y, e);
@@ -812,12 +815,12 @@ class Renderer {
                                       smoothstep(0.05f, 0.2f, std::min(t, 1 - t));
                     col = mix(col, srgb(206, 140, 130) * 0.85f, rim * 0.7f);
                     // Reflections on the cornea: the key's window and a faint fill.
-                    const V2 win = p - (e.irisCentre + V2{-0.34f, -0.36f} * ri);
-                    const float wx = std::abs(win.x) / (0.15f * ri),
-                                wy = std::abs(win.y) / (0.19f * ri);
-                    const float box = std::pow(std::pow(wx, 4.0f) + std::pow(wy, 4.0f), 0.25f);
+                    const V2 win = p - (e.irisCentre + V2{-0.3f, -0.34f} * ri);
+                    const float wx = std::abs(win.x) / (0.12f * ri),
+                                wy = std::abs(win.y) / (0.15f * ri);
+                    const float box = std::pow(std::pow(wx, 2.6f) + std::pow(wy, 2.6f), 1 / 2.6f);
                     const float catchLight =
-                        smoothstep(1.15f, 0.75f, box) * (rho < 1.05f ? 1.0f : 0.4f);
+                        smoothstep(1.3f, 0.55f, box) * (rho < 1.05f ? 1.0f : 0.4f);
                     col += Rgb{1.1f, 1.1f, 1.12f} * catchLight;
                     const V2 dot2 = p - (e.irisCentre + V2{0.42f, 0.18f} * ri);
                     col += Rgb{0.12f, 0.13f, 0.15f} * gauss(dot2.dot(dot2), 0.07f * ri);
@@ -1036,43 +1039,53 @@ class Renderer {
                 for (int x = std::max(0, static_cast<int>(c.x - 2 * ehw));
                      x <= std::min(w_ - 1, static_cast<int>(c.x + 2 * ehw)); ++x) {
                     const V2 p = pixel(x, y);
-                    const float qy = (p.y - c.y) / ehh;
-                    const float rx = 1.0f - 0.32f * smoothstep(0.1f, 1.0f, qy);
-                    const float qx = (p.x - c.x) * out / ehw / rx;
-                    const float rho = std::sqrt(qx * qx + qy * qy);
-                    const float edge = 1.0f / (ehw * rx);
+                    // Ear coordinates: qx outwards from the head, qy downwards, in
+                    // half-widths and half-heights. The outline is a rounded upper
+                    // shell joined smoothly to a smaller round lobe.
+                    const float qx = (p.x - c.x) * out / ehw, qy = (p.y - c.y) / ehh;
+                    const float ux = qx / 1.0f, uy = (qy + 0.12f) / 0.88f;
+                    const float lx = (qx + 0.18f) / 0.6f, ly = (qy - 0.56f) / 0.42f;
+                    const float ru = std::sqrt(ux * ux + uy * uy),
+                                rl = std::sqrt(lx * lx + ly * ly);
+                    const float kk = 0.25f;
+                    const float hm = clamp01(0.5f + 0.5f * (rl - ru) / kk);
+                    const float rho = mixf(rl, ru, hm) - kk * hm * (1 - hm);
+                    const float edge = 1.2f / ehw;
                     const float shape = smoothstep(1.0f + edge, 1.0f - edge, rho);
                     const float visible = smoothstep(-1.0f, 1.0f, faceField_.at(x, y));
                     const float m = shape * visible;
                     if (m <= 0) continue;
-                    // Rim (helix) rolls outward, the bowl inside is shaded.
-                    const V2 radial = V2{qx * out, qy}.normalized();
-                    const float rim = smoothstep(0.68f, 0.86f, rho);
-                    const float roll = std::sin(PI * clamp01((rho - 0.68f) / 0.32f));
-                    V3 n{out * 0.55f + radial.x * 0.6f * roll, -0.05f + radial.y * 0.6f * roll,
-                         0.8f};
+                    // The rim (helix) rolls over along the top and back; inside it a
+                    // groove, the ridge (antihelix) and the deep bowl (concha).
+                    const float upperPart = smoothstep(0.55f, 0.25f, qy);
+                    const V2 radial = V2{ux * out, uy}.normalized();
+                    const float rimBand = clamp01((ru - 0.7f) / 0.3f);
+                    const float roll = std::sin(PI * rimBand) * upperPart;
+                    V3 n{out * 0.5f + radial.x * 0.7f * roll, -0.05f + radial.y * 0.7f * roll,
+                         0.85f};
+                    // The lobe is a soft round cushion.
+                    const float lobe = 1 - hm;
+                    n = V3{n.x + out * 0.4f * lx * lobe, n.y + 0.5f * ly * lobe, n.z}.normalized();
                     n = n.normalized();
-                    const float bowl = smoothstep(0.6f, 0.38f, rho) *
-                                       smoothstep(-0.8f, -0.2f, qy + 0.1f) *
-                                       smoothstep(0.65f, 0.25f, qy);
-                    const float ridge = gauss((rho - 0.6f) * (rho - 0.6f), 0.05f);
-                    const float groove =
-                        gauss((rho - 0.8f) * (rho - 0.8f), 0.035f) * smoothstep(0.55f, 0.2f, qy);
-                    const float towardsHead = smoothstep(-0.7f, 0.5f, qx);
+                    const float groove = gauss((ru - 0.66f) * (ru - 0.66f), 0.05f) * upperPart;
+                    const float ridge = gauss((ru - 0.5f) * (ru - 0.5f), 0.05f) * upperPart;
+                    const V2 cc{(qx + 0.28f) / 0.38f, (qy - 0.08f) / 0.42f};
+                    const float bowl = smoothstep(1.0f, 0.35f, cc.length());
                     const float canal =
-                        gauss((qx + 0.15f) * (qx + 0.15f) + (qy - 0.1f) * (qy - 0.1f), 0.12f);
-                    Rgb a = albedo_.at(x, y) * Rgb{1.04f, 0.93f, 0.9f};
+                        gauss((qx + 0.42f) * (qx + 0.42f) + (qy - 0.12f) * (qy - 0.12f), 0.1f);
+                    const float towardsHead = smoothstep(-0.9f, 0.2f, qx);
+                    Rgb a = albedo_.at(x, y) * Rgb{1.03f, 0.92f, 0.9f};
                     const float nl = n.dot(KEY);
-                    const float sh = s == 0 ? 1.0f : 0.75f;
-                    Rgb irr{KEY_COLOUR.r * wrapDiffuse(nl, 0.55f),
-                            KEY_COLOUR.g * wrapDiffuse(nl, 0.3f),
-                            KEY_COLOUR.b * wrapDiffuse(nl, 0.22f)};
+                    const float sh = s == 0 ? 1.0f : 0.7f;
+                    Rgb irr{KEY_COLOUR.r * wrapDiffuse(nl, 0.5f),
+                            KEY_COLOUR.g * wrapDiffuse(nl, 0.28f),
+                            KEY_COLOUR.b * wrapDiffuse(nl, 0.2f)};
                     irr = irr * sh + FILL_COLOUR * wrapDiffuse(n.dot(FILL), 0.2f) + SKY_COLOUR;
-                    irr = irr * (1 - 0.5f * bowl) * (1 - 0.6f * canal) * (1 + 0.15f * ridge) *
-                          (1 - 0.35f * groove) * (0.85f + 0.15f * rim);
-                    irr = irr * (0.5f + 0.5f * towardsHead);
+                    irr = irr * (1 - 0.55f * bowl) * (1 - 0.6f * canal) * (1 + 0.12f * ridge) *
+                          (1 - 0.45f * groove);
+                    irr = irr * (0.45f + 0.55f * towardsHead);
                     // Thin ear tissue glows red where light passes through.
-                    irr += Rgb{0.12f, 0.03f, 0.02f} * rim;
+                    irr += Rgb{0.1f, 0.025f, 0.015f} * rimBand * upperPart;
                     const float hairOver = hairAlpha_.v[idx(x, y)] *
                                            smoothstep(c.y - 0.55f * ehh, c.y - 0.95f * ehh, p.y);
                     const Rgb col = a * irr;
@@ -1316,40 +1329,33 @@ class Renderer {
                 if (upper ? n.dot(e.normal) > 0 : n.dot(e.normal) < 0) n = n * -1.0f;
                 return n;
             };
-            // Upper lashes grow in small clumps whose tips draw together.
-            const int clumps = 34;
-            for (int c = 0; c < clumps; ++c) {
-                const float tLin = (static_cast<float>(c) + 0.3f + 0.4f * uni(rng)) / clumps;
-                const float tc = 0.05f + 0.9f * (e.innerIsRight ? std::pow(tLin, 0.8f)
-                                                                : 1 - std::pow(1 - tLin, 0.8f));
-                const float outerness = e.innerIsRight ? 1 - tc : tc;
-                const V2 n = lidNormal(tc, true);
-                const V2 dir =
-                    (n * 0.8f + outward * (0.45f + 1.1f * outerness * outerness)).normalized();
+            // Upper lashes: many fine hairs, longer and denser towards the outer
+            // corner, each leaving the lid forwards and curling upwards.
+            for (int k = 0; k < 120; ++k) {
+                const float r = uni(rng);
+                const float outerT = 0.04f + 0.93f * std::pow(r, 0.75f);
+                const float t = e.innerIsRight ? 1 - outerT : outerT;
+                const float outerness = outerT;
+                const V2 n = lidNormal(t, true);
+                const V2 dir = (n * 0.75f + outward * (0.35f + 1.0f * outerness * outerness) +
+                                V2{uni(rng) - 0.5f, uni(rng) - 0.5f} * 0.35f)
+                                   .normalized();
                 const float len =
-                    e.width * (0.05f + 0.08f * outerness * outerness) * (0.8f + 0.35f * uni(rng));
-                const V2 tipC =
-                    e.fromLocal(tc, e.upperLid(tc)) + dir * len + upward * (0.15f * len);
-                for (int j = 0; j < 3; ++j) {
-                    const float t = tc + (uni(rng) - 0.5f) * 0.025f;
-                    const V2 root = e.fromLocal(t, e.upperLid(t) - 0.5f * sc_);
-                    const V2 tip = tipC + V2{uni(rng) - 0.5f, uni(rng) - 0.5f} * (0.15f * len);
-                    const V2 ctrl = root + dir * (0.55f * len) - upward * (0.12f * len);
-                    QPainterPath path;
-                    path.moveTo(root.x, root.y);
-                    path.quadTo(ctrl.x, ctrl.y, tip.x, tip.y);
-                    QPen pen(lashColour, (0.55f + 0.35f * uni(rng)) * sc_);
-                    pen.setCapStyle(Qt::FlatCap);
-                    p.setPen(pen);
-                    p.drawPath(path);
-                    // a thicker base so each lash tapers towards its tip
-                    QPainterPath base;
-                    base.moveTo(root.x, root.y);
-                    const V2 half = lerp(root, ctrl, 0.6f);
-                    base.lineTo(half.x, half.y);
-                    p.setPen(QPen(lashColour, 1.0f * sc_, Qt::SolidLine, Qt::RoundCap));
-                    p.drawPath(base);
-                }
+                    e.width * (0.035f + 0.085f * outerness) * (0.6f + 0.6f * uni(rng));
+                const V2 root = e.fromLocal(t, e.upperLid(t) - 0.4f * sc_);
+                const V2 ctrl = root + dir * (0.5f * len);
+                const V2 tip = root + dir * (0.85f * len) + upward * (0.35f * len);
+                QPainterPath path;
+                path.moveTo(root.x, root.y);
+                path.quadTo(ctrl.x, ctrl.y, tip.x, tip.y);
+                p.setPen(QPen(toQColor(Rgb{0.012f, 0.01f, 0.01f}, 0.45f + 0.35f * uni(rng)),
+                              (0.45f + 0.3f * uni(rng)) * sc_, Qt::SolidLine, Qt::RoundCap));
+                p.drawPath(path);
+                QPainterPath base;
+                base.moveTo(root.x, root.y);
+                base.quadTo(lerp(root, ctrl, 0.5f).x, lerp(root, ctrl, 0.5f).y, ctrl.x, ctrl.y);
+                p.setPen(QPen(lashColour, 0.85f * sc_, Qt::SolidLine, Qt::RoundCap));
+                p.drawPath(base);
             }
             for (int k = 0; k < 26; ++k) {
                 const float t = 0.2f + 0.75f * uni(rng);
