@@ -8,6 +8,7 @@
 #include <QRadialGradient>
 #include <QRawFont>
 #include <QTextStream>
+#include <algorithm>
 
 #include "Registry.h"
 #include "styles/StyleKit.h"
@@ -109,7 +110,59 @@ void generateBackgrounds(const QString& outDir) {
             c.setAlpha(120 - 40 * k);
             p.strokePath(curve, QPen(c, 3 - k));
         }
+        // A line drawing of an eye with a winged lash line: the app's motif.
+        p.save();
+        p.translate(size.width() / 2.0 - 230, size.height() * 0.17);
+        p.rotate(-4);
+        p.scale(460, 460);
+        QColor line = kRoseGold;
+        line.setAlpha(200);
+        QPainterPath upper, lower;
+        for (int i = 0; i <= 60; ++i) {
+            const double x = i / 60.0;
+            if (i == 0) {
+                upper.moveTo(eye::upperPoint(x));
+                lower.moveTo(eye::lowerPoint(x));
+            } else {
+                upper.lineTo(eye::upperPoint(x));
+                lower.lineTo(eye::lowerPoint(x));
+            }
+        }
+        p.strokePath(upper, QPen(line, 0.012, Qt::SolidLine, Qt::RoundCap));
+        p.strokePath(lower, QPen(line, 0.005, Qt::SolidLine, Qt::RoundCap));
+        QPainterPath wingLine;
+        wingLine.moveTo(0.02, -0.01);
+        wingLine.quadTo(-0.1, -0.06, -0.2, -0.14);
+        p.strokePath(wingLine, QPen(line, 0.008, Qt::SolidLine, Qt::RoundCap));
+        p.setClipPath(eye::opening());
+        p.setPen(QPen(line, 0.006));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QPointF(0.5, -0.035), 0.2, 0.2);
+        p.setBrush(QColor(kRoseGold.red(), kRoseGold.green(), kRoseGold.blue(), 90));
+        p.drawEllipse(QPointF(0.5, -0.035), 0.08, 0.08);
+        p.setClipping(false);
+        for (int i = 0; i < 13; ++i) {
+            const double x = 0.12 + 0.8 * i / 12.0;
+            const QPointF root = eye::upperPoint(x);
+            const QPointF dir = eye::upperNormal(x) + QPointF(-0.6 * (1 - x), 0);
+            QPainterPath lash;
+            lash.moveTo(root);
+            lash.quadTo(root + dir * 0.06, root + dir * 0.1 + QPointF(-0.03 * (1 - x), -0.03));
+            p.strokePath(lash, QPen(line, 0.005, Qt::SolidLine, Qt::RoundCap));
+        }
+        p.restore();
         p.end();
+        // A fine grain keeps the wide gradients free of banding.
+        Rng grain(9);
+        for (int y = 0; y < size.height(); ++y) {
+            QRgb* row = reinterpret_cast<QRgb*>(img.scanLine(y));
+            for (int x = 0; x < size.width(); ++x) {
+                const int n = grain.integer(-2, 2);
+                row[x] = qRgb(std::clamp(qRed(row[x]) + n, 0, 255),
+                              std::clamp(qGreen(row[x]) + n, 0, 255),
+                              std::clamp(qBlue(row[x]) + n, 0, 255));
+            }
+        }
         writeAsset(img, outDir, "assets/ui/home_background.jpg", 90);
     }
     auto card = [&](QSize size, QColor top, QColor bottom, QColor border, double radius,
