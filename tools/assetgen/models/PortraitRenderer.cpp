@@ -182,7 +182,9 @@ class Renderer {
                 const float dc = v - crease;
                 h -= 0.011f * s_ * std::exp(-dc * dc / (2 * 1.7f * 1.7f * sc_ * sc_)) * win;
                 // the rounded lid between crease and lash line
-                if (dc > 0 && v < e.upperLid(tc)) h += 0.004f * s_ * win;
+                if (t > 0 && t < 1)
+                    h += 0.004f * s_ * smoothstep(0.0f, 2.0f, dc) *
+                         smoothstep(0.0f, 2.0f, e.upperLid(tc) - v);
                 const float dl = v - (e.lowerLid(tc) + 2.4f * sc_);
                 h += 0.005f * s_ * std::exp(-dl * dl / (2 * 1.6f * 1.6f * sc_ * sc_)) * win;
                 // soft hollow below the lower lid
@@ -341,17 +343,27 @@ class Renderer {
                 const V2 d = p - f_.centre;
                 const float r = d.length();
                 const float a = std::atan2(d.y, d.x);
+                // The head is the smooth union of the face (inside its outline)
+                // and the skull above it, each a superellipsoid of its own.
+                const float rf = f_.outlineRadiusAt(a);
+                const float uf = r / rf;
+                const V2 q = p - f_.skullCentre;
                 // The scalp reaches a little past the hairline, under the hair.
-                const float rh =
-                    f_.headRadiusAt(a) + 0.03f * s_ * smoothstep(0.02f, 0.2f, -std::sin(a));
-                const float u = r / rh;
+                const float ax = f_.skullHalfWidth + 0.02f * s_;
+                const float ay =
+                    q.y < 0 ? f_.skullCentre.y - f_.skullTop + 0.02f * s_ : 0.3f * f_.faceLength;
+                const float us = std::pow(
+                    std::pow(std::abs(q.x) / ax, 2.6f) + std::pow(std::abs(q.y) / ay, 2.6f),
+                    1 / 2.6f);
+                // Smooth minimum of the two normalised radii: no crease where they meet.
+                const float k = 0.08f;
+                const float hm = clamp01(0.5f + 0.5f * (us - uf) / k);
+                const float u = mixf(us, uf, hm) - k * hm * (1 - hm);
                 const std::size_t i = idx(x, y);
-                headCov_.v[i] = clamp01(rh - r + 0.5f);
+                headCov_.v[i] = clamp01((1 - u) * rf + 0.5f);
                 if (u < 1.08f) {
-                    // A superellipsoid: a fuller front that turns away quickly at the jaw and
-                    // cheeks.
                     const float base = u < 1 ? Z * std::pow(1 - std::pow(u, 2.2f), 1 / 2.2f) : 0.0f;
-                    headH_.v[i] = base + featureHeight(p, u);
+                    headH_.v[i] = base + featureHeight(p, uf);
                 }
                 const float dBody = bodyDistance(p);
                 if (dBody < 1) {
