@@ -166,6 +166,10 @@ QImage renderTemplate(const EyeLashStyleRow& row, const LashDesign& design, bool
     p.setTransform(eyeToTemplate);
     paintLashes(p, design, upper, 1.1 / scale, seed);
     p.end();
+    // Large templates are drawn several times smaller on screen (a photo's
+    // eye is some 130 screen pixels wide at the first fit); a soft edge about
+    // one screen pixel wide keeps the reduced lashes from breaking up.
+    if (scale > 250) boxBlur(img, scale / 140.0);
     return img.convertToFormat(QImage::Format_ARGB32);
 }
 

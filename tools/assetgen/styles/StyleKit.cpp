@@ -374,9 +374,10 @@ void boxPass(std::vector<double>& line, std::vector<double>& tmp, int n, double 
     const double half = (width - 1.0) / 2.0;
     const int whole = static_cast<int>(std::floor(half));
     const double frac = half - whole;
+    static thread_local std::vector<double> prefix;
+    prefix.assign(static_cast<size_t>(n) + 1, 0.0);
     for (int c = 0; c < 4; ++c) {
         // Prefix sums with clamped edges.
-        std::vector<double> prefix(static_cast<size_t>(n) + 1, 0.0);
         for (int i = 0; i < n; ++i) prefix[i + 1] = prefix[i] + line[i * 4 + c];
         auto sample = [&](int i) { return line[std::clamp(i, 0, n - 1) * 4 + c]; };
         auto range = [&](int a, int b) {  // inclusive, clamped
