@@ -106,13 +106,19 @@ class Renderer {
                                                           f_.neckBaseY + 0.04f * f_.faceLength, y));
     }
 
+    // The top of the shoulders at a horizontal distance from the neck's axis:
+    // a gentle slope that rounds down towards the arms.
+    float shoulderTopAt(float ax, float neckHalf) const {
+        const float e = std::max(0.0f, ax - neckHalf);
+        return f_.neckBaseY - 0.05f * f_.faceLength + 0.3f * e + 0.00015f * e * e / sc_;
+    }
+
     // Signed distance (about pixels, negative inside) to the silhouette of the
     // neck and shoulders, one smooth union.
     float bodyDistance(V2 p) const {
         const float ax = std::abs(p.x - f_.chin.x);
         const float half = neckHalfWidthAt(p.y);
-        const float shoulderTop =
-            f_.neckBaseY - 0.05f * f_.faceLength + 0.34f * std::max(0.0f, ax - half);
+        const float shoulderTop = shoulderTopAt(ax, half);
         const float dNeck = p.y > f_.centre.y ? ax - half : 1e3f;
         const float dShoulder = (shoulderTop - p.y) * 0.95f;
         const float k = 0.07f * s_;
@@ -624,8 +630,7 @@ class Renderer {
 
                 const float dx = p.x - f_.chin.x, ax = std::abs(dx);
                 const float half = neckHalfWidthAt(p.y);
-                const float shoulderTop =
-                    f_.neckBaseY - 0.05f * L + 0.34f * std::max(0.0f, ax - half);
+                const float shoulderTop = shoulderTopAt(ax, half);
                 const float dBody = bodyDistance(p);
                 const float bodyCov = clamp01(0.5f - dBody);
                 if (bodyCov > 0) {
@@ -674,19 +679,30 @@ class Renderer {
 
     Rgb shadeGarment(V2 p, float neckline, float shoulderTop) const {
         const float dx = p.x - f_.chin.x;
-        const float fold = fbm(p.x / 60, p.y / 90, l_.seed + 41, 3);
-        const float foldY = fbm(p.x / 60 + 7, p.y / 90, l_.seed + 42, 3);
-        const float up = std::exp(-std::max(0.0f, p.y - shoulderTop) / (0.12f * s_));
-        V3 n{std::clamp(dx / (1.6f * s_), -0.8f, 0.8f) + 0.25f * fold, -0.7f * up + 0.2f * foldY,
-             1};
+        // Soft folds running from the neck down and out towards the arms.
+        const float side = std::clamp(dx / (0.4f * s_), -1.0f, 1.0f);
+        const V2 along = V2{side * 0.55f, 1.0f}.normalized();
+        const V2 across = along.perp();
+        const float fa = p.dot(along) / (160 * sc_), fc = p.dot(across) / (45 * sc_);
+        const float foldGrad =
+            (fbm(fc + 0.05f, fa, l_.seed + 41, 2) - fbm(fc, fa, l_.seed + 41, 2)) / 0.05f;
+        const float up = std::exp(-std::max(0.0f, p.y - shoulderTop) / (0.1f * s_));
+        const float below = p.y - neckline;
+        // The rolled band of the neckline faces up, then a seam.
+        const float band =
+            smoothstep(0.0f, 1.5f * sc_, below) * smoothstep(6.0f * sc_, 4.0f * sc_, below);
+        V3 n{std::clamp(dx / (1.15f * s_), -0.85f, 0.85f) + across.x * foldGrad * 0.12f,
+             -0.75f * up - 0.5f * band + across.y * foldGrad * 0.12f, 1};
         n = n.normalized();
-        const float knit = fbm(p.x * 0.7f, p.y * 0.35f, l_.seed + 43, 2);
-        const Rgb a = l_.garment * (1 + 0.06f * knit);
+        const float knit =
+            0.5f * fbm(p.x * 0.9f, p.y * 0.45f, l_.seed + 43, 2) +
+            0.5f * std::sin(p.x * 1.7f) * std::sin(p.y * 1.1f + std::sin(p.x * 0.4f));
+        const Rgb a = l_.garment * (1 + 0.05f * knit);
         const float nl = n.dot(KEY);
-        const float contact =
-            (0.55f + 0.45f * smoothstep(0.0f, 14.0f * sc_, p.y - neckline)) *
-            (1 + 0.25f * smoothstep(3.0f * sc_, 0.0f, p.y - neckline));  // the rolled collar edge
-        const Rgb irr = KEY_COLOUR * (wrapDiffuse(nl, 0.2f) * 0.85f) +
+        const float seam =
+            1 - 0.15f * gauss((below - 5.0f * sc_) * (below - 5.0f * sc_), 0.7f * sc_);
+        const float contact = (0.6f + 0.4f * smoothstep(0.0f, 12.0f * sc_, below)) * seam;
+        const Rgb irr = KEY_COLOUR * (wrapDiffuse(nl, 0.25f) * 0.85f) +
                         FILL_COLOUR * wrapDiffuse(n.dot(FILL), 0.1f) + SKY_COLOUR;
         return a * irr * contact;
     }
@@ -846,81 +862,92 @@ class Renderer {
     }
 
     // ------------------------------------------------------- inside the mouth
-    void shadeMouthInterior() {
-        // Top and bottom of the opening for each column.
-        std::vector<float> top(static_cast<std::size_t>(w_), 1e9f),
-            bottom(static_cast<std::size_t>(w_), -1e9f);
-        for (int y = 0; y < h_; ++y) {
-            for (int x = 0; x < w_; ++x) {
-                if (openingField_.at(x, y) < 0) {
-                    top[static_cast<std::size_t>(x)] =
-                        std::min(top[static_cast<std::size_t>(x)], static_cast<float>(y));
-                    bottom[static_cast<std::size_t>(x)] =
-                        std::max(bottom[static_cast<std::size_t>(x)], static_cast<float>(y) + 1);
-                }
-            }
+    // Where the vertical line through x crosses the opening: its top and bottom.
+    bool openingSpan(float x, float& top, float& bottom) const {
+        top = 1e9f;
+        bottom = -1e9f;
+        const Polyline& poly = f_.opening;
+        const std::size_t n = poly.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            const V2 a = poly[i], b = poly[(i + 1) % n];
+            if ((a.x > x) == (b.x > x)) continue;
+            const float y = a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
         }
+        return top < bottom;
+    }
+
+    // Colour inside the open mouth at a photo position: upper teeth under the
+    // lip, the dark of the mouth behind, a hint of tongue and lower teeth.
+    Rgb mouthInterior(float px, float py, float maxOpen) const {
         const V2 left = f_.mouthDots[7], right = f_.mouthDots[8];
         const float cx = 0.5f * (left.x + right.x), hw = 0.5f * (right.x - left.x);
+        float yTop, yBot;
+        if (!openingSpan(px, yTop, yBot)) return srgb(40, 16, 18);
+        const float s = (px - cx) / hw;
+        const float as = std::abs(s);
+        const float depth = smoothstep(0.4f, 1.0f, as);
+        Rgb col = srgb(46, 18, 20) * (1 - 0.7f * depth);
+        col = mix(col, srgb(140, 60, 62) * 0.5f,
+                  smoothstep(0.55f, 1.0f, (py - yTop) / std::max(1.0f, yBot - yTop)) * (1 - depth) *
+                      0.5f);
+        // Upper teeth: wide central incisors, then narrower teeth going back.
+        static const float bounds[] = {0.0f, 0.3f, 0.53f, 0.72f, 0.86f, 0.97f, 1.1f};
+        int tooth = 0;
+        while (tooth < 5 && as > bounds[tooth + 1]) ++tooth;
+        const float u = (as - bounds[tooth]) / (bounds[tooth + 1] - bounds[tooth]);
+        const float toothLen = std::min(0.66f * maxOpen, 0.16f * f_.mouthWidth);
+        const float len = toothLen * (1 - 0.35f * as * as) *
+                          (1 - 0.06f * (2 * u - 1) * (2 * u - 1)) * (tooth == 1 ? 0.94f : 1.0f);
+        const float tipY = yTop + std::min(len, yBot - yTop - 1.0f);
+        const float toothM =
+            smoothstep(tipY + 0.35f, tipY - 0.35f, py) * smoothstep(1.05f, 0.98f, as);
+        if (toothM > 0) {
+            const float gap = smoothstep(0.0f, 0.05f, u) * smoothstep(1.0f, 0.95f, u);
+            const float convex = 0.8f + 0.2f * std::sin(PI * u);
+            const float shadeVar = 0.94f + 0.1f * latticeValue(tooth, s < 0 ? 1 : 2, l_.seed + 17);
+            Rgb t = srgb(206, 196, 178) * (0.7f + 0.3f * gap) * convex * shadeVar;
+            const float edge = smoothstep(tipY - 0.3f * len, tipY, py);
+            t = mix(t, srgb(170, 172, 178) * 0.85f, edge * 0.4f);  // translucent biting edge
+            t = t * (1 - 0.82f * depth);
+            t = t * (0.35f + 0.65f * smoothstep(yTop, yTop + 4.0f * sc_, py));  // under the lip
+            t = t * (0.88f + 0.24f * clamp01(0.5f - 0.5f * s));                 // lit from the left
+            col = mix(col, t, toothM);
+        }
+        // Lower teeth, mostly hidden and in shadow.
+        const float lowLen = 0.18f * maxOpen * (1 - as * as);
+        const float lowM = smoothstep(yBot - lowLen - 0.4f, yBot - lowLen + 0.4f, py) *
+                           smoothstep(0.6f, 0.45f, as) * (1 - toothM);
+        if (lowM > 0) {
+            const float lu = as / 0.2f - std::floor(as / 0.2f);
+            const float gap = smoothstep(0.0f, 0.08f, lu) * smoothstep(1.0f, 0.92f, lu);
+            col = mix(col, srgb(190, 180, 164) * (0.22f + 0.1f * gap) * (1 - depth), lowM * 0.85f);
+        }
+        return col;
+    }
+
+    void shadeMouthInterior() {
         float maxOpen = 1;
-        for (int x = 0; x < w_; ++x)
-            maxOpen = std::max(
-                maxOpen, bottom[static_cast<std::size_t>(x)] - top[static_cast<std::size_t>(x)]);
-        const float toothLen = std::min(0.62f * maxOpen, 0.16f * f_.mouthWidth);
-        const float bounds[] = {0.0f, 0.19f, 0.34f, 0.48f, 0.6f, 0.7f, 0.79f, 0.87f, 0.94f, 1.1f};
+        for (int x = 0; x < w_; ++x) {
+            float top, bottom;
+            if (openingSpan(static_cast<float>(x) + 0.5f, top, bottom))
+                maxOpen = std::max(maxOpen, bottom - top);
+        }
         for (int y = 0; y < h_; ++y) {
             for (int x = 0; x < w_; ++x) {
                 const float fo = openingField_.at(x, y);
                 const float m = smoothstep(0.8f, -0.6f, fo);
                 if (m <= 0) continue;
-                const std::size_t xi = static_cast<std::size_t>(x);
-                const float yTop = top[xi] < 1e8f ? top[xi] : static_cast<float>(y);
-                const float yBot = bottom[xi] > -1e8f ? bottom[xi] : static_cast<float>(y) + 1;
-                const float py = static_cast<float>(y) + 0.5f;
-                const float s = (static_cast<float>(x) + 0.5f - cx) / hw;
-                const float as = std::abs(s);
-                const float depth = smoothstep(0.35f, 1.0f, as);
-                Rgb col = srgb(52, 20, 22) * (1 - 0.75f * depth);
-                // Tongue hint low in the middle.
-                col = mix(col, srgb(150, 64, 66) * 0.55f,
-                          smoothstep(0.55f, 1.0f, (py - yTop) / std::max(1.0f, yBot - yTop)) *
-                              (1 - depth) * 0.6f);
-                // Upper teeth.
-                int tooth = 0;
-                while (tooth < 8 && as > bounds[tooth + 1]) ++tooth;
-                const float u = (as - bounds[tooth]) / (bounds[tooth + 1] - bounds[tooth]);
-                const float len =
-                    toothLen * (1 - 0.38f * as * as) * (1 - 0.05f * (2 * u - 1) * (2 * u - 1));
-                const float tipY = yTop + std::min(len, yBot - yTop - 1.2f);
-                const float toothM =
-                    smoothstep(tipY + 0.6f, tipY - 0.6f, py) * (as < 1.0f ? 1.0f : 0.0f);
-                if (toothM > 0) {
-                    const float gap = smoothstep(0.0f, 0.07f, u) * smoothstep(1.0f, 0.93f, u);
-                    const float convex = 0.72f + 0.28f * std::sin(PI * u);
-                    const float edge = smoothstep(tipY - 0.25f * len, tipY, py);
-                    const float shadeVar =
-                        0.92f + 0.16f * latticeValue(tooth, s < 0 ? 1 : 2, l_.seed + 17);
-                    Rgb tooth3 = srgb(200, 190, 170) * (0.78f + 0.22f * gap) * convex * shadeVar;
-                    tooth3 = mix(tooth3, srgb(180, 184, 190) * 0.8f,
-                                 edge * 0.35f);  // translucent biting edge
-                    tooth3 = tooth3 * (1 - 0.8f * depth);
-                    tooth3 = tooth3 * (0.3f + 0.7f * smoothstep(yTop, yTop + 4.5f * sc_,
-                                                                py));  // under the lip
-                    tooth3 =
-                        tooth3 * (0.85f + 0.3f * clamp01(0.5f - 0.5f * s));  // lit from the left
-                    col = mix(col, tooth3, toothM);
-                }
-                // Lower teeth, in shadow.
-                const float lowLen = 0.22f * maxOpen * (1 - as * as);
-                const float lowM = smoothstep(yBot - lowLen - 0.6f, yBot - lowLen + 0.6f, py) *
-                                   (as < 0.6f ? 1.0f : 0.0f) * (1 - toothM);
-                if (lowM > 0) {
-                    int lt = static_cast<int>(as / 0.13f);
-                    const float lu = as / 0.13f - static_cast<float>(lt);
-                    const float gap = smoothstep(0.0f, 0.18f, lu) * smoothstep(1.0f, 0.82f, lu);
-                    col = mix(col, srgb(200, 190, 172) * (0.22f + 0.12f * gap) * (1 - depth),
-                              lowM * 0.8f);
-                }
+                // Four samples per pixel keep the tooth edges smooth.
+                Rgb col;
+                for (int sy = 0; sy < 2; ++sy)
+                    for (int sx = 0; sx < 2; ++sx)
+                        col += mouthInterior(
+                                   static_cast<float>(x) + 0.25f + 0.5f * static_cast<float>(sx),
+                                   static_cast<float>(y) + 0.25f + 0.5f * static_cast<float>(sy),
+                                   maxOpen) *
+                               0.25f;
                 colour_.set(x, y, mix(colour_.at(x, y), col, m));
             }
         }
@@ -1298,11 +1325,11 @@ class Renderer {
                 const V2 root = pos + up * across;
                 // Hairs at the head stand up; along the body they lie towards the
                 // tail, the lower ones rising and the upper ones falling.
-                const float headness = smoothstep(0.16f, 0.02f, s);
+                const float headness = smoothstep(0.12f, 0.0f, s);
                 const float rel = across / std::max(0.5f * thick, 0.5f);
                 const float bodyAngle =
                     (rel < 0 ? 0.45f : 0.05f - 0.25f * rel) + 0.12f * (uni(rng) - 0.5f);
-                const float headAngle = 1.15f + 0.25f * (uni(rng) - 0.5f);
+                const float headAngle = 0.75f + 0.3f * (uni(rng) - 0.5f);
                 const float angle = mixf(bodyAngle, headAngle, headness);
                 const V2 dir = (tan * std::cos(angle) + up * std::sin(angle)).normalized();
                 const float len = (0.1f + 0.1f * uni(rng)) * ew_ * (1 - 0.35f * s);
