@@ -207,21 +207,18 @@ QImage thumbnail(const QImage& tmpl, const EyeLashStyleRow& row, bool upper, int
 
 void generateEyeLashes(const QString& outDir) {
     const EyeData data;
-    for (size_t i = 0; i < data.eyeLashStyle.size(); ++i) {
-        const int row = static_cast<int>(i);
-        const QImage tmpl = renderTemplate(data.eyeLashStyle[i], upperDesign(row), true, 500u + i);
-        writeAsset(tmpl, outDir, data.eyeLashStyle[i].source);
-        writeAsset(thumbnail(tmpl, data.eyeLashStyle[i], true, row), outDir,
-                   data.mascara[i].source);
-    }
-    for (size_t i = 0; i < data.lowerEyeLashStyle.size(); ++i) {
-        const int row = static_cast<int>(i);
-        const QImage tmpl =
-            renderTemplate(data.lowerEyeLashStyle[i], lowerDesign(row), false, 600u + i);
-        writeAsset(tmpl, outDir, data.lowerEyeLashStyle[i].source);
-        writeAsset(thumbnail(tmpl, data.lowerEyeLashStyle[i], false, row), outDir,
-                   data.lowerMascara[i].source);
-    }
+    const int uppers = int(data.eyeLashStyle.size());
+    parallelFor(uppers + int(data.lowerEyeLashStyle.size()), [&](int job) {
+        const bool upper = job < uppers;
+        const int row = upper ? job : job - uppers;
+        const size_t i = size_t(row);
+        const EyeLashStyleRow& style = upper ? data.eyeLashStyle[i] : data.lowerEyeLashStyle[i];
+        const QImage tmpl = renderTemplate(style, upper ? upperDesign(row) : lowerDesign(row),
+                                           upper, (upper ? 500u : 600u) + uint32_t(row));
+        writeAsset(tmpl, outDir, style.source);
+        writeAsset(thumbnail(tmpl, style, upper, row), outDir,
+                   upper ? data.mascara[i].source : data.lowerMascara[i].source);
+    });
 }
 
 }  // namespace

@@ -357,13 +357,13 @@ QImage eyeShadowThumbnail(const QImage& tmpl, const EyeShadowStyleRow& style,
 
 void generateEyeShadows(const QString& outDir) {
     const EyeData data;
-    for (size_t i = 0; i < data.eyeShadowStyle.size(); ++i) {
-        const int row = static_cast<int>(i);
+    parallelFor(int(data.eyeShadowStyle.size()), [&](int row) {
+        const size_t i = size_t(row);
         const QImage tmpl = renderTemplate(data.eyeShadowStyle[i], data.eyeShadow[i], row);
         writeAsset(tmpl, outDir, data.eyeShadowStyle[i].source);
         writeAsset(eyeShadowThumbnail(tmpl, data.eyeShadowStyle[i], data.eyeShadow[i], row), outDir,
                    data.eyeShadow[i].source);
-    }
+    });
 }
 
 }  // namespace styles

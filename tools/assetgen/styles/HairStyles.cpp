@@ -401,9 +401,11 @@ QImage thumbnail(const QImage& hairImg, const QImage& mask, const Head& h,
         body.lineTo(h.cx + 0.2 * F, chin - 0.2 * F);
         body.closeSubpath();
         p.fillPath(body, QColor(226, 184, 160));
-        QPainterPath neckShade;
-        neckShade.addEllipse(QPointF(h.cx, chin + 0.05 * F), 0.26 * F, 0.12 * F);
-        p.fillPath(neckShade, QColor(170, 120, 100, 70));
+        // The chin's soft shadow on the neck.
+        QRadialGradient chinShadow(QPointF(h.cx, chin - 0.05 * F), 0.3 * F);
+        chinShadow.setColorAt(0, QColor(150, 100, 84, 90));
+        chinShadow.setColorAt(1, QColor(150, 100, 84, 0));
+        p.fillPath(body, chinShadow);
         std::vector<QPointF> facePts = {
             {h.cx, h.hairlineY - 0.04 * F},        {h.cx + 0.4 * F, h.hairlineY + 0.1 * F},
             {h.right.x() + 0.01 * F, h.right.y()}, {h.cx + 0.42 * F, h.eyeY + 0.45 * F},

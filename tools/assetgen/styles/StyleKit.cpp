@@ -5,9 +5,23 @@
 #include <QPainter>
 #include <QTextStream>
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <vector>
 
 namespace styles {
+
+void parallelFor(int count, const std::function<void(int)>& job) {
+    const int threads = std::max(1, std::min<int>(count, int(std::thread::hardware_concurrency())));
+    std::atomic<int> next{0};
+    std::vector<std::thread> pool;
+    for (int t = 0; t < threads; ++t) {
+        pool.emplace_back([&] {
+            for (int i = next++; i < count; i = next++) job(i);
+        });
+    }
+    for (std::thread& t : pool) t.join();
+}
 
 void writeAsset(const QImage& image, const QString& outDir, const QString& assetPath,
                 int jpegQuality) {
@@ -368,38 +382,40 @@ void blendMultiply(QImage& base, const QImage& layer) {
 
 namespace {
 
-// One horizontal pass of a box `width` pixels wide (fractional widths weight
-// the two end pixels), on all four premultiplied channels.
-void boxPass(std::vector<double>& line, std::vector<double>& tmp, int n, double width) {
+// One pass of a box `width` pixels wide over a line of premultiplied pixels
+// (a fractional width weights the two pixels beyond the whole part), with
+// the line's end pixels repeated beyond its ends. Fixed point, 1/256.
+void boxLine(const QRgb* in, QRgb* out, int n, double width) {
     const double half = (width - 1.0) / 2.0;
     const int whole = static_cast<int>(std::floor(half));
-    const double frac = half - whole;
-    static thread_local std::vector<double> prefix;
-    prefix.assign(static_cast<size_t>(n) + 1, 0.0);
-    for (int c = 0; c < 4; ++c) {
-        // Prefix sums with clamped edges.
-        for (int i = 0; i < n; ++i) prefix[i + 1] = prefix[i] + line[i * 4 + c];
-        auto sample = [&](int i) { return line[std::clamp(i, 0, n - 1) * 4 + c]; };
-        auto range = [&](int a, int b) {  // inclusive, clamped
-            double s = 0;
-            if (a < 0) {
-                s += sample(0) * (-a);
-                a = 0;
-            }
-            if (b > n - 1) {
-                s += sample(n - 1) * (b - (n - 1));
-                b = n - 1;
-            }
-            if (b >= a) s += prefix[b + 1] - prefix[a];
-            return s;
-        };
-        for (int i = 0; i < n; ++i) {
-            double s = range(i - whole, i + whole);
-            s += frac * (sample(i - whole - 1) + sample(i + whole + 1));
-            tmp[i * 4 + c] = s / width;
+    const int frac = static_cast<int>(std::lround((half - whole) * 256));
+    const int64_t norm = static_cast<int64_t>(std::lround(width * 256));
+    auto at = [&](int i) { return in[std::clamp(i, 0, n - 1)]; };
+    int64_t sum[4] = {0, 0, 0, 0};
+    auto add = [&](QRgb px, int64_t w) {
+        sum[0] += w * qAlpha(px);
+        sum[1] += w * qRed(px);
+        sum[2] += w * qGreen(px);
+        sum[3] += w * qBlue(px);
+    };
+    for (int k = -whole; k <= whole; ++k) add(at(k), 256);
+    for (int i = 0; i < n; ++i) {
+        int64_t total[4] = {sum[0], sum[1], sum[2], sum[3]};
+        if (frac) {
+            const QRgb l = at(i - whole - 1), r = at(i + whole + 1);
+            total[0] += frac * (qAlpha(l) + qAlpha(r));
+            total[1] += frac * (qRed(l) + qRed(r));
+            total[2] += frac * (qGreen(l) + qGreen(r));
+            total[3] += frac * (qBlue(l) + qBlue(r));
         }
+        const int alpha = static_cast<int>(std::min<int64_t>(255, (total[0] + norm / 2) / norm));
+        auto ch = [&](int k) {
+            return static_cast<int>(std::min<int64_t>(alpha, (total[k] + norm / 2) / norm));
+        };
+        out[i] = qRgba(ch(1), ch(2), ch(3), alpha);
+        add(at(i - whole), -256);
+        add(at(i + whole + 1), 256);
     }
-    line.swap(tmp);
 }
 
 }  // namespace
@@ -408,45 +424,19 @@ void boxBlur(QImage& image, double amount) {
     if (amount < 1.0) return;
     image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const int w = image.width(), h = image.height();
-    std::vector<double> line, tmp;
+    std::vector<QRgb> line(static_cast<size_t>(std::max(w, h))), result(line.size());
     for (int pass = 0; pass < 3; ++pass) {
-        line.assign(static_cast<size_t>(w) * 4, 0);
-        tmp.assign(line.size(), 0);
         for (int y = 0; y < h; ++y) {
             QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-            for (int x = 0; x < w; ++x) {
-                line[x * 4] = qAlpha(row[x]);
-                line[x * 4 + 1] = qRed(row[x]);
-                line[x * 4 + 2] = qGreen(row[x]);
-                line[x * 4 + 3] = qBlue(row[x]);
-            }
-            boxPass(line, tmp, w, amount);
-            for (int x = 0; x < w; ++x) {
-                const int a = std::min(255, static_cast<int>(std::lround(line[x * 4])));
-                auto ch = [&](int k) {
-                    return std::min(a, static_cast<int>(std::lround(line[x * 4 + k])));
-                };
-                row[x] = qRgba(ch(1), ch(2), ch(3), a);
-            }
+            std::copy(row, row + w, line.begin());
+            boxLine(line.data(), row, w, amount);
         }
-        line.assign(static_cast<size_t>(h) * 4, 0);
-        tmp.assign(line.size(), 0);
+        QRgb* base = reinterpret_cast<QRgb*>(image.bits());
+        const qsizetype stride = image.bytesPerLine() / 4;
         for (int x = 0; x < w; ++x) {
-            for (int y = 0; y < h; ++y) {
-                const QRgb px = reinterpret_cast<QRgb*>(image.scanLine(y))[x];
-                line[y * 4] = qAlpha(px);
-                line[y * 4 + 1] = qRed(px);
-                line[y * 4 + 2] = qGreen(px);
-                line[y * 4 + 3] = qBlue(px);
-            }
-            boxPass(line, tmp, h, amount);
-            for (int y = 0; y < h; ++y) {
-                const int a = std::min(255, static_cast<int>(std::lround(line[y * 4])));
-                auto ch = [&](int k) {
-                    return std::min(a, static_cast<int>(std::lround(line[y * 4 + k])));
-                };
-                reinterpret_cast<QRgb*>(image.scanLine(y))[x] = qRgba(ch(1), ch(2), ch(3), a);
-            }
+            for (int y = 0; y < h; ++y) line[size_t(y)] = base[y * stride + x];
+            boxLine(line.data(), result.data(), h, amount);
+            for (int y = 0; y < h; ++y) base[y * stride + x] = result[size_t(y)];
         }
     }
 }

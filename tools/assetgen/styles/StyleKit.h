@@ -10,9 +10,14 @@
 #include <QTransform>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <random>
 
 namespace styles {
+
+// Runs job(0) .. job(count - 1) on as many threads as there are cores. The
+// jobs must be independent (each draws and writes its own pictures).
+void parallelFor(int count, const std::function<void(int)>& job);
 
 // Writes `image` at the place below `outDir` that the catalogue path
 // "assets/..." names; JPEG or PNG by the path's suffix.
