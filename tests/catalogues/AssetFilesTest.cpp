@@ -264,8 +264,11 @@ TEST(AssetFiles, HairMasksFitTheHeadAndTheirOutlineCloses) {
         EXPECT_FALSE(b.at(row.p2.x() + 2 * d, row.p2.y())) << name;
         EXPECT_FALSE(b.at(row.p3.x() - 2 * d, row.p3.y())) << name;
         EXPECT_FALSE(b.at((row.p2.x() + row.p3.x()) / 2, (row.p2.y() + row.p3.y()) / 2)) << name;
-        // The soft edge: some pixels between 0 and 255 along the outline.
+        // Full coverage in the hair, none on the face, a soft edge between.
         const QImage m = mask.convertToFormat(QImage::Format_RGB32);
+        EXPECT_GE(qRed(m.pixel(row.p1.x(), row.p1.y() - 2 * d)), 250) << name;
+        EXPECT_LE(qRed(m.pixel((row.p2.x() + row.p3.x()) / 2, (row.p2.y() + row.p3.y()) / 2)), 5)
+            << name;
         int soft = 0;
         for (int y = 0; y < m.height(); y += 3) {
             for (int x = 0; x < m.width(); ++x) {
