@@ -59,11 +59,11 @@ class Renderer {
         if (qEnvironmentVariableIsSet("VANELLE_MODEL_DEBUG")) dumpPlanes();
         buildAlbedo();
         shadeScene();
+        shadeEars();  // behind the head's outline, in front of the hair
         shadeHead();
         shadeEyes();
         if (f_.mouthOpen) shadeMouthInterior();
         shadeHair();
-        shadeEars();
         QImage photo = toImage();
         if (!qEnvironmentVariableIsSet("VANELLE_MODEL_NOSTROKES")) strokeHair(photo);
         strokeBrows(photo);
@@ -1009,7 +1009,7 @@ class Renderer {
                 const float hairline =
                     smoothstep(-2.0f * sc_, 7.0f * sc_, ff + lineNoise + templeHair(p));
                 const float bottom = smoothstep(cutY + 4, cutY - 6, p.y);
-                float alpha = outer * hairline * bottom;
+                float alpha = outer * hairline * bottom * (1 - earMask_.v[idx(x, y)]);
                 if (alpha <= 0) continue;
                 if (!coily && hairline < 1) {
                     const V2 qf = p - Q;
@@ -1091,8 +1091,7 @@ class Renderer {
                     const float rho = mixf(rl, ru, hm) - kk * hm * (1 - hm);
                     const float edge = 1.2f / ehw;
                     const float shape = smoothstep(1.0f + edge, 1.0f - edge, rho);
-                    const float visible = smoothstep(-1.0f, 1.0f, faceField_.at(x, y));
-                    const float m = shape * visible;
+                    const float m = shape;
                     if (m <= 0) continue;
                     // The rim (helix) rolls over along the top and back; inside it a
                     // groove, the ridge (antihelix) and the deep bowl (concha).
@@ -1125,12 +1124,11 @@ class Renderer {
                     irr = irr * (0.45f + 0.55f * towardsHead);
                     // Thin ear tissue glows red where light passes through.
                     irr += Rgb{0.1f, 0.025f, 0.015f} * rimBand * upperPart;
-                    const float hairOver = hairAlpha_.v[idx(x, y)] *
-                                           smoothstep(c.y - 0.55f * ehh, c.y - 0.95f * ehh, p.y);
+                    // Combed-back hair may pass over the very top of the ear only.
+                    const float hairAllowed = smoothstep(c.y - 0.6f * ehh, c.y - 0.95f * ehh, p.y);
                     const Rgb col = a * irr;
-                    const float mm = m * (1 - hairOver);
-                    earMask_.v[idx(x, y)] = std::max(earMask_.v[idx(x, y)], mm);
-                    colour_.set(x, y, mix(colour_.at(x, y), col, mm));
+                    earMask_.v[idx(x, y)] = std::max(earMask_.v[idx(x, y)], m * (1 - hairAllowed));
+                    colour_.set(x, y, mix(colour_.at(x, y), col, m));
                 }
             }
         }
@@ -1321,7 +1319,7 @@ class Renderer {
                                           : (s < 0.5f ? 1.0f : mixf(1.0f, 0.3f, (s - 0.5f) / 0.5f));
                 const float thick = 1.25f * l_.browThickness * ew_ * profile;
                 const float across =
-                    (uni(rng) + uni(rng) - 1.0f) * 0.55f * thick;  // denser along the centre
+                    (0.7f * (uni(rng) - 0.5f) + 0.3f * (uni(rng) + uni(rng) - 1.0f)) * thick;
                 const V2 root = pos + up * across;
                 // Hairs at the head stand up; along the body they lie towards the
                 // tail, the lower ones rising and the upper ones falling.
