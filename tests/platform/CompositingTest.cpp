@@ -91,10 +91,13 @@ TEST(Compositing, MaskedNodeShowsOnlyInsideTheMaskWhateverTheTransforms) {
         masked->graphics().drawRect(-300, -300, 800, 800);
         masked->graphics().endFill();
         masked->setMatrix(c.masked);
+        // The mask sits in a transformed holder of its own: only where it
+        // lands on the stage counts.
         auto holder = makeNode();
-        holder->setPosition(0, 0);
+        const Matrix holderMatrix{2, 0, 0, 2, 10, 10};
+        holder->setMatrix(holderMatrix);
         auto mask = rectNode(0, 0, 10, 10, 0x000000, 0.0);  // alpha plays no part
-        mask->setMatrix(c.mask);
+        mask->setMatrix(c.mask.concat(holderMatrix.inverted()));
         holder->addChild(mask);
         root->addChild(masked);
         root->addChild(holder);
