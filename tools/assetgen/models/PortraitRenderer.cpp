@@ -222,7 +222,7 @@ class Renderer {
             if (s > -0.4f && s < 1.2f) {
                 const float sc = std::clamp(s, 0.0f, 1.0f);
                 const float prof = s_ * (0.025f + 0.06f * std::pow(sc, 1.3f));
-                const float sig = ew_ * (0.15f + 0.13f * sc);
+                const float sig = ew_ * (0.21f + 0.12f * sc);
                 const float win = smoothstep(-0.4f, 0.05f, s) * (1 - smoothstep(0.98f, 1.15f, s));
                 h += prof * std::exp(-q * q / (2 * sig * sig)) * win;
             }
@@ -235,11 +235,11 @@ class Renderer {
             const V2 c = f_.noseTip + m * (0.05f * ew_) + lat * (side * 0.74f * f_.alarHalfWidth);
             const V2 d = p - c;
             const float r2 = d.dot(d);
-            h += 0.026f * s_ * gauss(r2, 0.19f * ew_);
+            h += 0.032f * s_ * gauss(r2, 0.19f * ew_);
             const float rr = std::sqrt(r2) - 0.3f * ew_;
             const V2 away = (lat * side - m * 0.5f).normalized();
-            const float facing = smoothstep(-0.3f, 0.4f, d.normalized().dot(away));
-            h -= 0.008f * s_ * std::exp(-rr * rr / (2 * 1.6f * 1.6f * sc_ * sc_)) * facing;
+            const float facing = smoothstep(-0.1f, 0.6f, d.normalized().dot(away));
+            h -= 0.008f * s_ * std::exp(-rr * rr / (2 * 1.9f * 1.9f * sc_ * sc_)) * facing;
             // nostril opening
             const V2 n =
                 p - (f_.subnasale - m * (0.03f * ew_) + lat * (side * 0.4f * f_.alarHalfWidth));
