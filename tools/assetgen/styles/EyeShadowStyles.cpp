@@ -18,6 +18,12 @@ namespace {
 
 using Field = std::function<double(double x, double y)>;
 
+// The recipes' lid and crease heights are scaled by these, so that the
+// colour reaches the crease of an open eye (about a quarter of the eye's
+// width above the lash line) rather than stopping short of it.
+constexpr double kLidScale = 1.2;
+constexpr double kCreaseScale = 1.15;
+
 // Height above the upper lid's lash line (eye units, > 0 above the lid).
 double aboveLid(double x, double y) {
     return eye::upperLid(std::clamp(x, 0.0, 1.0)) - y;
@@ -35,11 +41,11 @@ Field lid(double top, double feather, double outerLift = 0.0, double fade = 0.0,
           double x1 = 1.02) {
     return [=](double x, double y) {
         const double h = aboveLid(x, y);
-        const double t = top + outerLift * clamp01(1 - x);
+        const double t = kLidScale * top + outerLift * clamp01(1 - x);
         const double body = smoothstep(t + feather, t - feather, h) * smoothstep(-0.08, -0.02, h);
         const double grad =
             fade > 0 ? std::pow(clamp01(1 - std::max(0.0, h) / (t + feather)), fade) : 1;
-        return body * grad * span(x, x0, x1, 0.07);
+        return body * grad * span(x, x0, x1, 0.1);
     };
 }
 
@@ -47,7 +53,7 @@ Field lid(double top, double feather, double outerLift = 0.0, double fade = 0.0,
 Field crease(double height, double width, double x0 = 0.0, double x1 = 0.95,
              double outerLift = 0.05) {
     return [=](double x, double y) {
-        const double h = aboveLid(x, y) - (height + outerLift * clamp01(1 - x));
+        const double h = aboveLid(x, y) - (kCreaseScale * height + outerLift * clamp01(1 - x));
         return gauss(h, width * (1 + 0.6 * clamp01(1 - x))) * span(x, x0, x1, 0.12);
     };
 }
@@ -81,7 +87,7 @@ Field wing(double tipX, double tipY, double thickness) {
         const QPointF c = a + ab * t;
         const double d = std::hypot(x - c.x(), y - c.y());
         const double w = thickness * (1 - 0.85 * t);
-        return smoothstep(w + 0.06, w - 0.04, d) * (1 - 0.35 * t);
+        return smoothstep(w + 0.09, w - 0.05, d) * (1 - 0.45 * t);
     };
 }
 
