@@ -1,9 +1,12 @@
 #include "PortraitRenderer.h"
 
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStringList>
 #include <cmath>
 #include <random>
+#include <thread>
 
 #include "FloatImage.h"
 #include "Noise.h"
@@ -53,22 +56,40 @@ class Renderer {
     }
 
     QImage run() {
+        QElapsedTimer clock;
+        clock.start();
+        QStringList stages;
+        auto lap = [&](const char* name) {
+            stages << QString("%1 %2").arg(name).arg(clock.restart());
+        };
         buildFields();
+        lap("fields");
         buildHeights();
+        lap("heights");
         buildShadowAndOcclusion();
+        lap("shadow");
         if (qEnvironmentVariableIsSet("VANELLE_MODEL_DEBUG")) dumpPlanes();
         buildAlbedo();
+        lap("albedo");
         shadeScene();
         shadeEars();  // behind the head's outline, in front of the hair
+        lap("scene");
         shadeHead();
+        lap("head");
         shadeEyes();
         if (f_.mouthOpen) shadeMouthInterior();
+        lap("eyes+mouth");
         shadeHair();
+        lap("hair");
         QImage photo = toImage();
         if (!qEnvironmentVariableIsSet("VANELLE_MODEL_NOSTROKES")) strokeHair(photo);
+        lap("strands");
         strokeBrows(photo);
         strokeLashes(photo);
         addGrain(photo);
+        lap("brows+lashes");
+        if (qEnvironmentVariableIsSet("VANELLE_MODEL_DEBUG"))
+            qInfo("%s", qPrintable(stages.join(", ")));
         return photo.convertToFormat(QImage::Format_RGB32);
     }
 
@@ -85,6 +106,20 @@ class Renderer {
     RgbPlane hairColour_;
     Plane earMask_;
 
+    // Runs body(y) for every row, spread over a few threads; the bodies only
+    // write their own row's pixels.
+    template <typename Body>
+    void forEachRow(Body body) const {
+        constexpr int THREADS = 4;
+        std::vector<std::thread> pool;
+        for (int t = 0; t < THREADS; ++t) {
+            pool.emplace_back([&, t] {
+                for (int y = t; y < h_; y += THREADS) body(y);
+            });
+        }
+        for (auto& th : pool) th.join();
+    }
+
     V2 pixel(int x, int y) const {
         return {static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f};
     }
@@ -92,7 +127,10 @@ class Renderer {
 
     // ---------------------------------------------------------------- fields
     void buildFields() {
-        faceField_ = PolygonField(f_.outline, w_, h_, 90);
+        // A coarser copy of the outline is exact enough for distances and much quicker.
+        Polyline coarse;
+        for (std::size_t i = 0; i < f_.outline.size(); i += 3) coarse.push_back(f_.outline[i]);
+        faceField_ = PolygonField(coarse, w_, h_, 48);
         upperLipField_ = PolygonField(f_.upperLip, w_, h_, 24);
         lowerLipField_ = PolygonField(f_.lowerLip, w_, h_, 24);
         if (f_.mouthOpen) openingField_ = PolygonField(f_.opening, w_, h_, 16);
@@ -343,7 +381,7 @@ class Renderer {
         combinedH_ = Plane(w_, h_);
         pores_ = Plane(w_, h_);
         const float Z = 0.6f * s_;
-        for (int y = 0; y < h_; ++y) {
+        forEachRow([&](int y) {
             for (int x = 0; x < w_; ++x) {
                 const V2 p = pixel(x, y);
                 const V2 d = p - f_.centre;
@@ -387,7 +425,7 @@ class Renderer {
                               0.35f * fbm(p.x * 0.2f, p.y * 0.2f, l_.seed + 6, 2) +
                               0.6f * fbm(p.x * 0.05f, p.y * 0.05f, l_.seed + 7, 2);
             }
-        }
+        });
     }
 
     // ------------------------------------------------- shadow and occlusion
@@ -395,7 +433,7 @@ class Renderer {
         shadow_ = Plane(w_, h_, 1);
         const V2 dir = V2{KEY.x, KEY.y}.normalized();
         const float rise = KEY.z / std::sqrt(KEY.x * KEY.x + KEY.y * KEY.y);
-        for (int y = 0; y < h_; ++y) {
+        forEachRow([&](int y) {
             for (int x = 0; x < w_; ++x) {
                 const std::size_t i = idx(x, y);
                 if (headCov_.v[i] <= 0 && neckCov_.v[i] <= 0) continue;
@@ -414,7 +452,7 @@ class Renderer {
                 }
                 shadow_.v[i] = smoothstep(-0.6f, 1.0f, res);
             }
-        }
+        });
         gaussianBlur(shadow_, 1.3f * sc_);
 
         occlusion_ = Plane(w_, h_, 1);
@@ -460,7 +498,7 @@ class Renderer {
         oil_ = Plane(w_, h_);
         const float L = f_.faceLength;
         const V2 m = f_.midlineDir, lat = m.perp();
-        for (int y = 0; y < h_; ++y) {
+        forEachRow([&](int y) {
             for (int x = 0; x < w_; ++x) {
                 const std::size_t i = idx(x, y);
                 if (headCov_.v[i] <= 0 && neckCov_.v[i] <= 0 && y < f_.neckBaseY - 0.3f * L) {
@@ -603,7 +641,7 @@ class Renderer {
                 albedo_.set(x, y, a);
                 oil_.v[i] = oil;
             }
-        }
+        });
     }
 
     // ------------------------------------------------------- scene behind the head
@@ -611,7 +649,7 @@ class Renderer {
         colour_ = RgbPlane(w_, h_);
         const float L = f_.faceLength;
         const V2 glow{0.34f * static_cast<float>(w_), 0.3f * static_cast<float>(h_)};
-        for (int y = 0; y < h_; ++y) {
+        forEachRow([&](int y) {
             for (int x = 0; x < w_; ++x) {
                 const V2 p = pixel(x, y);
                 // Backdrop: a soft pool of light on the key side, darker corners,
@@ -647,7 +685,7 @@ class Renderer {
                 }
                 colour_.set(x, y, c);
             }
-        }
+        });
     }
 
     Rgb shadeNeck(int x, int y, V2 p, float half) const {
@@ -712,7 +750,7 @@ class Renderer {
         RgbPlane irr(w_, h_);
         Plane mask(w_, h_);
         Plane specular(w_, h_);
-        for (int y = 0; y < h_; ++y) {
+        forEachRow([&](int y) {
             for (int x = 0; x < w_; ++x) {
                 const std::size_t i = idx(x, y);
                 if (headCov_.v[i] <= 0) continue;
@@ -741,7 +779,7 @@ class Renderer {
                                 (0.07f * std::pow(nh, 9.0f) + 0.1f * std::pow(nh, 40.0f)) *
                                 (0.6f + 2.0f * fres) * ao;
             }
-        }
+        });
         // Light diffusing under the skin: red travels furthest.
         Plane m = mask;
         const float sigmas[3] = {2.8f * sc_, 1.4f * sc_, 0.95f * sc_};
@@ -755,7 +793,7 @@ class Renderer {
                 if (m.v[i] > 0) chans[c]->v[i] = weighted.v[i] / std::max(wm.v[i], 1e-4f);
             }
         }
-        for (int y = 0; y < h_; ++y) {
+        forEachRow([&](int y) {
             for (int x = 0; x < w_; ++x) {
                 const std::size_t i = idx(x, y);
                 const float cov = headCov_.v[i];
@@ -764,7 +802,7 @@ class Renderer {
                 const Rgb skin = albedo_.at(x, y) * irr.at(x, y) + KEY_COLOUR * sp;
                 colour_.set(x, y, mix(colour_.at(x, y), skin, cov));
             }
-        }
+        });
     }
 
     // ------------------------------------------------------------------ eyes
@@ -990,7 +1028,7 @@ class Renderer {
         const float Zh = 0.6f * s_;
         const float cutY = f_.earTop + 0.9f * f_.earHalfHeight;
         const bool coily = l_.hairTexture == HairTexture::Coily;
-        for (int y = 0; y < h_; ++y) {
+        forEachRow([&](int y) {
             for (int x = 0; x < w_; ++x) {
                 const V2 p = pixel(x, y);
                 const V2 d = p - f_.centre;
@@ -1063,7 +1101,7 @@ class Renderer {
                 hairColour_.set(x, y, col);
                 colour_.set(x, y, mix(colour_.at(x, y), col, a2));
             }
-        }
+        });
     }
 
     // ------------------------------------------------------------------ ears
