@@ -19,8 +19,9 @@ constexpr int LABEL = 30;  // label strip under each thumbnail
 constexpr int GAP = 8;
 constexpr int MODEL_WIDTH = 640;  // each model is shown at this width
 
-QStringList imageFiles(const QString& root) {
+QStringList imageFiles(const QString& dir) {
     QStringList files;
+    const QString root = QDir(dir).absolutePath();
     QDirIterator it(root, {"*.png", "*.jpg", "*.jpeg", "*.PNG", "*.JPG"}, QDir::Files,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) files << QDir(root).relativeFilePath(it.next());
