@@ -360,6 +360,9 @@ class Renderer {
         }
         {  // forehead fullness and soft temples
             const float browY = 0.5f * (f_.eyeDots[6].y + f_.eyeDots[13].y);
+            // Above the brows the forehead curves back towards its sides.
+            const float side = (p.x - f_.face[0].x) / (0.5f * s_);
+            h -= 0.05f * s_ * side * side * smoothstep(browY + 0.02f * L, browY - 0.12f * L, p.y);
             const V2 d = p - V2{f_.face[0].x, mixf(f_.face[0].y, browY, 0.45f)};
             h += 0.02f * s_ *
                  std::exp(-d.x * d.x / (2 * 0.12f * s_ * s_) - d.y * d.y / (2 * 0.04f * L * L));
@@ -532,6 +535,25 @@ class Renderer {
                 }
                 red *= l_.rosiness * (0.75f + 0.5f * valueNoise(p.x / 14, p.y / 14, l_.seed + 16));
                 a = mix(a, a * Rgb{1.1f, 0.88f, 0.86f}, std::min(red, 1.0f) * 0.6f);
+                // Slightly yellower forehead, shadowed under-eyes, a darker ring round the mouth.
+                {
+                    const float browY = 0.5f * (f_.eyeDots[6].y + f_.eyeDots[13].y);
+                    a = a * mix(Rgb{1, 1, 1}, Rgb{1.0f, 0.99f, 0.94f},
+                                smoothstep(browY, browY - 0.1f * L, p.y));
+                    for (const EyeFrame& e : f_.eyes) {
+                        const V2 d = p - (e.centre + e.normal * (0.55f * ew_));
+                        const float ax = d.dot(e.axis), ay = d.dot(e.normal);
+                        const float under = std::exp(-ax * ax / (2 * 0.16f * ew_ * ew_) -
+                                                     ay * ay / (2 * 0.03f * ew_ * ew_));
+                        a = a * mix(Rgb{1, 1, 1}, Rgb{0.93f, 0.89f, 0.93f}, under);
+                    }
+                    const V2 dm = p - f_.mouthCentre;
+                    const float ring =
+                        std::exp(-dm.dot(dm) / (2 * 0.5f * f_.mouthWidth * f_.mouthWidth)) *
+                        smoothstep(0.0f, 6.0f * sc_,
+                                   std::min(upperLipField_.at(x, y), lowerLipField_.at(x, y)));
+                    a = a * mix(Rgb{1, 1, 1}, Rgb{0.95f, 0.93f, 0.92f}, ring);
+                }
                 const float jaw = smoothstep(f_.mouthCentre.y, f_.chin.y + 0.1f * L, p.y);
                 a = a * mix(Rgb{1, 1, 1}, Rgb{0.96f, 0.94f, 0.94f}, jaw);
                 if (l_.freckles > 0) {
@@ -608,7 +630,11 @@ class Renderer {
                 if (lipMask > 0) {
                     const V2 d = p - f_.mouthCentre;
                     const float along = d.dot(lat), across = d.dot(m);
-                    const float wr = fbm(along * 0.8f, across * 0.09f, l_.seed + 14, 2);
+                    const float ridges =
+                        1 -
+                        std::abs(2 * valueNoise(along * 0.5f, across * 0.07f, l_.seed + 19) - 1);
+                    const float wr = 0.6f * fbm(along * 0.8f, across * 0.09f, l_.seed + 14, 2) -
+                                     0.5f * smoothstep(0.6f, 1.0f, ridges);
                     const float toCorner = smoothstep(0.3f, 0.5f, std::abs(along) / f_.mouthWidth);
                     Rgb lip = mix(l_.lip, a, 0.15f) * (0.9f + 0.13f * wr) * (1 - 0.18f * toCorner);
                     if (fu < fl) lip = lip * 0.92f;
