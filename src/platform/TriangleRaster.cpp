@@ -107,31 +107,39 @@ inline __m128i bilinear4(__m128i tl, __m128i tr, __m128i bl, __m128i br, __m128i
 void smoothSpanInside4(uint32_t* out, int n, int32_t u, int32_t v, int32_t su, int32_t sv,
                        const uint32_t* tex, int bpl) {
     int i = 0;
+    // Sample positions of the four lanes; the weights come from their fractions.
+    __m128i u4 = _mm_setr_epi32(u, u + su, u + 2 * su, u + 3 * su);
+    __m128i v4 = _mm_setr_epi32(v, v + sv, v + 2 * sv, v + 3 * sv);
+    const __m128i step4u = _mm_set1_epi32(4 * su), step4v = _mm_set1_epi32(4 * sv);
+    const __m128i byteMask = _mm_set1_epi32(0xFF);
+    const __m128i opaque = _mm_set1_epi32(255);
     for (; i + 4 <= n; i += 4) {
-        alignas(16) uint32_t tl[4], tr[4], bl[4], br[4];
-        alignas(16) int16_t wx[8], wy[8];
+        // Each pixel's two texels of the upper row and of the lower row, as pairs.
+        __m128i top[4], bot[4];
         for (int k = 0; k < 4; ++k) {
             const int32_t cu = u + su * k, cv = v + sv * k;
             const uint32_t* r0 = tex + static_cast<ptrdiff_t>(cv >> 16) * bpl + (cu >> 16);
-            const uint32_t* r1 = r0 + bpl;
-            tl[k] = r0[0];
-            tr[k] = r0[1];
-            bl[k] = r1[0];
-            br[k] = r1[1];
-            wx[2 * k] = wx[2 * k + 1] = static_cast<int16_t>((cu & 0xFFFF) >> 8);
-            wy[2 * k] = wy[2 * k + 1] = static_cast<int16_t>((cv & 0xFFFF) >> 8);
+            top[k] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0));
+            bot[k] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + bpl));
         }
+        const __m128i t01 = _mm_unpacklo_epi32(top[0], top[1]);  // tl0 tl1 tr0 tr1
+        const __m128i t23 = _mm_unpacklo_epi32(top[2], top[3]);
+        const __m128i b01 = _mm_unpacklo_epi32(bot[0], bot[1]);
+        const __m128i b23 = _mm_unpacklo_epi32(bot[2], bot[3]);
+        const __m128i tl = _mm_unpacklo_epi64(t01, t23), tr = _mm_unpackhi_epi64(t01, t23);
+        const __m128i bl = _mm_unpacklo_epi64(b01, b23), br = _mm_unpackhi_epi64(b01, b23);
+        __m128i wx = _mm_and_si128(_mm_srli_epi32(u4, 8), byteMask);
+        __m128i wy = _mm_and_si128(_mm_srli_epi32(v4, 8), byteMask);
+        wx = _mm_or_si128(wx, _mm_slli_epi32(wx, 16));
+        wy = _mm_or_si128(wy, _mm_slli_epi32(wy, 16));
         u += su * 4;
         v += sv * 4;
-        const __m128i px = bilinear4(_mm_load_si128(reinterpret_cast<const __m128i*>(tl)),
-                                     _mm_load_si128(reinterpret_cast<const __m128i*>(tr)),
-                                     _mm_load_si128(reinterpret_cast<const __m128i*>(bl)),
-                                     _mm_load_si128(reinterpret_cast<const __m128i*>(br)),
-                                     _mm_load_si128(reinterpret_cast<const __m128i*>(wx)),
-                                     _mm_load_si128(reinterpret_cast<const __m128i*>(wy)));
+        u4 = _mm_add_epi32(u4, step4u);
+        v4 = _mm_add_epi32(v4, step4v);
+        const __m128i px = bilinear4(tl, tr, bl, br, wx, wy);
         // All four opaque (the inside of a hair): a plain store.
         const __m128i alpha = _mm_srli_epi32(px, 24);
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(255))) == 0xFFFF) {
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, opaque)) == 0xFFFF) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), px);
         } else {
             alignas(16) uint32_t s[4];

@@ -1,6 +1,8 @@
 // Vector drawing: fill rule, strokes, bitmap fills, triangles, text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "EngineTestSupport.h"
 #include "platform/BitmapData.h"
 #include "platform/Text.h"
@@ -100,6 +102,35 @@ TEST(Graphics, TrianglesMapTheirUvOntoTheirCornersWithoutSeams) {
     for (int i = 12; i < 78; ++i) EXPECT_EQ(qAlpha(img.pixel(i, 90 - i)), 255) << i;
     EXPECT_TRUE(n->hitTestPoint({45, 45}));
     EXPECT_FALSE(n->hitTestPoint({5, 5}));
+}
+
+TEST(Graphics, TrianglesSampleBilinearlyBetweenTexelCentres) {
+    // Red grows by 25 per texel to the right, green by 20 per texel downwards.
+    auto bmp = std::make_shared<BitmapData>(10, 10, true, 0xFF000000);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x) bmp->setPixel32(x, y, qRgb(25 * x, 20 * y, 0));
+    // The whole bitmap on (0, 0)-(40, 40), reaching its edges; and texels 1..9
+    // on the same square, all samples well inside.
+    const struct { double first, last; } cases[] = {{0, 10}, {1, 9}};
+    for (const auto& c : cases) {
+        auto n = makeNode();
+        const std::vector<QPointF> v{{0, 0}, {40, 0}, {0, 40}, {40, 40}};
+        const std::vector<QPointF> uv{
+            {c.first, c.first}, {c.last, c.first}, {c.first, c.last}, {c.last, c.last}};
+        n->graphics().drawTriangles(bmp, v, {0, 1, 2, 3, 2, 1}, uv, true);
+        const QImage img = render(*n);
+        const double scale = (c.last - c.first) / 40;  // texels per pixel
+        for (int y : {6, 13, 22, 33})
+            for (int x : {3, 6, 9, 14, 17, 21, 26, 30, 34}) {
+                // The pixel centre's texel coordinate, sampled between the
+                // texel centres around it.
+                const double u = std::clamp(c.first + (x + 0.5) * scale - 0.5, 0.0, 9.0);
+                const double w = std::clamp(c.first + (y + 0.5) * scale - 0.5, 0.0, 9.0);
+                const QRgb p = at(img, x, y);
+                EXPECT_NEAR(qRed(p), 25 * u, 2.5) << c.first << ": " << x << "," << y;
+                EXPECT_NEAR(qGreen(p), 20 * w, 2.5) << c.first << ": " << x << "," << y;
+            }
+    }
 }
 
 TEST(Graphics, BoundsIncludeStrokeWidthAndGiveNodeSize) {
