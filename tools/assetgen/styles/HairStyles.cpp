@@ -124,6 +124,9 @@ QPainterPath silhouette(const Head& h, const HairDesign& d, uint32_t seed) {
         double w = h.halfWidth + 0.05 * h.F * (1 - smoothstep(0.0, 0.3, below)) +
                    d.flare * h.F * smoothstep(0.0, 1.0, below);
         w += d.wave * h.F * 0.6 * std::sin(2 * M_PI * (y - h.eyeY) / (d.waveLength * h.F));
+        // Locks make the edge a little uneven below the crown.
+        w += 0.025 * h.F * (valueNoise(y / (0.09 * h.F), 3.5, seed) - 0.5) *
+             smoothstep(0.0, 0.15, below);
         // Short cuts round off towards the nape.
         if (d.length < 0.6)
             w *= std::sqrt(std::max(0.05, 1 - std::pow(std::max(0.0, below - 0.2) / 0.8, 2) * 0.6));
@@ -212,7 +215,34 @@ QPainterPath opening(const Head& h, const HairDesign& d) {
     return smoothClosed(pts);
 }
 
-QImage renderMask(const QPainterPath& hair, const QPainterPath& face, QSize size) {
+// Stray hairs beyond the outer edge, below the crown: thin curves that the
+// mask covers only faintly (red under 128, so they never join the outline
+// that the hair layer traces) and the hair picture draws as strands.
+std::vector<QPainterPath> wisps(const QPainterPath& hair, const QPainterPath& face, const Head& h,
+                                uint32_t seed) {
+    Rng rng(seed);
+    std::vector<QPainterPath> out;
+    for (int i = 0; i < 260; ++i) {
+        const double t = rng.uniform(0.0, 1.0);
+        const QPointF at = hair.pointAtPercent(t);
+        if (at.y() < h.eyeY - 0.15 * h.F) continue;
+        const double side = at.x() < h.cx ? -1.0 : 1.0;
+        const QPointF inward(-side * 0.01 * h.F, 0);
+        const QPointF root = at + inward;
+        const double len = rng.uniform(0.03, 0.09) * h.F;
+        const QPointF dir(side * rng.uniform(0.1, 0.6), rng.uniform(0.6, 1.0));
+        const QPointF tip = root + dir * len;
+        // None over the face or neck, which stay clear.
+        if (face.intersects(QRectF(root, tip).normalized().adjusted(-4, -4, 4, 4))) continue;
+        QPainterPath wisp(root);
+        wisp.quadTo(root + dir * len * 0.5 + QPointF(side * rng.uniform(0, 0.3) * len, 0), tip);
+        out.push_back(wisp);
+    }
+    return out;
+}
+
+QImage renderMask(const QPainterPath& hair, const QPainterPath& face, QSize size,
+                  const std::vector<QPainterPath>& strays) {
     QImage mask(size, QImage::Format_ARGB32_Premultiplied);
     mask.fill(Qt::black);
     QPainter p(&mask);
@@ -220,6 +250,11 @@ QImage renderMask(const QPainterPath& hair, const QPainterPath& face, QSize size
     p.fillPath(hair.subtracted(face), Qt::white);
     p.end();
     boxBlur(mask, 2.5);
+    QPainter q(&mask);
+    q.setRenderHint(QPainter::Antialiasing);
+    q.setCompositionMode(QPainter::CompositionMode_Lighten);
+    for (const QPainterPath& w : strays)
+        q.strokePath(w, QPen(QColor(110, 110, 110), 1.2, Qt::SolidLine, Qt::RoundCap));
     return mask;
 }
 
@@ -294,7 +329,8 @@ double maskAt(const QImage& mask, QPointF p) {
     return qRed(reinterpret_cast<const QRgb*>(mask.constScanLine(y))[x]) / 255.0;
 }
 
-QImage renderHair(const QImage& mask, const Head& h, const HairDesign& d, uint32_t seed) {
+QImage renderHair(const QImage& mask, const Head& h, const HairDesign& d, uint32_t seed,
+                  const std::vector<QPainterPath>& strays) {
     const QSize size = mask.size();
     QImage img(size, QImage::Format_ARGB32_Premultiplied);
     // Base: the darkest tone everywhere (so soft mask edges blend into hair,
@@ -366,6 +402,10 @@ QImage renderHair(const QImage& mask, const Head& h, const HairDesign& d, uint32
             for (size_t k = i; k <= end; ++k) run << pts[k];
             p.drawPolyline(run);
         }
+    }
+    for (const QPainterPath& w : strays) {
+        p.strokePath(w,
+                     QPen(mixColour(d.mid, d.light, 0.3, 255), 1.4, Qt::SolidLine, Qt::RoundCap));
     }
     p.end();
     return img;
@@ -464,8 +504,9 @@ void generateStyle(const HairStyleRow& row, const HairRow& thumb, int index,
     const Head h = headOf(row, d);
     const QPainterPath hair = silhouette(h, d, 700u + uint32_t(index));
     const QPainterPath face = opening(h, d);
-    const QImage mask = renderMask(hair, face, d.size);
-    const QImage img = renderHair(mask, h, d, 800u + uint32_t(index));
+    const std::vector<QPainterPath> strays = wisps(hair, face, h, 900u + uint32_t(index));
+    const QImage mask = renderMask(hair, face, d.size, strays);
+    const QImage img = renderHair(mask, h, d, 800u + uint32_t(index), strays);
     writeAsset(img, outDir, row.source, 90);
     writeAsset(mask, outDir, row.mask, 95);
     writeAsset(thumbnail(img, mask, h, face), outDir, thumb.source, 90);
