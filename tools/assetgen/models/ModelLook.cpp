@@ -9,7 +9,7 @@ ModelLook modelLook(int modelRow) {
             l.seed = 1101;
             l.skin = srgb(230, 186, 160);
             l.rosiness = 0.55f;
-            l.freckles = 0.35f;
+            l.freckles = 0.8f;
             l.lip = srgb(196, 110, 112);
             l.irisOuter = srgb(92, 126, 150);
             l.irisInner = srgb(140, 128, 96);

@@ -1204,7 +1204,14 @@ class Renderer {
         for (int y = 0; y < h_; ++y) {
             auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
             for (int x = 0; x < w_; ++x) {
-                const Rgb c = colour_.at(x, y);
+                // A lens's gentle vignette.
+                const float dx = (static_cast<float>(x) - 0.5f * static_cast<float>(w_)) /
+                                 static_cast<float>(w_);
+                const float dy = (static_cast<float>(y) - 0.45f * static_cast<float>(h_)) /
+                                 static_cast<float>(h_);
+                const float vignette =
+                    1 - 0.22f * smoothstep(0.25f, 0.75f, std::sqrt(dx * dx + dy * dy));
+                const Rgb c = colour_.at(x, y) * vignette;
                 auto q = [](float v) {
                     return std::clamp(static_cast<int>(std::lround(linearToSrgb(toneMap(v)) * 255)),
                                       0, 255);
