@@ -1,9 +1,7 @@
 #include "PortraitRenderer.h"
 
-#include <QElapsedTimer>
 #include <QPainter>
 #include <QPainterPath>
-#include <QStringList>
 #include <cmath>
 #include <random>
 #include <thread>
@@ -56,40 +54,21 @@ class Renderer {
     }
 
     QImage run() {
-        QElapsedTimer clock;
-        clock.start();
-        QStringList stages;
-        auto lap = [&](const char* name) {
-            stages << QString("%1 %2").arg(name).arg(clock.restart());
-        };
         buildFields();
-        lap("fields");
         buildHeights();
-        lap("heights");
         buildShadowAndOcclusion();
-        lap("shadow");
-        if (qEnvironmentVariableIsSet("VANELLE_MODEL_DEBUG")) dumpPlanes();
         buildAlbedo();
-        lap("albedo");
         shadeScene();
         shadeEars();  // behind the head's outline, in front of the hair
-        lap("scene");
         shadeHead();
-        lap("head");
         shadeEyes();
         if (f_.mouthOpen) shadeMouthInterior();
-        lap("eyes+mouth");
         shadeHair();
-        lap("hair");
         QImage photo = toImage();
-        if (!qEnvironmentVariableIsSet("VANELLE_MODEL_NOSTROKES")) strokeHair(photo);
-        lap("strands");
+        strokeHair(photo);
         strokeBrows(photo);
         strokeLashes(photo);
         addGrain(photo);
-        lap("brows+lashes");
-        if (qEnvironmentVariableIsSet("VANELLE_MODEL_DEBUG"))
-            qInfo("%s", qPrintable(stages.join(", ")));
         return photo.convertToFormat(QImage::Format_RGB32);
     }
 
@@ -358,6 +337,14 @@ class Renderer {
                  std::exp(-(dist - 6 * sc_) * (dist - 6 * sc_) / (2 * 5.0f * 5.0f * sc_ * sc_)) *
                  fade;
         }
+        {  // the jaw bone: a soft ridge just inside the lower outline
+            const float lower = smoothstep(f_.noseTip.y, f_.mouthCentre.y, p.y);
+            if (lower > 0) {
+                const float d = -faceField_.at(static_cast<int>(p.x), static_cast<int>(p.y));
+                const float dd = d - 0.05f * s_;
+                h += 0.018f * s_ * lower * std::exp(-dd * dd / (2 * 0.03f * 0.03f * s_ * s_));
+            }
+        }
         {  // forehead fullness and soft temples
             const float browY = 0.5f * (f_.eyeDots[6].y + f_.eyeDots[13].y);
             // Above the brows the forehead curves back towards its sides.
@@ -479,20 +466,6 @@ class Renderer {
         const float dx = 0.5f * (hgt(x + 1, y) - hgt(x - 1, y));
         const float dy = 0.5f * (hgt(x, y + 1) - hgt(x, y - 1));
         return V3{-dx, -dy, 1}.normalized();
-    }
-
-    void dumpPlanes() const {
-        auto dump = [&](const Plane& p, float lo, float hi, const char* name) {
-            QImage img(w_, h_, QImage::Format_Grayscale8);
-            for (int y = 0; y < h_; ++y)
-                for (int x = 0; x < w_; ++x)
-                    img.scanLine(y)[x] =
-                        static_cast<uchar>(255 * clamp01((p.at(x, y) - lo) / (hi - lo)));
-            img.save(QString("/tmp/models_debug_%1_%2.png").arg(l_.seed).arg(name));
-        };
-        dump(combinedH_, -20, 0.7f * s_, "height");
-        dump(shadow_, 0, 1, "shadow");
-        dump(occlusion_, 0.3f, 1, "occlusion");
     }
 
     // ----------------------------------------------------------------- albedo
