@@ -28,8 +28,8 @@ ModelLook modelLook(int modelRow) {
             l.skin = srgb(226, 184, 150);
             l.rosiness = 0.35f;
             l.lip = srgb(192, 112, 106);
-            l.irisOuter = srgb(70, 42, 26);
-            l.irisInner = srgb(104, 66, 36);
+            l.irisOuter = srgb(92, 58, 32);
+            l.irisInner = srgb(140, 94, 44);
             l.brow = srgb(36, 28, 24);
             l.browThickness = 0.18f;
             l.hair = srgb(28, 24, 24);
