@@ -8,6 +8,7 @@
 #include "views/MainBodyView.h"
 #include "views/bspline/CirclePoint.h"
 #include "views/component/AssetPixmap.h"
+#include "views/component/ControlBar.h"
 #include "views/component/TileListThumbPhoto.h"
 #include "views/component/VImageTextCell.h"
 #include "vo/ModelData.h"
@@ -27,11 +28,10 @@ DotList dotsFrom(const std::vector<int>& flat) {
 SelectModelView::SelectModelView(QWidget* parent)
     : View(parent),
       grid_(new TileListThumbPhoto(this)),
-      controlBar_(new QWidget(this)),
+      controlBar_(new ControlBar(this)),
       backBtn_(new VImageTextCell(controlBar_)) {
     setTitleBarVisible(false);
     grid_->setObjectName("tl");
-    controlBar_->setObjectName("controlBar");
     backBtn_->setObjectName("backBtn");
     backBtn_->setLabel(QStringLiteral("返回"));
     backBtn_->setImgSrc("assets/icons/back.png");
@@ -76,7 +76,6 @@ void SelectModelView::paintEvent(QPaintEvent*) {
     } else {
         p.fillRect(rect(), AppStyle::cream);
     }
-    p.fillRect(controlBar_->geometry(), QColor(255, 255, 255, 200));
 
     // Title in the band above the grid.
     const int band = grid_->y();

@@ -5,6 +5,7 @@
 
 #include "platform/PointerEvent.h"
 #include "platform/ZoomGestureEvent.h"
+#include "views/component/ControlBar.h"
 
 using platform::PointerEvent;
 using platform::ZoomGestureEvent;
@@ -13,12 +14,10 @@ PhotoStage::PhotoStage(QWidget* parent)
     : QWidget(parent),
       WidgetDispatcher(this),
       host_(new platform::DisplayHost(this)),
-      controlBar_(new QWidget(this)),
+      controlBar_(new ControlBar(this)),
       stage_(std::make_shared<platform::Node>()),
       photo_(std::make_shared<platform::BitmapNode>(nullptr, true)) {
     host_->setObjectName("fixedCanvas");
-    controlBar_->setObjectName("controlBar");
-    controlBar_->setAttribute(Qt::WA_StyledBackground);
     host_->stage().addChild(stage_);
     stage_->addChild(photo_);
 }

@@ -1,0 +1,23 @@
+#include "views/component/ControlBar.h"
+
+#include <QPainter>
+
+#include "views/AppStyle.h"
+#include "views/component/AssetPixmap.h"
+
+ControlBar::ControlBar(QWidget* parent) : QWidget(parent) {
+    setObjectName("controlBar");
+    background_ = loadAssetPixmap("assets/ui/bar_background.png");
+}
+
+void ControlBar::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (!background_.isNull())
+        p.drawPixmap(QRectF(rect()), background_, QRectF(background_.rect()));
+    else
+        p.fillRect(rect(), AppStyle::cream);
+    // A hairline separating the bar from the photo above it.
+    p.setPen(QColor(0, 0, 0, 24));
+    p.drawLine(0, 0, width(), 0);
+}
