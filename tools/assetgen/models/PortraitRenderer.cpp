@@ -321,20 +321,21 @@ class Renderer {
         }
         // Smile folds from the nose wings to the mouth corners.
         const float smile = f_.mouthOpen ? 1.0f : 0.5f;
+        const V2 right = lat * -1.0f;  // towards larger x across the face
         for (float side : {-1.0f, 1.0f}) {
-            const V2 a = f_.noseTip + lat * (side * 1.15f * f_.alarHalfWidth) - m * (0.02f * L);
+            const V2 a = f_.noseTip + right * (side * 1.15f * f_.alarHalfWidth) - m * (0.02f * L);
             const V2 b = (side < 0 ? f_.mouthLeft : f_.mouthRight) +
-                         lat * (side * 0.08f * f_.mouthWidth) + m * (0.02f * L);
+                         right * (side * 0.08f * f_.mouthWidth) + m * (0.02f * L);
             const V2 ab = b - a;
             const float t = std::clamp((p - a).dot(ab) / ab.dot(ab), 0.0f, 1.0f);
             const V2 d = p - (a + ab * t);
             const float dist = d.length();
-            const float outside = d.dot(lat * side) > 0 ? 1.0f : 0.0f;
+            const float outside = smoothstep(-3.0f, 5.0f, d.dot(right * side));
             const float fade = smoothstep(0.0f, 0.15f, t) * (1 - smoothstep(0.8f, 1.05f, t));
             h -=
-                0.006f * s_ * smile * std::exp(-dist * dist / (2 * 2.6f * 2.6f * sc_ * sc_)) * fade;
-            h += 0.01f * s_ * smile * outside *
-                 std::exp(-(dist - 6 * sc_) * (dist - 6 * sc_) / (2 * 5.0f * 5.0f * sc_ * sc_)) *
+                0.006f * s_ * smile * std::exp(-dist * dist / (2 * 4.5f * 4.5f * sc_ * sc_)) * fade;
+            h += 0.012f * s_ * smile * outside *
+                 std::exp(-(dist - 8 * sc_) * (dist - 8 * sc_) / (2 * 7.0f * 7.0f * sc_ * sc_)) *
                  fade;
         }
         {  // the jaw bone: a soft ridge just inside the lower outline
