@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 
 #include "views/component/AssetPixmap.h"
 
@@ -56,8 +57,10 @@ void ButtonUpArrow::paintEvent(QPaintEvent*) {
     }
     p.restore();
 
+    // The label reads at the size of the tab texts beside it, a little
+    // smaller on a short button.
     QFont f = font();
-    f.setPixelSize(std::max(12, height() / 3));
+    f.setPixelSize(std::max(12, std::min(height() / 3, font().pixelSize())));
     p.setFont(f);
     p.setPen(palette().buttonText().color());
     p.drawText(QRect(a.right() + a.width() / 4, 0, width() - a.right(), height()),
