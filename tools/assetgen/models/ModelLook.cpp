@@ -19,7 +19,9 @@ ModelLook modelLook(int modelRow) {
             l.hairSheen = srgb(196, 160, 128);
             l.hairWave = 0.6f;
             l.garment = srgb(38, 48, 74);
-            l.necklineDepth = 0.05f;
+            l.necklineDepth = 0.0f;
+            l.collar = Collar::Crew;
+            l.collarTop = 0.13f;
             l.backdropCentre = srgb(172, 182, 192);
             l.backdropEdge = srgb(84, 94, 108);
             break;
@@ -36,7 +38,9 @@ ModelLook modelLook(int modelRow) {
             l.hairSheen = srgb(150, 140, 140);
             l.hairWave = 0.2f;
             l.garment = srgb(226, 222, 214);
-            l.necklineDepth = 0.12f;
+            l.necklineDepth = 0.0f;
+            l.collar = Collar::Stand;
+            l.collarTop = 0.09f;
             l.backdropCentre = srgb(150, 158, 160);
             l.backdropEdge = srgb(70, 76, 80);
             break;
@@ -53,7 +57,9 @@ ModelLook modelLook(int modelRow) {
             l.hairSheen = srgb(150, 140, 136);
             l.hairTexture = HairTexture::Coily;
             l.garment = srgb(30, 96, 100);
-            l.necklineDepth = 0.06f;
+            l.necklineDepth = 0.0f;
+            l.collar = Collar::RollNeck;
+            l.collarTop = 0.08f;
             l.backdropCentre = srgb(196, 196, 192);
             l.backdropEdge = srgb(110, 112, 114);
             break;
@@ -70,7 +76,9 @@ ModelLook modelLook(int modelRow) {
             l.hairSheen = srgb(236, 222, 190);
             l.hairWave = 1.0f;
             l.garment = srgb(92, 104, 92);
-            l.necklineDepth = 0.09f;
+            l.necklineDepth = 0.0f;
+            l.collar = Collar::MockNeck;
+            l.collarTop = 0.05f;
             l.backdropCentre = srgb(120, 130, 142);
             l.backdropEdge = srgb(48, 54, 64);
             break;

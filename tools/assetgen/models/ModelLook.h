@@ -10,6 +10,11 @@ namespace assetgen::models {
 
 enum class HairTexture { Sleek, Coily };
 
+// What the garment wears round the neck above its neckline: nothing, the
+// ribbed band of a crew neck at the base of the neck, a folded-over knitted
+// roll, a short knitted band, or a woven stand-up collar open at the front.
+enum class Collar { None, Crew, RollNeck, MockNeck, Stand };
+
 struct ModelLook {
     std::uint32_t seed = 1;
     Rgb skin;            // base skin albedo
@@ -24,6 +29,8 @@ struct ModelLook {
     float hairWave = 0;  // sideways waviness of the combed-back strands
     Rgb garment;
     float necklineDepth = 0.08f;  // in face lengths below the neck base
+    Collar collar = Collar::None;
+    float collarTop = 0.1f;  // front of the collar's upper edge, in face lengths below the chin
     Rgb backdropCentre, backdropEdge;
 };
 

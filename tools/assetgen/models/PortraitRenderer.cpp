@@ -33,7 +33,7 @@ const V3 FILL = V3{0.78f, -0.08f, 0.62f}.normalized();
 const V3 VIEW{0, 0, 1};
 const V3 HALF_KEY = (KEY + VIEW).normalized();
 const Rgb KEY_COLOUR{1.04f, 0.98f, 0.9f};
-const Rgb FILL_COLOUR{0.17f, 0.155f, 0.14f};
+const Rgb FILL_COLOUR{0.24f, 0.22f, 0.2f};
 const Rgb SKY_COLOUR{0.11f, 0.1f, 0.095f};
 
 float wrapDiffuse(float nl, float wrap) {
@@ -674,18 +674,52 @@ class Renderer {
                 if (bodyCov > 0) {
                     Rgb skin = shadeNeck(x, y, p, half);
                     const float gw = 1.7f * f_.neckHalfWidth;
-                    const float neckline =
+                    float neckline =
                         ax < gw ? f_.neckBaseY + l_.necklineDepth * L * (1 - (dx / gw) * (dx / gw))
                                 : -1e4f;
+                    // Under a collar the garment is closed up to the collar's edge.
+                    if (l_.collar != Collar::None)
+                        neckline = std::min(neckline, f_.chin.y + l_.collarTop * L - 2.0f);
                     const float garmentCov = smoothstep(-1.0f, 1.0f, p.y - neckline);
                     Rgb body = skin;
                     if (garmentCov > 0)
                         body = mix(skin, shadeGarment(p, neckline, shoulderTop), garmentCov);
                     c = mix(c, body, bodyCov);
                 }
+                if (l_.collar != Collar::None) {
+                    float cov = 0, top = 0;
+                    const Rgb collar = shadeCollar(p, cov, top);
+                    // The collar's edge hides the sky from the skin just above it.
+                    const float above = top - p.y;
+                    if (above > 0 && ax < collarHalfWidthAt(p.y))
+                        c = c * (1 - 0.35f * smoothstep(7.0f * sc_, 0.0f, above));
+                    c = mix(c, collar, cov);
+                }
                 colour_.set(x, y, c);
             }
         });
+    }
+
+    // How much of the key light reaches a point of the neck past the head:
+    // the neck lies about a quarter face width behind the jaw, so the jaw's
+    // outline, carried along the light by that depth, casts a soft shadow on
+    // the upper neck, widest on the side away from the light. 1 = lit.
+    float jawShadow(V2 p) const {
+        const float below = std::max(0.0f, p.y - f_.chin.y);
+        const float depth = 0.4f * s_ + 0.6f * below;
+        const V2 q = p + V2{KEY.x, KEY.y} * (depth / KEY.z);
+        const V2 d = q - f_.centre;
+        const float r = d.length();
+        const float rf = f_.outlineRadiusAt(std::atan2(d.y, d.x));
+        const float soft = 0.03f * s_ + 0.12f * below;
+        return smoothstep(-soft, soft, r - rf);
+    }
+
+    // Sky and fill reaching the neck: the head and chin hide much of both
+    // from the throat just under the jaw.
+    float underChinOcclusion(V2 p) const {
+        const float t = (p.y - f_.chin.y) / f_.faceLength;
+        return mixf(0.3f, 1.0f, smoothstep(0.02f, 0.32f, t));
     }
 
     Rgb shadeNeck(int x, int y, V2 p, float half) const {
@@ -702,8 +736,8 @@ class Renderer {
         const float gy = 0.5f * (neckRelief(p + V2{0, 1}) - neckRelief(p - V2{0, 1}));
         n = V3{n.x - gx, n.y - gy, n.z}.normalized();
         const std::size_t i = idx(x, y);
-        const float sh = shadow_.v[i];
-        const float ao = occlusion_.v[i];
+        const float sh = shadow_.v[i] * jawShadow(p);
+        const float ao = occlusion_.v[i] * underChinOcclusion(p);
         const Rgb a = albedo_.at(x, y) * 0.94f;
         const float nl = n.dot(KEY);
         Rgb irr{KEY_COLOUR.r * wrapDiffuse(nl, 0.45f) * sh,
@@ -713,6 +747,86 @@ class Renderer {
         // Under the jaw the neck sits in the head's shadow, warmed by bounce.
         irr = irr * (0.55f + 0.45f * ao);
         return a * irr;
+    }
+
+    // Half the width of the collar's tube at a photo row: a little wider than
+    // the neck it wraps, flaring where it meets the shoulders.
+    float collarHalfWidthAt(float y) const {
+        return std::max(1.05f * neckHalfWidthAt(y),
+                        f_.neckHalfWidth *
+                            (1.1f + 0.12f * smoothstep(f_.neckBaseY - 0.1f * f_.faceLength,
+                                                       f_.neckBaseY + 0.03f * f_.faceLength, y)));
+    }
+
+    // The collar at a photo position: its colour, its coverage and the row of
+    // its upper edge in this column. The tube is seen from a little above, so
+    // its upper edge is the front half of a flat ellipse, lowest in the middle.
+    Rgb shadeCollar(V2 p, float& cov, float& top) const {
+        const float L = f_.faceLength;
+        const float dx = p.x - f_.chin.x;
+        const float cw = collarHalfWidthAt(p.y);
+        const float u = std::clamp(dx / cw, -1.0f, 1.0f);
+        const float round = std::sqrt(1 - u * u);
+        const float frontTop = f_.chin.y + l_.collarTop * L;
+        top = frontTop - 0.22f * cw * (1 - round);
+        cov = smoothstep(top - 1.0f, top + 1.0f, p.y) *
+              smoothstep(cw + 1.2f, cw - 1.2f, std::abs(dx)) *
+              smoothstep(f_.neckBaseY + 0.03f * L, f_.neckBaseY - 0.01f * L, p.y);
+        if (cov <= 0) return {};
+        const float below = p.y - top;
+        const float height = std::max(1.0f, f_.neckBaseY - frontTop);
+        const float t = below / height;
+        float ny = 0.08f;
+        float crease = 1;
+        Rgb a = l_.garment;
+        const float angle = std::asin(u);
+        switch (l_.collar) {
+            case Collar::RollNeck: {
+                // The folded-over roll: its upper half faces up, its lower half
+                // down into the crease where it lies on the tube below.
+                const float roll = 0.42f;
+                if (t < roll) {
+                    ny = -0.75f * std::cos(PI * t / roll);
+                    crease = 1 - 0.45f * smoothstep(0.7f * roll, roll, t);
+                } else {
+                    ny = 0.15f * std::sin(p.y * 0.21f / sc_ + 2 * fbm(dx * 0.03f, 0, l_.seed + 44, 2));
+                    crease = 0.6f + 0.4f * smoothstep(roll, roll + 0.1f, t);
+                }
+                a = a * (0.9f + 0.1f * std::cos(angle * 34));  // knitted ribs
+                break;
+            }
+            case Collar::Crew: {
+                // A narrow rounded band, then the body of the garment.
+                const float band = 0.035f * L;
+                ny = -0.45f + 0.8f * clamp01(below / band);
+                crease = below < band ? 1.0f : 0.8f + 0.2f * smoothstep(band, band + 4 * sc_, below);
+                if (below < band) a = a * (0.92f + 0.08f * std::cos(angle * 70));
+                break;
+            }
+            case Collar::MockNeck:
+                ny = -0.6f * smoothstep(5.0f * sc_, 0.0f, below) +
+                     0.12f * std::sin(p.y * 0.17f / sc_ + 3 * fbm(dx * 0.03f, 0, l_.seed + 45, 2));
+                a = a * (0.92f + 0.08f * std::cos(angle * 40));
+                break;
+            case Collar::Stand: {
+                ny = -0.5f * smoothstep(4.0f * sc_, 0.0f, below);
+                // Stitching a little below the edge, and the opening at the front.
+                crease = 1 - 0.18f * gauss((below - 4.5f * sc_) * (below - 4.5f * sc_), 0.6f * sc_);
+                const float slit = gauss(dx * dx, 0.9f * sc_) * smoothstep(0.75f, 0.55f, t);
+                crease *= 1 - 0.75f * slit;
+                break;
+            }
+            case Collar::None:
+                break;
+        }
+        const float knit = fbm(p.x * 0.7f, p.y * 0.35f, l_.seed + 46, 2);
+        a = a * (1 + 0.04f * knit);
+        const V3 n = V3{u * 0.95f, ny, round}.normalized();
+        const float sh = jawShadow(p);
+        const float ao = underChinOcclusion(p);
+        const Rgb irr = KEY_COLOUR * (wrapDiffuse(n.dot(KEY), 0.25f) * 0.85f * sh) +
+                        FILL_COLOUR * wrapDiffuse(n.dot(FILL), 0.1f) + SKY_COLOUR * ao;
+        return a * irr * crease;
     }
 
     Rgb shadeGarment(V2 p, float neckline, float shoulderTop) const {
