@@ -174,6 +174,54 @@ class Renderer {
         return h;
     }
 
+    // The nose's relief (pixels): a narrow bridge rising from a soft saddle
+    // between the eyes and widening to a rounded tip, with side walls steep
+    // enough to take the light on one side and shade on the other; the tip's
+    // underside falls away to the lip; the wings round out beside it, set off
+    // from the cheeks by their crease, with the nostrils beneath.
+    float noseHeight(V2 p) const {
+        const V2 m = f_.midlineDir, lat = m.perp();
+        const float len = (f_.noseTip - f_.nasion).length();
+        const float under = std::max(1.0f, (f_.subnasale - f_.noseTip).length());
+        const V2 d = p - f_.nasion;
+        const float along = d.dot(m), q = std::abs(d.dot(lat));
+        const float s = along / len;
+        float h = 0;
+        if (s > -0.6f && s < 1.0f + 2 * under / len) {
+            const float sc = std::clamp(s, 0.0f, 1.0f);
+            const float height = s_ * (0.028f + 0.085f * std::pow(sc, 1.25f));
+            const float w = ew_ * (0.17f + 0.12f * sc);
+            const float cross = std::exp(-0.5f * std::pow(q / w, 3.0f));
+            const float win = smoothstep(-0.6f, 0.1f, s);
+            const float end = 1 - smoothstep(1.0f, 1.0f + 1.2f * under / len, s);
+            h += height * cross * win * end;
+            h -= 0.01f * s_ * gauss(along * along + q * q, 0.25f * ew_);  // the saddle
+        }
+        {  // the rounded tip, a little wider than it is tall
+            const V2 t = p - (f_.noseTip + m * (0.02f * ew_));
+            const float tx = t.dot(lat) / 1.15f, ty = t.dot(m);
+            h += 0.045f * s_ * gauss(tx * tx + ty * ty, 0.19f * ew_);
+        }
+        for (float side : {-1.0f, 1.0f}) {
+            const V2 c = f_.noseTip + m * (0.45f * under) + lat * (side * 0.76f * f_.alarHalfWidth);
+            const V2 dc = p - c;
+            const float r2 = dc.dot(dc);
+            h += 0.05f * s_ * gauss(r2, 0.18f * ew_);
+            // The crease round the wing's upper and outer edge.
+            const float rr = std::sqrt(r2) - 0.27f * ew_;
+            const V2 away = (lat * side - m * 0.6f).normalized();
+            const float facing = smoothstep(-0.2f, 0.5f, dc.normalized().dot(away));
+            h -= 0.016f * s_ * std::exp(-rr * rr / (2 * 2.4f * 2.4f * sc_ * sc_)) * facing;
+            // nostril opening
+            const V2 n =
+                p - (f_.subnasale - m * (0.03f * ew_) + lat * (side * 0.4f * f_.alarHalfWidth));
+            const float na = n.dot(lat) / (0.3f * f_.alarHalfWidth),
+                        nb = n.dot(m) / (0.12f * f_.alarHalfWidth);
+            h -= 0.02f * s_ * smoothstep(1.2f, 0.6f, std::sqrt(na * na + nb * nb));
+        }
+        return h;
+    }
+
     float featureHeight(V2 p, float u) const {
         if (u > 1.05f) return 0;
         float h = 0;
@@ -230,40 +278,8 @@ class Renderer {
                 h -= 0.022f * s_ * gauss(hc.dot(hc), 0.7f * ew_);
             }
         }
-        // Nose: bridge, tip, wings, nostrils.
+        h += noseHeight(p);
         const V2 m = f_.midlineDir, lat = m.perp();
-        const float noseLen = (f_.noseTip - f_.nasion).length();
-        {
-            const V2 d = p - f_.nasion;
-            const float s = d.dot(m) / noseLen, q = d.dot(lat);
-            if (s > -0.4f && s < 1.2f) {
-                const float sc = std::clamp(s, 0.0f, 1.0f);
-                const float prof = s_ * (0.025f + 0.06f * std::pow(sc, 1.3f));
-                const float sig = ew_ * (0.21f + 0.12f * sc);
-                const float win = smoothstep(-0.4f, 0.05f, s) * (1 - smoothstep(0.98f, 1.15f, s));
-                h += prof * std::exp(-q * q / (2 * sig * sig)) * win;
-            }
-        }
-        {
-            const V2 d = p - f_.noseTip;
-            h += 0.04f * s_ * gauss(d.dot(d), 0.2f * ew_);
-        }
-        for (float side : {-1.0f, 1.0f}) {
-            const V2 c = f_.noseTip + m * (0.05f * ew_) + lat * (side * 0.74f * f_.alarHalfWidth);
-            const V2 d = p - c;
-            const float r2 = d.dot(d);
-            h += 0.032f * s_ * gauss(r2, 0.19f * ew_);
-            const float rr = std::sqrt(r2) - 0.3f * ew_;
-            const V2 away = (lat * side - m * 0.5f).normalized();
-            const float facing = smoothstep(-0.1f, 0.6f, d.normalized().dot(away));
-            h -= 0.008f * s_ * std::exp(-rr * rr / (2 * 1.9f * 1.9f * sc_ * sc_)) * facing;
-            // nostril opening
-            const V2 n =
-                p - (f_.subnasale - m * (0.03f * ew_) + lat * (side * 0.4f * f_.alarHalfWidth));
-            const float na = n.dot(lat) / (0.3f * f_.alarHalfWidth),
-                        nb = n.dot(m) / (0.12f * f_.alarHalfWidth);
-            h -= 0.02f * s_ * smoothstep(1.2f, 0.6f, std::sqrt(na * na + nb * nb));
-        }
         // Philtrum ridges between nose and lip.
         {
             const V2 d = p - f_.subnasale;
@@ -475,6 +491,7 @@ class Renderer {
         oil_ = Plane(w_, h_);
         const float L = f_.faceLength;
         const V2 m = f_.midlineDir, lat = m.perp();
+        const float noseUnder = std::max(1.0f, (f_.subnasale - f_.noseTip).length());
         forEachRow([&](int y) {
             for (int x = 0; x < w_; ++x) {
                 const std::size_t i = idx(x, y);
@@ -504,6 +521,12 @@ class Renderer {
                 {
                     const V2 d = p - f_.noseTip;
                     red += 0.8f * gauss(d.dot(d), 0.5f * ew_);
+                    // The wings of the nose flush a little more than its tip.
+                    for (float side : {-1.0f, 1.0f}) {
+                        const V2 wing = p - (f_.noseTip + m * (0.45f * noseUnder) +
+                                             lat * (side * 0.76f * f_.alarHalfWidth));
+                        red += 0.5f * gauss(wing.dot(wing), 0.22f * ew_);
+                    }
                     const V2 c = p - (f_.chin - m * (0.08f * L));
                     red += 0.35f * gauss(c.dot(c), 0.5f * ew_);
                 }
@@ -538,14 +561,26 @@ class Renderer {
                         smoothstep(0.78f, 0.9f, valueNoise(p.x * 0.32f, p.y * 0.32f, l_.seed + 13));
                     a = mix(a, a * Rgb{0.88f, 0.8f, 0.76f}, spot * zone * l_.freckles);
                 }
-                // Nostrils.
+                // Nostrils: slits that tilt down towards the middle and widen
+                // outwards; the crease that sets the wings off from the cheeks.
                 for (float side : {-1.0f, 1.0f}) {
                     const V2 n = p - (f_.subnasale - m * (0.03f * ew_) +
                                       lat * (side * 0.4f * f_.alarHalfWidth));
-                    const float na = n.dot(lat) / (0.24f * f_.alarHalfWidth),
-                                nb = n.dot(m) / (0.085f * f_.alarHalfWidth);
-                    const float in = smoothstep(1.1f, 0.5f, std::sqrt(na * na + nb * nb));
-                    a = mix(a, a * Rgb{0.38f, 0.26f, 0.24f}, in * 0.7f);
+                    const float o = n.dot(lat) * side;
+                    const float spread = 1 + 0.5f * std::clamp(o / (0.24f * f_.alarHalfWidth),
+                                                               -1.0f, 1.0f);
+                    const float na = o / (0.26f * f_.alarHalfWidth),
+                                nb = (n.dot(m) + 0.25f * o) / (0.09f * f_.alarHalfWidth * spread);
+                    const float in = smoothstep(1.1f, 0.35f, std::sqrt(na * na + nb * nb));
+                    a = mix(a, a * Rgb{0.3f, 0.2f, 0.19f}, in * 0.8f);
+                    const V2 wing = p - (f_.noseTip + m * (0.45f * noseUnder) +
+                                         lat * (side * 0.76f * f_.alarHalfWidth));
+                    const float wr = wing.length();
+                    const float rr = wr - 0.27f * ew_;
+                    const V2 away = (lat * side - m * 0.6f).normalized();
+                    const float facing =
+                        smoothstep(-0.2f, 0.5f, wing.dot(away) / std::max(wr, 1e-3f));
+                    a = a * (1 - 0.2f * std::exp(-rr * rr / (2 * 2.2f * 2.2f * sc_ * sc_)) * facing);
                 }
                 // Brow base tint (the hairs themselves are stroked later).
                 for (const EyeFrame& e : f_.eyes) {
@@ -636,7 +671,8 @@ class Renderer {
                     const V2 fh = p - V2{f_.face[0].x, f_.face[0].y + 0.15f * L};
                     const float forehead = std::exp(-fh.x * fh.x / (2 * 0.06f * s_ * s_) -
                                                     fh.y * fh.y / (2 * 0.005f * L * L));
-                    oil += 1.2f * nose + 0.9f * forehead;
+                    const V2 tip = p - f_.noseTip;
+                    oil += 1.2f * nose + 0.9f * forehead + 1.2f * gauss(tip.dot(tip), 0.14f * ew_);
                 }
                 albedo_.set(x, y, a);
                 oil_.v[i] = oil;
