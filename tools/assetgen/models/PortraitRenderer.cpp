@@ -143,6 +143,10 @@ class Renderer {
         return mixf(dShoulder, dNeck, hh) - k * hh * (1 - hh);
     }
 
+    // Coverage of the neck and shoulders from their signed distance: a lens
+    // draws the silhouette over a pixel or two, never as a cut-out edge.
+    static float bodyCoverage(float dBody) { return smoothstep(1.6f, -1.6f, dBody); }
+
     // Muscles and bones under the neck's skin (heights in pixels): the two
     // neck muscles from behind the ears to the notch above the breastbone,
     // the notch itself and the collarbones.
@@ -161,7 +165,7 @@ class Renderer {
             const V2 top{ear.x - out * 0.6f * f_.earHalfWidth, ear.y + 0.9f * f_.earHalfHeight};
             const V2 bottom{f_.chin.x + out * 0.06f * s_, notch.y};
             const float dm = segmentDistance(p, top, bottom);
-            h += 0.022f * s_ * std::exp(-dm * dm / (2 * 0.045f * 0.045f * s_ * s_));
+            h += 0.032f * s_ * std::exp(-dm * dm / (2 * 0.04f * 0.04f * s_ * s_));
             const V2 c0{f_.chin.x + out * 0.07f * s_, notch.y + 0.02f * L};
             const V2 c1{f_.chin.x + out * 0.8f * s_, notch.y - 0.01f * L};
             const float dc = segmentDistance(p, c0, c1);
@@ -411,13 +415,13 @@ class Renderer {
                 const float hm = clamp01(0.5f + 0.5f * (us - uf) / k);
                 const float u = mixf(us, uf, hm) - k * hm * (1 - hm);
                 const std::size_t i = idx(x, y);
-                headCov_.v[i] = clamp01((1 - u) * rf + 0.5f);
+                headCov_.v[i] = smoothstep(-1.4f, 1.6f, (1 - u) * rf);
                 if (u < 1.08f) {
                     const float base = u < 1 ? Z * std::pow(1 - std::pow(u, 2.2f), 1 / 2.2f) : 0.0f;
                     headH_.v[i] = base + featureHeight(p, uf);
                 }
                 const float dBody = bodyDistance(p);
-                if (dBody < 1) {
+                if (dBody < 2) {
                     // The neck's round fades into the flatter chest at its base.
                     const float half = neckHalfWidthAt(p.y);
                     const float nx = std::clamp((p.x - f_.chin.x) / half, -1.0f, 1.0f);
@@ -425,7 +429,7 @@ class Renderer {
                                                        f_.neckBaseY + 0.02f * f_.faceLength, p.y);
                     neckH_.v[i] =
                         -0.06f * s_ + 0.8f * half * std::sqrt(1 - nx * nx) * round + neckRelief(p);
-                    neckCov_.v[i] = clamp01(0.5f - dBody);
+                    neckCov_.v[i] = bodyCoverage(dBody);
                 }
                 combinedH_.v[i] = headCov_.v[i] >= 0.5f ? headH_.v[i] : neckH_.v[i];
                 pores_.v[i] = 0.4f * fbm(p.x * 0.8f, p.y * 0.8f, l_.seed + 5, 2) +
@@ -706,7 +710,7 @@ class Renderer {
                 const float half = neckHalfWidthAt(p.y);
                 const float shoulderTop = shoulderTopAt(ax, half);
                 const float dBody = bodyDistance(p);
-                const float bodyCov = clamp01(0.5f - dBody);
+                const float bodyCov = bodyCoverage(dBody);
                 if (bodyCov > 0) {
                     Rgb skin = shadeNeck(x, y, p, half);
                     const float gw = 1.7f * f_.neckHalfWidth;
@@ -782,6 +786,12 @@ class Renderer {
         irr += FILL_COLOUR * wrapDiffuse(n.dot(FILL), 0.2f) + SKY_COLOUR * ao;
         // Under the jaw the neck sits in the head's shadow, warmed by bounce.
         irr = irr * (0.55f + 0.45f * ao);
+        // Right under the jaw's edge the jaw's own underside hides the neck
+        // from most of the light: a soft dark band that shapes the jaw line.
+        if (p.y > f_.mouthCentre.y) {
+            const float out = std::max(0.0f, faceField_.at(x, y));
+            irr = irr * (1 - 0.5f * std::exp(-out / (0.035f * s_)));
+        }
         return a * irr;
     }
 
@@ -805,8 +815,11 @@ class Renderer {
         const float round = std::sqrt(1 - u * u);
         const float frontTop = f_.chin.y + l_.collarTop * L;
         top = frontTop - 0.22f * cw * (1 - round);
+        // Its sides follow the neck's silhouette a fabric's thickness out,
+        // so that the collar flares into the shoulders as the neck does.
+        const float thickness = cw - neckHalfWidthAt(p.y);
         cov = smoothstep(top - 1.0f, top + 1.0f, p.y) *
-              smoothstep(cw + 1.2f, cw - 1.2f, std::abs(dx)) *
+              smoothstep(1.2f, -1.2f, bodyDistance(p) - thickness) *
               smoothstep(f_.neckBaseY + 0.03f * L, f_.neckBaseY - 0.01f * L, p.y);
         if (cov <= 0) return {};
         const float below = p.y - top;
@@ -913,7 +926,7 @@ class Renderer {
                       KEY_COLOUR.b * wrapDiffuse(nl, 0.14f) * sh};
                 e += FILL_COLOUR * wrapDiffuse(n.dot(FILL), 0.25f) * ao;
                 e += SKY_COLOUR * ao * (0.7f + 0.3f * n.z);
-                e += Rgb{0.06f, 0.035f, 0.025f} * clamp01(n.y) * ao;  // warm bounce from below
+                e += Rgb{0.035f, 0.022f, 0.016f} * clamp01(n.y) * ao;  // warm bounce from below
                 // A faint rim light from behind on the right separates the cheek from the backdrop.
                 const float earZone =
                     smoothstep(f_.earHalfHeight * 1.1f, f_.earHalfHeight * 0.8f,
@@ -1197,6 +1210,13 @@ class Renderer {
                 const float hairline =
                     smoothstep(-2.0f * sc_, 7.0f * sc_, ff + lineNoise + templeHair(p));
                 const float bottom = smoothstep(cutY + 4, cutY - 6, p.y);
+                // Along the hairline the hair shades the skin it grows from
+                // and hides it from the sky: the face does not end in a cut.
+                const float rootShade =
+                    smoothstep(-12.0f * sc_, 3.0f * sc_, ff + lineNoise + templeHair(p)) * outer *
+                    bottom;
+                if (rootShade > 0)
+                    colour_.set(x, y, colour_.at(x, y) * (1 - 0.3f * rootShade));
                 float alpha = outer * hairline * bottom * (1 - earMask_.v[idx(x, y)]);
                 if (alpha <= 0) continue;
                 if (!coily && hairline < 1) {
