@@ -294,6 +294,11 @@ TEST_P(ModelPhotoTest, SkinRegionIsCentredOnTheFace) {
     EXPECT_LT(c.x(), face()[2].x());
     EXPECT_GT(c.y(), face()[0].y() + 0.3 * (face()[4].y() - face()[0].y()));
     EXPECT_LT(c.y(), face()[4].y());
+    // Placement mirrors the top of the face about that centre to find the
+    // chin, so skin below the jaw (neck, chest) must not drag it down: it
+    // lies near the middle between hairline and chin.
+    const double faceLength = face()[4].y() - face()[0].y();
+    EXPECT_NEAR(c.y(), 0.5 * (face()[0].y() + face()[4].y()), 0.06 * faceLength);
     // Scanning down the centre column, skin begins at the hairline.
     int top = -1;
     for (int y = 5; y < img().height() - 2 && top < 0; ++y) {

@@ -571,8 +571,8 @@ class Renderer {
                     const V2 n = p - (f_.subnasale - m * (0.03f * ew_) +
                                       lat * (side * 0.4f * f_.alarHalfWidth));
                     const float o = n.dot(lat) * side;
-                    const float spread = 1 + 0.5f * std::clamp(o / (0.24f * f_.alarHalfWidth),
-                                                               -1.0f, 1.0f);
+                    const float spread =
+                        1 + 0.5f * std::clamp(o / (0.24f * f_.alarHalfWidth), -1.0f, 1.0f);
                     const float na = o / (0.26f * f_.alarHalfWidth),
                                 nb = (n.dot(m) + 0.25f * o) / (0.09f * f_.alarHalfWidth * spread);
                     const float in = smoothstep(1.1f, 0.35f, std::sqrt(na * na + nb * nb));
@@ -584,7 +584,8 @@ class Renderer {
                     const V2 away = (lat * side - m * 0.6f).normalized();
                     const float facing =
                         smoothstep(-0.2f, 0.5f, wing.dot(away) / std::max(wr, 1e-3f));
-                    a = a * (1 - 0.2f * std::exp(-rr * rr / (2 * 2.2f * 2.2f * sc_ * sc_)) * facing);
+                    a = a *
+                        (1 - 0.2f * std::exp(-rr * rr / (2 * 2.2f * 2.2f * sc_ * sc_)) * facing);
                 }
                 // Brow base tint (the hairs themselves are stroked later).
                 for (const EyeFrame& e : f_.eyes) {
@@ -838,7 +839,8 @@ class Renderer {
                     ny = -0.75f * std::cos(PI * t / roll);
                     crease = 1 - 0.45f * smoothstep(0.7f * roll, roll, t);
                 } else {
-                    ny = 0.15f * std::sin(p.y * 0.21f / sc_ + 2 * fbm(dx * 0.03f, 0, l_.seed + 44, 2));
+                    ny = 0.15f *
+                         std::sin(p.y * 0.21f / sc_ + 2 * fbm(dx * 0.03f, 0, l_.seed + 44, 2));
                     crease = 0.6f + 0.4f * smoothstep(roll, roll + 0.1f, t);
                 }
                 a = a * (0.9f + 0.1f * std::cos(angle * 34));  // knitted ribs
@@ -848,7 +850,8 @@ class Renderer {
                 // A narrow rounded band, then the body of the garment.
                 const float band = 0.035f * L;
                 ny = -0.45f + 0.8f * clamp01(below / band);
-                crease = below < band ? 1.0f : 0.8f + 0.2f * smoothstep(band, band + 4 * sc_, below);
+                crease =
+                    below < band ? 1.0f : 0.8f + 0.2f * smoothstep(band, band + 4 * sc_, below);
                 if (below < band) a = a * (0.92f + 0.08f * std::cos(angle * 70));
                 break;
             }
@@ -1215,8 +1218,7 @@ class Renderer {
                 const float rootShade =
                     smoothstep(-12.0f * sc_, 3.0f * sc_, ff + lineNoise + templeHair(p)) * outer *
                     bottom;
-                if (rootShade > 0)
-                    colour_.set(x, y, colour_.at(x, y) * (1 - 0.3f * rootShade));
+                if (rootShade > 0) colour_.set(x, y, colour_.at(x, y) * (1 - 0.3f * rootShade));
                 float alpha = outer * hairline * bottom * (1 - earMask_.v[idx(x, y)]);
                 if (alpha <= 0) continue;
                 if (!coily && hairline < 1) {
