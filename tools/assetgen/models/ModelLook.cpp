@@ -75,6 +75,7 @@ ModelLook modelLook(int modelRow) {
             l.hair = srgb(140, 118, 96);
             l.hairSheen = srgb(236, 222, 190);
             l.hairWave = 1.0f;
+            l.earCover = 0.7f;
             l.garment = srgb(92, 104, 92);
             l.necklineDepth = 0.0f;
             l.collar = Collar::MockNeck;

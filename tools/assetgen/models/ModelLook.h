@@ -27,6 +27,7 @@ struct ModelLook {
     Rgb hair, hairSheen;
     HairTexture hairTexture = HairTexture::Sleek;
     float hairWave = 0;  // sideways waviness of the combed-back strands
+    float earCover = 0;  // share of each ear's height, from its top, that the hair lies over
     Rgb garment;
     float necklineDepth = 0.08f;  // in face lengths below the neck base
     Collar collar = Collar::None;

@@ -197,7 +197,7 @@ class Renderer {
             const float w = ew_ * (0.17f + 0.12f * sc);
             const float cross = std::exp(-0.5f * std::pow(q / w, 3.0f));
             const float win = smoothstep(-0.6f, 0.1f, s);
-            const float end = 1 - smoothstep(1.0f, 1.0f + 1.2f * under / len, s);
+            const float end = 1 - smoothstep(0.95f, 1.0f + 1.7f * under / len, s);
             h += height * cross * win * end;
             h -= 0.01f * s_ * gauss(along * along + q * q, 0.25f * ew_);  // the saddle
         }
@@ -534,7 +534,19 @@ class Renderer {
                     const V2 c = p - (f_.chin - m * (0.08f * L));
                     red += 0.35f * gauss(c.dot(c), 0.5f * ew_);
                 }
-                red *= l_.rosiness * (0.75f + 0.5f * valueNoise(p.x / 14, p.y / 14, l_.seed + 16));
+                // Beside the nose the flush breaks up into fine threads and
+                // dots of redness.
+                for (float side : {-1.0f, 1.0f}) {
+                    const V2 d = p - (f_.noseTip + lat * (side * 1.7f * f_.alarHalfWidth) -
+                                      m * (0.2f * ew_));
+                    const float zone = gauss(d.dot(d), 0.55f * ew_);
+                    if (zone < 0.01f) continue;
+                    const float threads =
+                        1 - std::abs(2 * valueNoise(p.x * 0.22f, p.y * 0.22f, l_.seed + 20) - 1);
+                    red += 0.7f * zone * smoothstep(0.75f, 0.95f, threads);
+                }
+                red *= l_.rosiness * (0.75f + 0.5f * valueNoise(p.x / 14, p.y / 14, l_.seed + 16)) *
+                       (0.8f + 0.4f * valueNoise(p.x / 5, p.y / 5, l_.seed + 21));
                 a = mix(a, a * Rgb{1.1f, 0.88f, 0.86f}, std::min(red, 1.0f) * 0.6f);
                 // Slightly yellower forehead, shadowed under-eyes, a darker ring round the mouth.
                 {
@@ -1167,6 +1179,23 @@ class Renderer {
         return f_.headRadiusAt(angle) + thick;
     }
 
+    // The row down to which the hair lies over the ears (photo pixels).
+    float earCoverY() const {
+        const float cover = std::max(0.2f, l_.earCover);
+        return f_.earCentre[0].y + f_.earHalfHeight * (2 * cover - 1);
+    }
+
+    // How far hair swept back over the ears stands out beside them, in
+    // pixels, at a photo row and an angle round the head's centre.
+    float earCoverBulge(float y, float angle) const {
+        if (l_.earCover <= 0) return 0;
+        const float mid = 0.5f * (f_.earTop + earCoverY());
+        const float dy = y - mid;
+        const float sideways = smoothstep(0.55f, 0.9f, std::abs(std::cos(angle)));
+        return l_.earCover * 1.5f * f_.earHalfWidth * sideways *
+               gauss(dy * dy, 0.6f * (earCoverY() - f_.earTop + f_.earHalfHeight));
+    }
+
     // Flow direction of combed-back hair at p (unit, photo pixels).
     V2 hairFlow(V2 p) const {
         const V2 q = p - hairFocus();
@@ -1192,7 +1221,7 @@ class Renderer {
         hairColour_ = RgbPlane(w_, h_);
         const V2 Q = hairFocus();
         const float Zh = 0.6f * s_;
-        const float cutY = f_.earTop + 0.9f * f_.earHalfHeight;
+        const float cutY = std::max(f_.earTop + 0.9f * f_.earHalfHeight, earCoverY() + 6.0f);
         const bool coily = l_.hairTexture == HairTexture::Coily;
         forEachRow([&](int y) {
             for (int x = 0; x < w_; ++x) {
@@ -1200,7 +1229,7 @@ class Renderer {
                 const V2 d = p - f_.centre;
                 const float r = d.length();
                 const float a = std::atan2(d.y, d.x);
-                const float ro = hairOuterRadius(a);
+                const float ro = hairOuterRadius(a) + earCoverBulge(p.y, a);
                 const float fuzzAmp = coily ? 3.5f : 1.6f;
                 const float fuzz = (fbm(p.x * 0.25f, p.y * 0.25f, l_.seed + 51, 2)) * fuzzAmp * sc_;
                 const float outer = smoothstep(ro + 1.2f, ro - 1.8f, r + fuzz);
@@ -1212,7 +1241,19 @@ class Renderer {
                     (valueNoise(p.x * 0.9f, p.y * 0.9f, l_.seed + 53) - 0.5f) * 2.0f;
                 const float hairline =
                     smoothstep(-2.0f * sc_, 7.0f * sc_, ff + lineNoise + templeHair(p));
-                const float bottom = smoothstep(cutY + 4, cutY - 6, p.y);
+                float cut = cutY;
+                if (l_.earCover > 0) {
+                    // Over the ears the hair ends in a ragged edge of strand
+                    // tips that drops as it sweeps back past the ear.
+                    const V2 ear = f_.earCentre[p.x < f_.centre.x ? 0 : 1];
+                    const float outward =
+                        std::abs(p.x - f_.centre.x) - std::abs(ear.x - f_.centre.x);
+                    cut += f_.earHalfHeight * (0.45f * smoothstep(-f_.earHalfWidth,
+                                                                  1.5f * f_.earHalfWidth, outward) -
+                                               0.1f) +
+                           5.0f * sc_ * fbm(p.x * 0.35f, p.y * 0.02f, l_.seed + 60, 2);
+                }
+                const float bottom = smoothstep(cut + 4, cut - 6, p.y);
                 // Along the hairline the hair shades the skin it grows from
                 // and hides it from the sky: the face does not end in a cut.
                 const float rootShade =
@@ -1334,8 +1375,10 @@ class Renderer {
                     irr = irr * (0.45f + 0.55f * towardsHead);
                     // Thin ear tissue glows red where light passes through.
                     irr += Rgb{0.1f, 0.025f, 0.015f} * rimBand * upperPart;
-                    // Combed-back hair may pass over the very top of the ear only.
-                    const float hairAllowed = smoothstep(c.y - 0.6f * ehh, c.y - 0.95f * ehh, p.y);
+                    // Hair may lie over the top of the ear, or over as much of it
+                    // as the look sweeps it back over.
+                    const float coverY = earCoverY();
+                    const float hairAllowed = smoothstep(coverY, coverY - 0.35f * ehh, p.y);
                     const Rgb col = a * irr;
                     earMask_.v[idx(x, y)] = std::max(earMask_.v[idx(x, y)], m * (1 - hairAllowed));
                     colour_.set(x, y, mix(colour_.at(x, y), col, m));
