@@ -833,7 +833,8 @@ class Renderer {
         const float thickness = cw - neckHalfWidthAt(p.y);
         cov = smoothstep(top - 1.0f, top + 1.0f, p.y) *
               smoothstep(1.2f, -1.2f, bodyDistance(p) - thickness) *
-              smoothstep(f_.neckBaseY + 0.03f * L, f_.neckBaseY - 0.01f * L, p.y);
+              smoothstep(1.1f * cw + 1.2f, 1.1f * cw - 1.2f, std::abs(dx)) *
+              smoothstep(f_.neckBaseY + 0.02f * L, f_.neckBaseY - 0.03f * L, p.y);
         if (cov <= 0) return {};
         const float below = p.y - top;
         const float height = std::max(1.0f, f_.neckBaseY - frontTop);
