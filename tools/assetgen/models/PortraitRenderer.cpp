@@ -764,7 +764,7 @@ class Renderer {
         const V2 d = q - f_.centre;
         const float r = d.length();
         const float rf = f_.outlineRadiusAt(std::atan2(d.y, d.x));
-        const float soft = 0.03f * s_ + 0.12f * below;
+        const float soft = 0.05f * s_ + 0.2f * below;
         return smoothstep(-soft, soft, r - rf);
     }
 
@@ -799,6 +799,9 @@ class Renderer {
         irr += FILL_COLOUR * wrapDiffuse(n.dot(FILL), 0.2f) + SKY_COLOUR * ao;
         // Under the jaw the neck sits in the head's shadow, warmed by bounce.
         irr = irr * (0.55f + 0.45f * ao);
+        // Where the neck turns away towards its silhouette it sees less of the
+        // studio and more of its own shadowed side.
+        irr = irr * (0.7f + 0.3f * smoothstep(0.05f, 0.5f, n.z));
         // Right under the jaw's edge the jaw's own underside hides the neck
         // from most of the light: a soft dark band that shapes the jaw line.
         if (p.y > f_.mouthCentre.y) {
@@ -827,7 +830,7 @@ class Renderer {
         const float u = std::clamp(dx / cw, -1.0f, 1.0f);
         const float round = std::sqrt(1 - u * u);
         const float frontTop = f_.chin.y + l_.collarTop * L;
-        top = frontTop - 0.22f * cw * (1 - round);
+        top = frontTop - 0.15f * cw * (1 - round);
         // Its sides follow the neck's silhouette a fabric's thickness out,
         // so that the collar flares into the shoulders as the neck does.
         const float thickness = cw - neckHalfWidthAt(p.y);
