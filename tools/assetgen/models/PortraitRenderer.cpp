@@ -1196,7 +1196,7 @@ class Renderer {
         const float mid = 0.5f * (f_.earTop + earCoverY());
         const float dy = y - mid;
         const float sideways = smoothstep(0.55f, 0.9f, std::abs(std::cos(angle)));
-        return l_.earCover * 1.5f * f_.earHalfWidth * sideways *
+        return l_.earCover * 1.15f * f_.earHalfWidth * sideways *
                gauss(dy * dy, 0.6f * (earCoverY() - f_.earTop + f_.earHalfHeight));
     }
 
