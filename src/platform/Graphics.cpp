@@ -4,11 +4,12 @@
 #include <QPainterPathStroker>
 #include <QPen>
 #include <QPolygonF>
+#include <QThreadPool>
 #include <cmath>
 #include <optional>
 
 #include "platform/BitmapData.h"
-#include "platform/TriangleRaster.h"
+#include "platform/TriangleBatch.h"
 
 namespace platform {
 
@@ -448,64 +449,24 @@ void paintItem(QPainter& painter, const Item& it, bool coverageOnly, bool smooth
                         ? toTarget.mapRect(painter.clipBoundingRect()).toAlignedRect()
                         : target->rect();
                 const int opacity = static_cast<int>(std::lround(painter.opacity() * 256));
-                struct Placed {
-                    QPointF corners[3];
-                    QTransform back;
-                    int top, bottom;  // device rows touched
-                };
-                std::vector<Placed> placed;
+                std::vector<raster::TexturedTriangle> placed;
                 placed.reserve(it.triangles.size());
-                int top = clip.bottom() + 1, bottom = clip.top() - 1;
                 for (const Triangle& t : it.triangles) {
-                    Placed pl{
-                        {toTarget.map(t.dest[0]), toTarget.map(t.dest[1]), toTarget.map(t.dest[2])},
-                        {},
-                        0,
-                        0};
                     bool ok = false;
-                    pl.back = (t.uvToNode * toTarget).inverted(&ok);
+                    const QTransform back = (t.uvToNode * toTarget).inverted(&ok);
                     if (!ok) continue;
-                    const auto [lo, hi] =
-                        std::minmax({pl.corners[0].y(), pl.corners[1].y(), pl.corners[2].y()});
-                    pl.top = static_cast<int>(std::floor(lo));
-                    pl.bottom = static_cast<int>(std::ceil(hi));
-                    top = std::min(top, pl.top);
-                    bottom = std::max(bottom, pl.bottom);
-                    placed.push_back(pl);
+                    const QPointF corners[3] = {toTarget.map(t.dest[0]), toTarget.map(t.dest[1]),
+                                                toTarget.map(t.dest[2])};
+                    raster::TexturedTriangle placedTriangle(corners, back, it.smooth || smoothAll);
+                    if (!placedTriangle.isEmpty()) placed.push_back(placedTriangle);
                 }
-                // Band by band, every triangle in order within each band: the
-                // result is the same as triangle by triangle, but the rows of a
-                // band stay in cache while all its triangles are drawn.
-                constexpr int kBand = 32;
-                top = std::max(top, clip.top());
-                bottom = std::min(bottom, clip.bottom());
-                const int bands = top <= bottom ? (bottom - top) / kBand + 1 : 0;
-                // Each band's triangles, in drawing order (a counting sort).
-                std::vector<int> start(static_cast<size_t>(bands) + 1, 0);
-                auto bandOf = [&](int y) {
-                    return std::clamp((y - top) / kBand, 0, std::max(0, bands - 1));
-                };
-                for (const Placed& pl : placed) {
-                    if (bands == 0 || pl.bottom < top || pl.top > bottom) continue;
-                    for (int b = bandOf(pl.top); b <= bandOf(pl.bottom); ++b) ++start[b + 1];
-                }
-                for (int b = 0; b < bands; ++b) start[b + 1] += start[b];
-                std::vector<int> order(static_cast<size_t>(start[bands]));
-                std::vector<int> fill(start.begin(), start.begin() + bands);
-                for (int i = 0; i < static_cast<int>(placed.size()); ++i) {
-                    const Placed& pl = placed[i];
-                    if (bands == 0 || pl.bottom < top || pl.top > bottom) continue;
-                    for (int b = bandOf(pl.top); b <= bandOf(pl.bottom); ++b) order[fill[b]++] = i;
-                }
-                for (int b = 0; b < bands; ++b) {
-                    const QRect band =
-                        clip & QRect(clip.left(), top + b * kBand, clip.width(), kBand);
-                    for (int k = start[b]; k < start[b + 1]; ++k) {
-                        const Placed& pl = placed[order[k]];
-                        raster::fillTexturedTriangle(*target, band, pl.corners, pl.back, img,
-                                                     it.smooth || smoothAll, opacity);
-                    }
-                }
+                const raster::PixelRows pixels{reinterpret_cast<uint32_t*>(target->bits()),
+                                               target->bytesPerLine() / 4, target->width(),
+                                               target->height()};
+                const raster::TexelRows texels{reinterpret_cast<const uint32_t*>(img.constBits()),
+                                               img.bytesPerLine() / 4, img.width(), img.height()};
+                raster::fillTexturedTriangles(pixels, clip, std::move(placed), texels, opacity,
+                                              QThreadPool::globalInstance()->maxThreadCount());
             } else {
                 // One brush for all: the painter's transform places the bitmap,
                 // and the triangle is drawn in bitmap pixels.

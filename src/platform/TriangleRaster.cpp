@@ -1,11 +1,17 @@
 #include "platform/TriangleRaster.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
+#endif
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#define VANELLE_RASTER_AVX2 1
+#define AVX2_TARGET __attribute__((target("avx2")))
 #endif
 
 namespace platform::raster {
@@ -28,7 +34,9 @@ inline uint32_t over(uint32_t s, uint32_t d) {
     return s + byteMul(d, ia + (ia >> 7));  // 0..255 spread onto 0..256
 }
 
-// Bilinear between four premultiplied pixels, weights in 0..256.
+// Bilinear between four premultiplied pixels, weights in 0..256: first along
+// x, then along y, each channel rounded down after each step. Every kernel
+// below computes exactly this.
 inline uint32_t interpolate4(uint32_t tl, uint32_t tr, uint32_t bl, uint32_t br, uint32_t dx,
                              uint32_t dy) {
     const uint32_t idx = 256 - dx, idy = 256 - dy;
@@ -40,44 +48,35 @@ inline uint32_t interpolate4(uint32_t tl, uint32_t tr, uint32_t bl, uint32_t br,
     return lerp(lerp(tl, idx, tr, dx), idy, lerp(bl, idx, br, dx), dy);
 }
 
-// Bilinear sample from the 2 × 2 block whose top-left texel is r0[0] (r1 the
-// next row), weights in 0..256.
-inline uint32_t bilinear(const uint32_t* r0, const uint32_t* r1, uint32_t dx, uint32_t dy) {
-#ifdef __SSE2__
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i top =
-        _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0)), zero);
-    const __m128i bot =
-        _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1)), zero);
-    const auto wy = static_cast<short>(dy), wiy = static_cast<short>(256 - dy);
-    __m128i v = _mm_add_epi16(_mm_mullo_epi16(top, _mm_set1_epi16(wiy)),
-                              _mm_mullo_epi16(bot, _mm_set1_epi16(wy)));
-    v = _mm_srli_epi16(v, 8);
-    const auto wx = static_cast<short>(dx), wix = static_cast<short>(256 - dx);
-    v = _mm_mullo_epi16(v, _mm_set_epi16(wx, wx, wx, wx, wix, wix, wix, wix));
-    v = _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_si128(v, 8)), 8);
-    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(v, v)));
-#else
-    return interpolate4(r0[0], r0[1], r1[0], r1[1], dx, dy);
-#endif
+// 16.16 sample position → texel pair and weight along one axis. With Clamp
+// the position is held inside [0, max] and at `max` itself the pair is
+// (max - 1, max) at full weight on the second, which reads the same as
+// (max, max): the pair always lies inside the texture.
+template <bool Clamp>
+inline void axisSample(int32_t p, int max, int& first, uint32_t& weight) {
+    if (Clamp) p = std::clamp(p, 0, max << 16);
+    first = p >> 16;
+    weight = static_cast<uint32_t>(p & 0xFFFF) >> 8;
+    if (Clamp && first == max) {
+        first = max - 1;
+        weight = 256;
+    }
 }
 
-inline int ceilToInt(double x) {
-    const int i = static_cast<int>(x);
-    return i + (x > i ? 1 : 0);
-}
-
-// One span of bilinear samples; u, v in 16.16 texture pixels. With Clamp the
-// sample position is held where its 2 × 2 block stays inside the texture.
+// One span of bilinear samples, one pixel at a time; u, v in 16.16 texture
+// pixels. Without Clamp the caller guarantees every 2 × 2 block is inside.
 template <bool Clamp, bool FullOpacity>
-void smoothSpan(uint32_t* out, int n, int32_t u, int32_t v, int32_t su, int32_t sv,
-                const uint32_t* tex, int bpl, int32_t hiU, int32_t hiV, uint32_t opacity) {
+void smoothSpanScalar(uint32_t* out, int n, int32_t u, int32_t v, int32_t su, int32_t sv,
+                      const TexelRows& tex, uint32_t opacity) {
+    const int maxX = tex.width - 1, maxY = tex.height - 1;
     for (int i = 0; i < n; ++i, u += su, v += sv) {
-        const int32_t cu = Clamp ? std::clamp(u, 0, hiU) : u;
-        const int32_t cv = Clamp ? std::clamp(v, 0, hiV) : v;
-        const uint32_t* r0 = tex + static_cast<ptrdiff_t>(cv >> 16) * bpl + (cu >> 16);
-        uint32_t px = bilinear(r0, r0 + bpl, static_cast<uint32_t>(cu & 0xFFFF) >> 8,
-                               static_cast<uint32_t>(cv & 0xFFFF) >> 8);
+        int x0, y0;
+        uint32_t wx, wy;
+        axisSample<Clamp>(u, maxX, x0, wx);
+        axisSample<Clamp>(v, maxY, y0, wy);
+        const uint32_t* r0 = tex.bits + y0 * tex.stride + x0;
+        const uint32_t* r1 = r0 + tex.stride;
+        uint32_t px = interpolate4(r0[0], r0[1], r1[0], r1[1], wx, wy);
         if (!FullOpacity) px = byteMul(px, opacity);
         out[i] = over(px, out[i]);
     }
@@ -95,19 +94,18 @@ inline __m128i bilinear4(__m128i tl, __m128i tr, __m128i bl, __m128i br, __m128i
             _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(a, mask), wa),
                                          _mm_mullo_epi16(_mm_and_si128(b, mask), wb)),
                            8);
-        const __m128i ag = _mm_andnot_si128(
-            mask, _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(_mm_srli_epi16(a, 8), mask), wa),
-                                _mm_mullo_epi16(_mm_and_si128(_mm_srli_epi16(b, 8), mask), wb)));
+        const __m128i ag =
+            _mm_andnot_si128(mask, _mm_add_epi16(_mm_mullo_epi16(_mm_srli_epi16(a, 8), wa),
+                                                 _mm_mullo_epi16(_mm_srli_epi16(b, 8), wb)));
         return _mm_or_si128(rb, ag);
     };
     return lerp(lerp(tl, idx, tr, dx), idy, lerp(bl, idx, br, dx), dy);
 }
 
-// The inside, fully opaque-layer case four pixels at a time.
+// The inside, full-opacity case four pixels at a time (portable kernels).
 void smoothSpanInside4(uint32_t* out, int n, int32_t u, int32_t v, int32_t su, int32_t sv,
-                       const uint32_t* tex, int bpl) {
+                       const TexelRows& tex) {
     int i = 0;
-    // Sample positions of the four lanes; the weights come from their fractions.
     __m128i u4 = _mm_setr_epi32(u, u + su, u + 2 * su, u + 3 * su);
     __m128i v4 = _mm_setr_epi32(v, v + sv, v + 2 * sv, v + 3 * sv);
     const __m128i step4u = _mm_set1_epi32(4 * su), step4v = _mm_set1_epi32(4 * sv);
@@ -118,9 +116,9 @@ void smoothSpanInside4(uint32_t* out, int n, int32_t u, int32_t v, int32_t su, i
         __m128i top[4], bot[4];
         for (int k = 0; k < 4; ++k) {
             const int32_t cu = u + su * k, cv = v + sv * k;
-            const uint32_t* r0 = tex + static_cast<ptrdiff_t>(cv >> 16) * bpl + (cu >> 16);
+            const uint32_t* r0 = tex.bits + (cv >> 16) * tex.stride + (cu >> 16);
             top[k] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0));
-            bot[k] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + bpl));
+            bot[k] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + tex.stride));
         }
         const __m128i t01 = _mm_unpacklo_epi32(top[0], top[1]);  // tl0 tl1 tr0 tr1
         const __m128i t23 = _mm_unpacklo_epi32(top[2], top[3]);
@@ -137,7 +135,6 @@ void smoothSpanInside4(uint32_t* out, int n, int32_t u, int32_t v, int32_t su, i
         u4 = _mm_add_epi32(u4, step4u);
         v4 = _mm_add_epi32(v4, step4v);
         const __m128i px = bilinear4(tl, tr, bl, br, wx, wy);
-        // All four opaque (the inside of a hair): a plain store.
         const __m128i alpha = _mm_srli_epi32(px, 24);
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, opaque)) == 0xFFFF) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), px);
@@ -147,136 +144,378 @@ void smoothSpanInside4(uint32_t* out, int n, int32_t u, int32_t v, int32_t su, i
             for (int k = 0; k < 4; ++k) out[i + k] = over(s[k], out[i + k]);
         }
     }
-    if (i < n) smoothSpan<false, true>(out + i, n - i, u, v, su, sv, tex, bpl, 0, 0, 256);
+    if (i < n) smoothSpanScalar<false, true>(out + i, n - i, u, v, su, sv, tex, 256);
+}
+#endif
+
+#ifdef VANELLE_RASTER_AVX2
+// The same arithmetic eight pixels at a time. Channels sit in 16-bit lanes as
+// red/blue and alpha/green pairs; a per-pixel weight fills both halves of its
+// 32-bit lane.
+
+AVX2_TARGET inline __m256i lerp8(__m256i a, __m256i wa, __m256i b, __m256i wb) {
+    const __m256i mask = _mm256_set1_epi32(0x00FF00FF);
+    const __m256i rb =
+        _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(a, mask), wa),
+                                           _mm256_mullo_epi16(_mm256_and_si256(b, mask), wb)),
+                          8);
+    const __m256i ag = _mm256_andnot_si256(
+        mask, _mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(a, 8), wa),
+                               _mm256_mullo_epi16(_mm256_srli_epi16(b, 8), wb)));
+    return _mm256_or_si256(rb, ag);
+}
+
+AVX2_TARGET inline __m256i byteMul8(__m256i x, __m256i w) {
+    const __m256i mask = _mm256_set1_epi32(0x00FF00FF);
+    const __m256i rb = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_and_si256(x, mask), w), 8);
+    const __m256i ag = _mm256_andnot_si256(mask, _mm256_mullo_epi16(_mm256_srli_epi16(x, 8), w));
+    return _mm256_or_si256(rb, ag);
+}
+
+AVX2_TARGET inline __m256i spreadWeight(__m256i w) {  // 0..256 in each 32-bit lane
+    return _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
+}
+
+// Sample positions (16.16, one pixel per lane) → texel pair index and weight.
+template <bool Clamp>
+AVX2_TARGET inline void axisSample8(__m256i p, int max, __m256i& first, __m256i& weight) {
+    if (Clamp)
+        p = _mm256_min_epi32(_mm256_max_epi32(p, _mm256_setzero_si256()),
+                             _mm256_set1_epi32(max << 16));
+    first = _mm256_srai_epi32(p, 16);
+    weight = _mm256_and_si256(_mm256_srli_epi32(p, 8), _mm256_set1_epi32(0xFF));
+    if (Clamp) {
+        const __m256i atEdge = _mm256_cmpeq_epi32(first, _mm256_set1_epi32(max));
+        first = _mm256_add_epi32(first, atEdge);  // all ones: minus one
+        weight = _mm256_or_si256(weight, _mm256_and_si256(atEdge, _mm256_set1_epi32(256)));
+    }
+}
+
+// The texel pairs (x, x + 1) at offsets at[a], at[b] | at[c], at[d] of `row`.
+AVX2_TARGET inline __m256 texelPairs(const uint32_t* row, const uint32_t* at, int a, int b, int c,
+                                     int d) {
+    const auto pair = [](const uint32_t* p) { return reinterpret_cast<const double*>(p); };
+    const __m128d lo = _mm_loadh_pd(_mm_load_sd(pair(row + at[a])), pair(row + at[b]));
+    const __m128d hi = _mm_loadh_pd(_mm_load_sd(pair(row + at[c])), pair(row + at[d]));
+    return _mm256_castpd_ps(_mm256_insertf128_pd(_mm256_castpd128_pd256(lo), hi, 1));
+}
+
+// a + (b - a) · w / 256 rounded down, per 16-bit channel, for w in 0..255
+// given as w << 7: equal to (a · (256 - w) + b · w) / 256 rounded down.
+AVX2_TARGET inline __m256i lerpWide(__m256i a, __m256i b, __m256i w7) {
+    const __m256i d = _mm256_slli_epi16(_mm256_sub_epi16(b, a), 1);
+    return _mm256_add_epi16(a, _mm256_mulhi_epi16(d, w7));
+}
+
+// interpolate4 for eight pixels with weights 0..255 (32-bit lanes), one
+// channel per 16-bit lane: fewer steps than the paired channels take.
+AVX2_TARGET inline __m256i interpolateWide(__m256i tl, __m256i tr, __m256i bl, __m256i br,
+                                           __m256i wx, __m256i wy) {
+    const __m256i zero = _mm256_setzero_si256();
+    // Each pixel's weight on its four channels: pixels 0, 1 (4, 5) for the
+    // low halves of the unpacked lanes, 2, 3 (6, 7) for the high ones.
+    const __m256i toLow = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5, 0, 1, 0,
+                                           1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5);
+    const __m256i toHigh = _mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13,
+                                            8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13);
+    const __m256i wx7 = _mm256_slli_epi32(wx, 7), wy7 = _mm256_slli_epi32(wy, 7);
+    const __m256i wxLo = _mm256_shuffle_epi8(wx7, toLow), wxHi = _mm256_shuffle_epi8(wx7, toHigh);
+    const __m256i wyLo = _mm256_shuffle_epi8(wy7, toLow), wyHi = _mm256_shuffle_epi8(wy7, toHigh);
+    const __m256i topLo =
+        lerpWide(_mm256_unpacklo_epi8(tl, zero), _mm256_unpacklo_epi8(tr, zero), wxLo);
+    const __m256i topHi =
+        lerpWide(_mm256_unpackhi_epi8(tl, zero), _mm256_unpackhi_epi8(tr, zero), wxHi);
+    const __m256i botLo =
+        lerpWide(_mm256_unpacklo_epi8(bl, zero), _mm256_unpacklo_epi8(br, zero), wxLo);
+    const __m256i botHi =
+        lerpWide(_mm256_unpackhi_epi8(bl, zero), _mm256_unpackhi_epi8(br, zero), wxHi);
+    return _mm256_packus_epi16(lerpWide(topLo, botLo, wyLo), lerpWide(topHi, botHi, wyHi));
+}
+
+// Eight bilinear samples; every lane's 2 × 2 block must lie inside the texture.
+template <bool Clamp>
+AVX2_TARGET inline __m256i sample8(__m256i u8, __m256i v8, const TexelRows& tex) {
+    __m256i x0, y0, wx, wy;
+    axisSample8<Clamp>(u8, tex.width - 1, x0, wx);
+    axisSample8<Clamp>(v8, tex.height - 1, y0, wy);
+    const __m256i offset = _mm256_add_epi32(
+        _mm256_mullo_epi32(y0, _mm256_set1_epi32(static_cast<int32_t>(tex.stride))), x0);
+    alignas(32) uint32_t at[8];  // never negative: unsigned spares the sign extensions
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at), offset);
+    const uint32_t* row0 = tex.bits;
+    const uint32_t* row1 = tex.bits + tex.stride;
+    // Pixels 0, 1, 4, 5 and 2, 3, 6, 7, so that splitting the texel pairs
+    // below puts the eight pixels back in order. (Plain loads: on common
+    // CPUs a gather is slower than eight of them.)
+    const __m256 topLo = texelPairs(row0, at, 0, 1, 4, 5), topHi = texelPairs(row0, at, 2, 3, 6, 7);
+    const __m256 botLo = texelPairs(row1, at, 0, 1, 4, 5), botHi = texelPairs(row1, at, 2, 3, 6, 7);
+    const __m256i tl = _mm256_castps_si256(_mm256_shuffle_ps(topLo, topHi, 0x88));
+    const __m256i tr = _mm256_castps_si256(_mm256_shuffle_ps(topLo, topHi, 0xDD));
+    const __m256i bl = _mm256_castps_si256(_mm256_shuffle_ps(botLo, botHi, 0x88));
+    const __m256i br = _mm256_castps_si256(_mm256_shuffle_ps(botLo, botHi, 0xDD));
+    if constexpr (!Clamp) return interpolateWide(tl, tr, bl, br, wx, wy);
+    const __m256i v256 = _mm256_set1_epi32(256);
+    const __m256i wx2 = spreadWeight(wx), wy2 = spreadWeight(wy);
+    const __m256i iwx2 = spreadWeight(_mm256_sub_epi32(v256, wx));
+    const __m256i iwy2 = spreadWeight(_mm256_sub_epi32(v256, wy));
+    return lerp8(lerp8(tl, iwx2, tr, wx2), iwy2, lerp8(bl, iwx2, br, wx2), wy2);
+}
+
+// Source-over of eight premultiplied source pixels onto eight target pixels.
+AVX2_TARGET inline __m256i over8(__m256i s, __m256i d, __m256i alpha) {
+    const __m256i ia = _mm256_sub_epi32(_mm256_set1_epi32(255), alpha);
+    const __m256i w = spreadWeight(_mm256_add_epi32(ia, _mm256_srli_epi32(ia, 7)));
+    const __m256i blended = _mm256_add_epi32(s, byteMul8(d, w));
+    return _mm256_blendv_epi8(blended, d, _mm256_cmpeq_epi32(alpha, _mm256_setzero_si256()));
+}
+
+// Per triangle: each lane's offset from the first pixel's position, and the
+// step from one group of eight pixels to the next.
+struct LaneSteps {
+    __m256i u, v, u8, v8;
+};
+
+AVX2_TARGET inline LaneSteps laneSteps(int32_t su, int32_t sv) {
+    // Wrapping products: steps too large for 32 bits never reach these kernels.
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    return {_mm256_mullo_epi32(_mm256_set1_epi32(su), lanes),
+            _mm256_mullo_epi32(_mm256_set1_epi32(sv), lanes),
+            _mm256_slli_epi32(_mm256_set1_epi32(su), 3),
+            _mm256_slli_epi32(_mm256_set1_epi32(sv), 3)};
+}
+
+// One span of bilinear samples eight pixels at a time; u, v in 16.16 texture
+// pixels, `room` the pixels from `out` to the end of its row.
+template <bool Clamp, bool FullOpacity>
+AVX2_TARGET __attribute__((always_inline)) inline void smoothSpan8(
+    uint32_t* out, int n, int room, int32_t u, int32_t v, int32_t su, int32_t sv,
+    const LaneSteps& steps, const TexelRows& tex, uint32_t opacity) {
+    __m256i u8 = _mm256_add_epi32(_mm256_set1_epi32(u), steps.u);
+    __m256i v8 = _mm256_add_epi32(_mm256_set1_epi32(v), steps.v);
+    const __m256i opacity2 = spreadWeight(_mm256_set1_epi32(static_cast<int32_t>(opacity)));
+    const __m256i opaque = _mm256_set1_epi32(255), zero = _mm256_setzero_si256();
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i px = sample8<Clamp>(u8, v8, tex);
+        u8 = _mm256_add_epi32(u8, steps.u8);
+        v8 = _mm256_add_epi32(v8, steps.v8);
+        if (!FullOpacity) px = byteMul8(px, opacity2);
+        const __m256i alpha = _mm256_srli_epi32(px, 24);
+        auto* dst = reinterpret_cast<__m256i*>(out + i);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, opaque)) == -1) {
+            _mm256_storeu_si256(dst, px);
+        } else if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, zero)) != -1) {
+            _mm256_storeu_si256(dst, over8(px, _mm256_loadu_si256(dst), alpha));
+        }
+    }
+    if (i == n) return;
+    // The last one to seven pixels: surplus lanes take the last pixel's
+    // position (so that their reads stay inside) and leave their target
+    // pixels as they are.
+    const int left = n - i;
+    const __m256i mask =
+        _mm256_cmpgt_epi32(_mm256_set1_epi32(left), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    u8 = _mm256_blendv_epi8(_mm256_set1_epi32(u + su * (n - 1)), u8, mask);
+    v8 = _mm256_blendv_epi8(_mm256_set1_epi32(v + sv * (n - 1)), v8, mask);
+    __m256i px = sample8<Clamp>(u8, v8, tex);
+    if (!FullOpacity) px = byteMul8(px, opacity2);
+    const __m256i alpha = _mm256_srli_epi32(px, 24);
+    if (room - i >= 8) {
+        // Eight pixels of the row are there: rewrite the surplus ones with
+        // their own values (no other thread draws in this row), far cheaper
+        // than a masked store.
+        auto* dst = reinterpret_cast<__m256i*>(out + i);
+        const __m256i d = _mm256_loadu_si256(dst);
+        _mm256_storeu_si256(dst, _mm256_blendv_epi8(d, over8(px, d, alpha), mask));
+    } else {
+        auto* dst = reinterpret_cast<int*>(out + i);
+        const __m256i d = _mm256_maskload_epi32(dst, mask);
+        _mm256_maskstore_epi32(dst, mask, over8(px, d, alpha));
+    }
+}
+
+template <bool Clamp, bool FullOpacity>
+AVX2_TARGET __attribute__((noinline)) void smoothSpan8Call(uint32_t* out, int n, int room,
+                                                           int32_t u, int32_t v, int32_t su,
+                                                           int32_t sv, const LaneSteps& steps,
+                                                           const TexelRows& tex, uint32_t opacity) {
+    smoothSpan8<Clamp, FullOpacity>(out, n, room, u, v, su, sv, steps, tex, opacity);
+}
+
+bool detectAvx2() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+const bool kCpuHasAvx2 = detectAvx2();
+#endif
+
+std::atomic<bool> portableKernelsOnly{false};
+
+// One span pixel by pixel in 64-bit positions: for nearest sampling, tiny
+// textures and positions too far out for the 32-bit kernels. Smooth sampling
+// reads the same as the kernels.
+void genericSpan(uint32_t* out, int n, int64_t fu, int64_t fv, int64_t su, int64_t sv, bool smooth,
+                 const TexelRows& texture, uint32_t op) {
+    const int maxX = texture.width - 1, maxY = texture.height - 1;
+    const int64_t maxFx = static_cast<int64_t>(maxX) << 16;
+    const int64_t maxFy = static_cast<int64_t>(maxY) << 16;
+    for (int i = 0; i < n; ++i, fu += su, fv += sv) {
+        uint32_t s;
+        if (smooth) {
+            const int64_t cu = std::clamp<int64_t>(fu, 0, maxFx);
+            const int64_t cv = std::clamp<int64_t>(fv, 0, maxFy);
+            const int tx0 = static_cast<int>(cu >> 16), ty0 = static_cast<int>(cv >> 16);
+            const int tx1 = std::min(tx0 + 1, maxX), ty1 = std::min(ty0 + 1, maxY);
+            const auto wx = static_cast<uint32_t>((cu & 0xFFFF) >> 8);
+            const auto wy = static_cast<uint32_t>((cv & 0xFFFF) >> 8);
+            const uint32_t* r0 = texture.bits + ty0 * texture.stride;
+            const uint32_t* r1 = texture.bits + ty1 * texture.stride;
+            s = interpolate4(r0[tx0], r0[tx1], r1[tx0], r1[tx1], wx, wy);
+        } else {
+            const int tx = static_cast<int>(std::clamp<int64_t>(fu >> 16, 0, maxX));
+            const int ty = static_cast<int>(std::clamp<int64_t>(fv >> 16, 0, maxY));
+            s = texture.bits[ty * texture.stride + tx];
+        }
+        if (op < 256) s = byteMul(s, op);
+        out[i] = over(s, out[i]);
+    }
+}
+
+// A smooth span's 32-bit form, when its positions fit the kernels' arithmetic.
+struct FixedSpan {
+    int32_t u, v, su, sv;
+    bool inside;  // every sample's 2 × 2 block lies in the texture: no clamping
+};
+
+inline bool fixedSpan(const TexturedTriangle::RowSpan& s, int n, int64_t su, int64_t sv,
+                      const TexelRows& tex, FixedSpan& f) {
+    constexpr int64_t kRange = int64_t{1} << 30;
+    const int64_t uEnd = s.u + su * n, vEnd = s.v + sv * n;
+    if (!(std::abs(s.u) < kRange && std::abs(s.v) < kRange && std::abs(uEnd) < kRange &&
+          std::abs(vEnd) < kRange))
+        return false;
+    f.u = static_cast<int32_t>(s.u), f.v = static_cast<int32_t>(s.v);
+    f.su = static_cast<int32_t>(su), f.sv = static_cast<int32_t>(sv);
+    // u and v are linear along the span: both ends inside means all inside.
+    const int32_t hiU = ((tex.width - 1) << 16) - 1, hiV = ((tex.height - 1) << 16) - 1;
+    const int32_t uLast = f.u + f.su * (n - 1), vLast = f.v + f.sv * (n - 1);
+    f.inside = std::min(f.u, uLast) >= 0 && std::max(f.u, uLast) <= hiU &&
+               std::min(f.v, vLast) >= 0 && std::max(f.v, vLast) <= hiV;
+    return true;
+}
+
+// Rows [rowBegin, rowEnd), columns [left, right) of a smooth triangle on a
+// texture of at least 2 × 2, with the portable kernels.
+void fillSmoothRowsPortable(const TexturedTriangle& t, int rowBegin, int rowEnd, int left,
+                            int right, const PixelRows& target, const TexelRows& tex, uint32_t op) {
+    for (int y = rowBegin; y < rowEnd; ++y) {
+        TexturedTriangle::RowSpan s;
+        if (!t.rowSpan(y, left, right, s)) continue;
+        const int n = s.xEnd - s.xBegin;
+        uint32_t* out = target.bits + y * target.stride + s.xBegin;
+        FixedSpan f;
+        if (!fixedSpan(s, n, t.stepU(), t.stepV(), tex, f)) {
+            genericSpan(out, n, s.u, s.v, t.stepU(), t.stepV(), true, tex, op);
+        } else if (f.inside && op >= 256) {
+#ifdef __SSE2__
+            smoothSpanInside4(out, n, f.u, f.v, f.su, f.sv, tex);
+#else
+            smoothSpanScalar<false, true>(out, n, f.u, f.v, f.su, f.sv, tex, op);
+#endif
+        } else if (f.inside) {
+            smoothSpanScalar<false, false>(out, n, f.u, f.v, f.su, f.sv, tex, op);
+        } else if (op >= 256) {
+            smoothSpanScalar<true, true>(out, n, f.u, f.v, f.su, f.sv, tex, op);
+        } else {
+            smoothSpanScalar<true, false>(out, n, f.u, f.v, f.su, f.sv, tex, op);
+        }
+    }
+}
+
+#ifdef VANELLE_RASTER_AVX2
+// The same with the eight-lane kernels; the common case (inside, full
+// opacity) inlined into the row loop.
+AVX2_TARGET void fillSmoothRowsAvx2(const TexturedTriangle& t, int rowBegin, int rowEnd, int left,
+                                    int right, const PixelRows& target, const TexelRows& texture,
+                                    uint32_t op) {
+    const TexelRows tex = texture;  // local copies: stores to the target cannot change them
+    const PixelRows dst = target;
+    const LaneSteps steps =
+        laneSteps(static_cast<int32_t>(t.stepU()), static_cast<int32_t>(t.stepV()));
+    for (int y = rowBegin; y < rowEnd; ++y) {
+        TexturedTriangle::RowSpan s;
+        if (!t.rowSpan(y, left, right, s)) continue;
+        const int n = s.xEnd - s.xBegin, room = dst.width - s.xBegin;
+        uint32_t* out = dst.bits + y * dst.stride + s.xBegin;
+        FixedSpan f;
+        if (!fixedSpan(s, n, t.stepU(), t.stepV(), tex, f)) {
+            genericSpan(out, n, s.u, s.v, t.stepU(), t.stepV(), true, tex, op);
+        } else if (f.inside && op >= 256) {
+            smoothSpan8<false, true>(out, n, room, f.u, f.v, f.su, f.sv, steps, tex, op);
+        } else if (f.inside) {
+            smoothSpan8Call<false, false>(out, n, room, f.u, f.v, f.su, f.sv, steps, tex, op);
+        } else if (op >= 256) {
+            smoothSpan8Call<true, true>(out, n, room, f.u, f.v, f.su, f.sv, steps, tex, op);
+        } else {
+            smoothSpan8Call<true, false>(out, n, room, f.u, f.v, f.su, f.sv, steps, tex, op);
+        }
+    }
 }
 #endif
 
 }  // namespace
 
-void fillTexturedTriangle(QImage& target, const QRect& clip, const QPointF corners[3],
-                          const QTransform& m, const QImage& texture, bool smooth, int opacity) {
-    if (opacity <= 0 || texture.isNull()) return;
-    const QRect area = clip & target.rect();
-    if (area.isEmpty()) return;
-    // Sort by y; every edge is then taken top to bottom, the same way by both
-    // triangles that share it.
+void setSpanKernels(SpanKernels kernels) {
+    portableKernelsOnly.store(kernels == SpanKernels::Portable);
+}
+
+TexturedTriangle::TexturedTriangle(const QPointF corners[3], const QTransform& m, bool smooth)
+    : smooth_(smooth) {
     QPointF p[3] = {corners[0], corners[1], corners[2]};
     std::sort(p, p + 3, [](const QPointF& a, const QPointF& b) {
         return a.y() < b.y() || (a.y() == b.y() && a.x() < b.x());
     });
-    const double y0 = p[0].y(), y2 = p[2].y();
-    if (!(y2 > y0)) return;
-    const int rowBegin = std::max(area.top(), static_cast<int>(std::ceil(y0 - 0.5)));
-    const int rowEnd = std::min(area.bottom() + 1, static_cast<int>(std::ceil(y2 - 0.5)));
-    const int tw = texture.width(), th = texture.height();
-    const int bpl = static_cast<int>(texture.bytesPerLine() / 4);
-    const auto* tex = reinterpret_cast<const uint32_t*>(texture.constBits());
-    uchar* targetBits = target.bits();
-    const qsizetype targetBpl = target.bytesPerLine();
-    // Fixed point 16.16 steps in the texture per target pixel along x.
-    const double m11 = m.m11(), m12 = m.m12(), m21 = m.m21(), m22 = m.m22();
-    const double mdx = m.dx() - (smooth ? 0.5 : 0.0), mdy = m.dy() - (smooth ? 0.5 : 0.0);
-    const auto fixed = [](double v) {
-        return static_cast<int64_t>(v * 65536.0 + (v >= 0 ? 0.5 : -0.5));
-    };
-    const int64_t du = fixed(m11), dv = fixed(m12);
-    // Which side the middle vertex is on.
-    const double cross =
-        (p[1].x() - p[0].x()) * (y2 - y0) - (p[1].y() - y0) * (p[2].x() - p[0].x());
-    if (cross == 0) return;
-    // Edge slopes dx/dy, each edge taken top to bottom.
-    const double sLong = (p[2].x() - p[0].x()) / (y2 - y0);
-    const double sTop = p[1].y() > y0 ? (p[1].x() - p[0].x()) / (p[1].y() - y0) : 0.0;
-    const double sBottom = y2 > p[1].y() ? (p[2].x() - p[1].x()) / (y2 - p[1].y()) : 0.0;
-    const int maxX = tw - 1, maxY = th - 1;
-    const int64_t maxFx = static_cast<int64_t>(maxX) << 16, maxFy = static_cast<int64_t>(maxY)
-                                                                    << 16;
+    x0_ = p[0].x(), y0_ = p[0].y(), x1_ = p[1].x(), y1_ = p[1].y(), x2_ = p[2].x(), y2_ = p[2].y();
+    // Which side the middle vertex is on; zero for no area.
+    const double cross = (x1_ - x0_) * (y2_ - y0_) - (y1_ - y0_) * (x2_ - x0_);
+    empty_ = !(y2_ > y0_) || !(cross != 0);
+    longEdgeLeft_ = cross > 0;
+    longSlope_ = empty_ ? 0.0 : (x2_ - x0_) / (y2_ - y0_);
+    topSlope_ = y1_ > y0_ ? (x1_ - x0_) / (y1_ - y0_) : 0.0;
+    bottomSlope_ = y2_ > y1_ ? (x2_ - x1_) / (y2_ - y1_) : 0.0;
+    // Rows from the first whose centre is at or below the top corner to the
+    // last above the bottom one.
+    firstRow_ = empty_ ? 0 : firstCentreAtOrRight(y0_);
+    endRow_ = empty_ ? 0 : firstCentreAtOrRight(y2_);
+    m11_ = m.m11(), m12_ = m.m12(), m21_ = m.m21(), m22_ = m.m22();
+    dx_ = m.dx() - (smooth ? 0.5 : 0.0), dy_ = m.dy() - (smooth ? 0.5 : 0.0);
+    stepU_ = toFixed(m11_), stepV_ = toFixed(m12_);
+}
+
+void TexturedTriangle::fill(const PixelRows& target, const QRect& clip, const TexelRows& texture,
+                            int opacity) const {
+    if (empty_ || opacity <= 0 || texture.width <= 0 || texture.height <= 0) return;
+    const QRect area = clip & QRect(0, 0, target.width, target.height);
+    const int rowBegin = std::max(area.top(), firstRow_);
+    const int rowEnd = std::min(area.bottom() + 1, endRow_);
+    if (rowBegin >= rowEnd) return;
+    const int left = area.left(), right = area.right() + 1;
+    const auto op = static_cast<uint32_t>(std::min(opacity, 256));
+    if (smooth_ && texture.width >= 2 && texture.height >= 2) {
+#ifdef VANELLE_RASTER_AVX2
+        if (kCpuHasAvx2 && !portableKernelsOnly.load(std::memory_order_relaxed)) {
+            fillSmoothRowsAvx2(*this, rowBegin, rowEnd, left, right, target, texture, op);
+            return;
+        }
+#endif
+        fillSmoothRowsPortable(*this, rowBegin, rowEnd, left, right, target, texture, op);
+        return;
+    }
     for (int y = rowBegin; y < rowEnd; ++y) {
-        const double yc = y + 0.5;
-        const double xLong = p[0].x() + sLong * (yc - y0);
-        const double xShort =
-            yc < p[1].y() ? p[0].x() + sTop * (yc - y0) : p[1].x() + sBottom * (yc - p[1].y());
-        double xl = xLong, xr = xShort;
-        if (cross < 0) std::swap(xl, xr);
-        int xBegin = ceilToInt(std::clamp(xl - 0.5, -1e9, 1e9));
-        int xEnd = ceilToInt(std::clamp(xr - 0.5, -1e9, 1e9));
-        xBegin = std::max(xBegin, area.left());
-        xEnd = std::min(xEnd, area.right() + 1);
-        if (xBegin >= xEnd) continue;
-        auto* dst = reinterpret_cast<uint32_t*>(targetBits + y * targetBpl);
-        // Sample at pixel centres of the texture.
-        const double cx = xBegin + 0.5;
-        int64_t fu = fixed(m11 * cx + m21 * yc + mdx);
-        int64_t fv = fixed(m12 * cx + m22 * yc + mdy);
-#ifdef __SSE2__
-        // A mesh's triangles are small: each row starts on cache lines no
-        // hardware prefetcher saw coming. Ask for the next row's lines now.
-        if (y + 1 < rowEnd) {
-            const char* nextDst =
-                reinterpret_cast<const char*>(targetBits + (y + 1) * targetBpl) + xBegin * 4;
-            _mm_prefetch(nextDst, _MM_HINT_T0);
-            _mm_prefetch(nextDst + 64, _MM_HINT_T0);
-            const int tu = std::clamp(static_cast<int>((m11 * cx + m21 * (yc + 1) + mdx)), 0, maxX);
-            const int tv =
-                std::clamp(static_cast<int>((m12 * cx + m22 * (yc + 1) + mdy)), 0, maxY - 1);
-            const char* nextTex =
-                reinterpret_cast<const char*>(tex + static_cast<ptrdiff_t>(tv) * bpl + tu);
-            _mm_prefetch(nextTex, _MM_HINT_T0);
-            _mm_prefetch(nextTex + 64, _MM_HINT_T0);
-            _mm_prefetch(nextTex + bpl * 4, _MM_HINT_T0);
-            _mm_prefetch(nextTex + bpl * 4 + 64, _MM_HINT_T0);
-        }
-#endif
-        const int n = xEnd - xBegin;
-        uint32_t* out = dst + xBegin;
-        // Texture of at least 2 × 2: clamp the sample position so that the 2 × 2
-        // block stays inside (reads beyond the edge repeat the edge texels).
-        if (smooth && tw >= 2 && th >= 2 && std::abs(fu) < (int64_t{1} << 30) &&
-            std::abs(fv) < (int64_t{1} << 30) && std::abs(fu + du * n) < (int64_t{1} << 30) &&
-            std::abs(fv + dv * n) < (int64_t{1} << 30)) {
-            const int32_t u = static_cast<int32_t>(fu), v = static_cast<int32_t>(fv);
-            const int32_t su = static_cast<int32_t>(du), sv = static_cast<int32_t>(dv);
-            const int32_t hiU = static_cast<int32_t>(maxFx) - 1,
-                          hiV = static_cast<int32_t>(maxFy) - 1;
-            // u and v are linear along the span: both ends inside means all inside.
-            const int32_t uEnd = u + su * (n - 1), vEnd = v + sv * (n - 1);
-            const bool inside = std::min(u, uEnd) >= 0 && std::max(u, uEnd) <= hiU &&
-                                std::min(v, vEnd) >= 0 && std::max(v, vEnd) <= hiV;
-            const auto op = static_cast<uint32_t>(opacity);
-            if (inside && opacity >= 256)
-#ifdef __SSE2__
-                smoothSpanInside4(out, n, u, v, su, sv, tex, bpl);
-#else
-                smoothSpan<false, true>(out, n, u, v, su, sv, tex, bpl, hiU, hiV, op);
-#endif
-            else if (inside)
-                smoothSpan<false, false>(out, n, u, v, su, sv, tex, bpl, hiU, hiV, op);
-            else if (opacity >= 256)
-                smoothSpan<true, true>(out, n, u, v, su, sv, tex, bpl, hiU, hiV, op);
-            else
-                smoothSpan<true, false>(out, n, u, v, su, sv, tex, bpl, hiU, hiV, op);
-            continue;
-        }
-        for (int i = 0; i < n; ++i, fu += du, fv += dv) {
-            uint32_t s;
-            if (smooth) {
-                const int64_t cu = std::clamp<int64_t>(fu, 0, maxFx);
-                const int64_t cv = std::clamp<int64_t>(fv, 0, maxFy);
-                const int x0 = static_cast<int>(cu >> 16), yy0 = static_cast<int>(cv >> 16);
-                const int x1 = std::min(x0 + 1, maxX), yy1 = std::min(yy0 + 1, maxY);
-                const uint32_t wx = static_cast<uint32_t>((cu & 0xFFFF) >> 8);
-                const uint32_t wy = static_cast<uint32_t>((cv & 0xFFFF) >> 8);
-                const uint32_t* r0 = tex + static_cast<ptrdiff_t>(yy0) * bpl;
-                const uint32_t* r1 = tex + static_cast<ptrdiff_t>(yy1) * bpl;
-                s = interpolate4(r0[x0], r0[x1], r1[x0], r1[x1], wx, wy);
-            } else {
-                const int tx = static_cast<int>(std::clamp<int64_t>(fu >> 16, 0, maxX));
-                const int ty = static_cast<int>(std::clamp<int64_t>(fv >> 16, 0, maxY));
-                s = tex[static_cast<ptrdiff_t>(ty) * bpl + tx];
-            }
-            if (opacity < 256) s = byteMul(s, static_cast<uint32_t>(opacity));
-            out[i] = over(s, out[i]);
-        }
+        RowSpan s;
+        if (!rowSpan(y, left, right, s)) continue;
+        genericSpan(target.bits + y * target.stride + s.xBegin, s.xEnd - s.xBegin, s.u, s.v, stepU_,
+                    stepV_, smooth_, texture, op);
     }
 }
 

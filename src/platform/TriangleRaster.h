@@ -1,23 +1,105 @@
 #pragma once
 
-#include <QImage>
 #include <QPointF>
 #include <QRect>
 #include <QTransform>
+#include <algorithm>
+#include <cstdint>
 
 namespace platform::raster {
 
-// Engine-internal: fills one triangle of `target` (Format_ARGB32_Premultiplied)
-// with `texture` (same format), source-over, much faster than a textured
-// QPainter path for the many small triangles of a mesh.
+// Engine-internal view of premultiplied 0xAARRGGBB pixels (the layout of
+// QImage::Format_ARGB32_Premultiplied), rows `stride` pixels apart. Plain
+// pointers so that several threads can draw into disjoint rows of one image.
+struct PixelRows {
+    uint32_t* bits;
+    qsizetype stride;
+    int width, height;
+};
+struct TexelRows {
+    const uint32_t* bits;
+    qsizetype stride;
+    int width, height;
+};
+
+// One triangle of a textured mesh, set up once and then filled row range by
+// row range (source-over), much faster than a textured QPainter path for the
+// many small triangles of a mesh.
 //
 // `corners` are in target pixels; `targetToTexture` maps target pixels to
 // texture pixels. A pixel belongs to the triangle when its centre lies inside
-// (left edges inclusive, right exclusive), so triangles sharing an edge cover
-// each pixel exactly once. Texture reads beyond its edge repeat the edge
-// pixels. `opacity` 0..256 scales the texture; `clip` bounds what is written.
-void fillTexturedTriangle(QImage& target, const QRect& clip, const QPointF corners[3],
-                          const QTransform& targetToTexture, const QImage& texture, bool smooth,
-                          int opacity);
+// (left edges inclusive, right exclusive, top inclusive, bottom exclusive), so
+// triangles sharing an edge cover each pixel exactly once. With `smooth` the
+// texture is sampled bilinearly between texel centres, weights in 1/256
+// steps; otherwise the texel under the sample is taken. Reads beyond the
+// texture's edge repeat the edge texels.
+class TexturedTriangle {
+  public:
+    TexturedTriangle(const QPointF corners[3], const QTransform& targetToTexture, bool smooth);
+
+    // Zero area: draws nothing.
+    bool isEmpty() const { return empty_; }
+    // Target rows whose pixel centres the triangle may cover: [firstRow, endRow).
+    int firstRow() const { return firstRow_; }
+    int endRow() const { return endRow_; }
+
+    // Fills the triangle's pixels inside `clip` (target pixels) with
+    // `texture`, scaled by `opacity` 0..256.
+    void fill(const PixelRows& target, const QRect& clip, const TexelRows& texture,
+              int opacity) const;
+
+    // The run of pixels [xBegin, xEnd) of target row y inside the triangle and
+    // columns [left, right), with the texture position of its first pixel in
+    // 16.16 texture pixels and the step per pixel along x. False when empty.
+    struct RowSpan {
+        int xBegin, xEnd;
+        int64_t u, v;
+    };
+    bool rowSpan(int y, int left, int right, RowSpan& span) const {
+        const double yc = y + 0.5;
+        const double xLong = x0_ + longSlope_ * (yc - y0_);
+        const double xShort =
+            yc < y1_ ? x0_ + topSlope_ * (yc - y0_) : x1_ + bottomSlope_ * (yc - y1_);
+        const double xl = longEdgeLeft_ ? xLong : xShort, xr = longEdgeLeft_ ? xShort : xLong;
+        span.xBegin = std::max(firstCentreAtOrRight(xl), left);
+        span.xEnd = std::min(firstCentreAtOrRight(xr), right);
+        if (span.xBegin >= span.xEnd) return false;
+        const double cx = span.xBegin + 0.5;  // sample at pixel centres
+        span.u = toFixed(m11_ * cx + m21_ * yc + dx_);
+        span.v = toFixed(m12_ * cx + m22_ * yc + dy_);
+        return true;
+    }
+    int64_t stepU() const { return stepU_; }
+    int64_t stepV() const { return stepV_; }
+    bool smooth() const { return smooth_; }
+
+  private:
+    static int firstCentreAtOrRight(double x) {  // ceil(x - 0.5), held to ±1e9
+        const double c = std::clamp(x - 0.5, -1e9, 1e9);
+        const int i = static_cast<int>(c);
+        return i + (c > i ? 1 : 0);
+    }
+    static int64_t toFixed(double v) {  // 16.16, rounded half away from zero
+        return static_cast<int64_t>(v * 65536.0 + (v >= 0 ? 0.5 : -0.5));
+    }
+
+    // Corners sorted by y (then x): every edge is taken top to bottom, the
+    // same way by both triangles that share it.
+    double x0_, y0_, x1_, y1_, x2_, y2_;
+    double longSlope_, topSlope_, bottomSlope_;  // dx/dy of the edges 0-2, 0-1, 1-2
+    bool longEdgeLeft_;
+    // Target pixel → texture position, texel centres at integers when smooth.
+    double m11_, m12_, m21_, m22_, dx_, dy_;
+    int64_t stepU_, stepV_;  // 16.16 texture step per target pixel along x
+    bool smooth_;
+    bool empty_;
+    int firstRow_, endRow_;
+};
+
+// Which span kernels TexturedTriangle::fill uses: the fastest this CPU runs
+// (AVX2 where present) or the portable ones. Both give the same pixels; tests
+// switch between them to compare. Set it while nothing is drawing.
+enum class SpanKernels { Fastest, Portable };
+void setSpanKernels(SpanKernels kernels);
 
 }  // namespace platform::raster

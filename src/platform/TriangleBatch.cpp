@@ -1,0 +1,103 @@
+#include "platform/TriangleBatch.h"
+
+#include <QThreadPool>
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
+namespace platform::raster {
+
+namespace {
+
+constexpr int kBandRows = 32;
+// Below this many triangles helpers cost more to wake than they save.
+constexpr size_t kTrianglesWorthThreads = 64;
+
+// One call's work, shared with the helper tasks. A helper that starts late
+// (the pool busy elsewhere) finds no band left and touches nothing else, so
+// the caller only waits for the bands, never for the helpers.
+struct BandedFill {
+    PixelRows target;
+    QRect clip;
+    TexelRows texture;
+    int opacity;
+    std::vector<TexturedTriangle> triangles;
+    int top = 0, bands = 0;
+    // Band b draws triangles order[start[b] .. start[b + 1]), in drawing order.
+    std::vector<int> start, order;
+    std::atomic<int> nextBand{0};
+    std::atomic<int> bandsLeft{0};
+    std::mutex doneMutex;
+    std::condition_variable done;
+
+    void bin() {
+        top = clip.bottom() + 1;
+        int bottom = clip.top() - 1;
+        for (const TexturedTriangle& t : triangles) {
+            top = std::min(top, t.firstRow());
+            bottom = std::max(bottom, t.endRow() - 1);
+        }
+        top = std::max(top, clip.top());
+        bottom = std::min(bottom, clip.bottom());
+        bands = top <= bottom ? (bottom - top) / kBandRows + 1 : 0;
+        start.assign(static_cast<size_t>(bands) + 1, 0);
+        // A counting sort: count each band's triangles, then place them.
+        auto forEachBand = [&](const TexturedTriangle& t, auto&& f) {
+            const int first = std::max(t.firstRow(), top), last = std::min(t.endRow() - 1, bottom);
+            if (first > last) return;
+            for (int b = (first - top) / kBandRows; b <= (last - top) / kBandRows; ++b) f(b);
+        };
+        for (const TexturedTriangle& t : triangles) forEachBand(t, [&](int b) { ++start[b + 1]; });
+        for (int b = 0; b < bands; ++b) start[b + 1] += start[b];
+        order.resize(static_cast<size_t>(start[bands]));
+        std::vector<int> fill(start.begin(), start.begin() + bands);
+        for (int i = 0; i < static_cast<int>(triangles.size()); ++i)
+            forEachBand(triangles[i], [&](int b) { order[fill[b]++] = i; });
+        bandsLeft.store(bands);
+    }
+
+    void drawBands() {
+        for (int b = nextBand.fetch_add(1); b < bands; b = nextBand.fetch_add(1)) {
+            const QRect band =
+                clip & QRect(clip.left(), top + b * kBandRows, clip.width(), kBandRows);
+            for (int k = start[b]; k < start[b + 1]; ++k)
+                triangles[order[k]].fill(target, band, texture, opacity);
+            if (bandsLeft.fetch_sub(1) == 1) {
+                std::lock_guard lock(doneMutex);
+                done.notify_all();
+            }
+        }
+    }
+
+    void waitForBands() {
+        std::unique_lock lock(doneMutex);
+        done.wait(lock, [&] { return bandsLeft.load() == 0; });
+    }
+};
+
+}  // namespace
+
+void fillTexturedTriangles(const PixelRows& target, const QRect& clip,
+                           std::vector<TexturedTriangle> triangles, const TexelRows& texture,
+                           int opacity, int threads) {
+    const QRect area = clip & QRect(0, 0, target.width, target.height);
+    if (area.isEmpty() || triangles.empty() || opacity <= 0) return;
+    auto job = std::make_shared<BandedFill>();
+    job->target = target;
+    job->clip = area;
+    job->texture = texture;
+    job->opacity = opacity;
+    job->triangles = std::move(triangles);
+    job->bin();
+    const int helpers = job->triangles.size() < kTrianglesWorthThreads
+                            ? 0
+                            : std::clamp(std::min(threads, job->bands) - 1, 0, 64);
+    for (int h = 0; h < helpers; ++h)
+        QThreadPool::globalInstance()->start([job] { job->drawBands(); });
+    job->drawBands();
+    if (helpers > 0) job->waitForBands();
+}
+
+}  // namespace platform::raster
