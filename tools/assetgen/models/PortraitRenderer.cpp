@@ -768,6 +768,24 @@ class Renderer {
         return smoothstep(-soft, soft, r - rf);
     }
 
+    // How much key light reaches a point of the shoulders past the neck,
+    // which stands a little in front of them: its soft shadow falls on the
+    // shoulder away from the light. 1 = lit.
+    float neckShadow(V2 p) const {
+        const float depth = 0.16f * s_;
+        const V2 q = p + V2{KEY.x, KEY.y} * (depth / KEY.z);
+        if (q.y < f_.chin.y) return 1;
+        const float out = std::abs(q.x - f_.chin.x) - neckHalfWidthAt(q.y);
+        // Only the neck above the shoulders casts it, and only onto what lies
+        // beside the neck: the chest below it stands as far forward as it does.
+        const float L = f_.faceLength;
+        const float half = neckHalfWidthAt(p.y);
+        const float column = smoothstep(f_.chin.y, f_.chin.y + 0.1f * L, q.y) *
+                             smoothstep(f_.neckBaseY, f_.neckBaseY - 0.06f * L, q.y) *
+                             smoothstep(0.8f * half, 1.15f * half, p.x - f_.chin.x);
+        return mixf(1.0f, smoothstep(-0.06f * s_, 0.06f * s_, out), column);
+    }
+
     // Sky and fill reaching the neck: the head and chin hide much of both
     // from the throat just under the jaw.
     float underChinOcclusion(V2 p) const {
@@ -922,7 +940,7 @@ class Renderer {
         const float seam =
             1 - 0.15f * gauss((below - 5.0f * sc_) * (below - 5.0f * sc_), 0.7f * sc_);
         const float contact = (0.6f + 0.4f * smoothstep(0.0f, 12.0f * sc_, below)) * seam;
-        const Rgb irr = KEY_COLOUR * (wrapDiffuse(nl, 0.25f) * 0.85f) +
+        const Rgb irr = KEY_COLOUR * (wrapDiffuse(nl, 0.25f) * 0.85f * neckShadow(p)) +
                         FILL_COLOUR * wrapDiffuse(n.dot(FILL), 0.1f) + SKY_COLOUR;
         return a * irr * contact;
     }
