@@ -898,8 +898,12 @@ class Renderer {
                 ny = -0.5f * smoothstep(4.0f * sc_, 0.0f, below);
                 // Stitching a little below the edge, and the opening at the front.
                 crease = 1 - 0.18f * gauss((below - 4.5f * sc_) * (below - 4.5f * sc_), 0.6f * sc_);
-                const float slit = gauss(dx * dx, 0.9f * sc_) * smoothstep(0.75f, 0.55f, t);
-                crease *= 1 - 0.75f * slit;
+                // The two front edges part in a narrow V, rounded at the top.
+                const float gap = std::max(
+                    0.5f, 3.5f * sc_ * (1 - t / 0.55f) * smoothstep(0.0f, 3.0f * sc_, below));
+                const float slit =
+                    smoothstep(gap + 1.0f, gap - 0.5f, std::abs(dx)) * smoothstep(0.7f, 0.5f, t);
+                crease *= 1 - 0.6f * slit;
                 break;
             }
             case Collar::None:
