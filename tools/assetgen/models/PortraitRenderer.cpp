@@ -975,6 +975,10 @@ class Renderer {
                 e += Rgb{0.22f, 0.22f, 0.23f} * (1 - earZone) *
                      (smoothstep(0.45f, 0.05f, n.z) * clamp01(n.x * 0.9f - n.y * 0.3f));
                 e = e * (0.6f + 0.4f * ao);
+                // The underside of the jaw faces the neck, which hides it from
+                // the studio: it stays dark rather than glowing at the edge.
+                if (static_cast<float>(y) > f_.mouthCentre.y)
+                    e = e * (1 - 0.5f * smoothstep(0.5f, 0.85f, n.y));
                 irr.set(x, y, e);
                 mask.v[i] = 1;
                 const float nh = std::max(0.0f, n.dot(HALF_KEY));
