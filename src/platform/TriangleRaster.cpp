@@ -194,10 +194,12 @@ AVX2_TARGET inline void axisSample8(__m256i p, int max, __m256i& first, __m256i&
 // The texel pairs (x, x + 1) at offsets at[a], at[b] | at[c], at[d] of `row`.
 AVX2_TARGET inline __m256 texelPairs(const uint32_t* row, const uint32_t* at, int a, int b, int c,
                                      int d) {
-    const auto pair = [](const uint32_t* p) { return reinterpret_cast<const double*>(p); };
-    const __m128d lo = _mm_loadh_pd(_mm_load_sd(pair(row + at[a])), pair(row + at[b]));
-    const __m128d hi = _mm_loadh_pd(_mm_load_sd(pair(row + at[c])), pair(row + at[d]));
-    return _mm256_castpd_ps(_mm256_insertf128_pd(_mm256_castpd128_pd256(lo), hi, 1));
+    const auto pair = [](const uint32_t* p) {  // unaligned 64-bit load
+        return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    };
+    const __m128i lo = _mm_unpacklo_epi64(pair(row + at[a]), pair(row + at[b]));
+    const __m128i hi = _mm_unpacklo_epi64(pair(row + at[c]), pair(row + at[d]));
+    return _mm256_castsi256_ps(_mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1));
 }
 
 // a + (b - a) · w / 256 rounded down, per 16-bit channel, for w in 0..255
@@ -326,7 +328,10 @@ AVX2_TARGET __attribute__((always_inline)) inline void smoothSpan8(
         // than a masked store.
         auto* dst = reinterpret_cast<__m256i*>(out + i);
         const __m256i d = _mm256_loadu_si256(dst);
-        _mm256_storeu_si256(dst, _mm256_blendv_epi8(d, over8(px, d, alpha), mask));
+        const bool opaqueLanes =
+            _mm256_movemask_epi8(_mm256_andnot_si256(_mm256_cmpeq_epi32(alpha, opaque), mask)) == 0;
+        _mm256_storeu_si256(dst,
+                            _mm256_blendv_epi8(d, opaqueLanes ? px : over8(px, d, alpha), mask));
     } else {
         auto* dst = reinterpret_cast<int*>(out + i);
         const __m256i d = _mm256_maskload_epi32(dst, mask);
