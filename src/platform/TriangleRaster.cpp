@@ -447,6 +447,21 @@ AVX2_TARGET void fillSmoothRowsAvx2(const TexturedTriangle& t, int rowBegin, int
     const PixelRows dst = target;
     const LaneSteps steps =
         laneSteps(static_cast<int32_t>(t.stepU()), static_cast<int32_t>(t.stepV()));
+    // The whole triangle well inside the texture (as a mesh's triangles are):
+    // no span needs the range checks below. The margin covers the 16.16
+    // rounding of the steps over spans up to 8192 pixels.
+    if (op >= 256 && tex.width < 8192 && tex.height < 8192 && dst.width <= 8192 &&
+        t.samplesWithin(tex.width - 1, tex.height - 1, 0.25)) {
+        const auto su = static_cast<int32_t>(t.stepU()), sv = static_cast<int32_t>(t.stepV());
+        for (int y = rowBegin; y < rowEnd; ++y) {
+            TexturedTriangle::RowSpan s;
+            if (!t.rowSpan(y, left, right, s)) continue;
+            smoothSpan8<false, true>(dst.bits + y * dst.stride + s.xBegin, s.xEnd - s.xBegin,
+                                     dst.width - s.xBegin, static_cast<int32_t>(s.u),
+                                     static_cast<int32_t>(s.v), su, sv, steps, tex, op);
+        }
+        return;
+    }
     for (int y = rowBegin; y < rowEnd; ++y) {
         TexturedTriangle::RowSpan s;
         if (!t.rowSpan(y, left, right, s)) continue;

@@ -69,6 +69,19 @@ class TexturedTriangle {
         span.v = toFixed(m12_ * cx + m22_ * yc + dy_);
         return true;
     }
+    // Whether every sample position of the triangle's pixels lies at least
+    // `margin` inside [0, maxU] × [0, maxV] (texture pixels): they all lie in
+    // the corners' image.
+    bool samplesWithin(double maxU, double maxV, double margin) const {
+        const double xs[3] = {x0_, x1_, x2_}, ys[3] = {y0_, y1_, y2_};
+        for (int k = 0; k < 3; ++k) {
+            const double u = m11_ * xs[k] + m21_ * ys[k] + dx_;
+            const double v = m12_ * xs[k] + m22_ * ys[k] + dy_;
+            if (!(u >= margin && u <= maxU - margin && v >= margin && v <= maxV - margin))
+                return false;
+        }
+        return true;
+    }
     int64_t stepU() const { return stepU_; }
     int64_t stepV() const { return stepV_; }
     bool smooth() const { return smooth_; }
