@@ -4,6 +4,7 @@
 
 #include <QGuiApplication>
 #include <QPainter>
+#include <QThreadPool>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -217,6 +218,8 @@ void BM_HairMesh1800Triangles(benchmark::State& state) {
         benchmark::DoNotOptimize(frame.constBits());
     }
     state.counters["triangles"] = static_cast<double>(idx.size() / 3);
+    // The bands are drawn by up to this many threads (1 when pinned to one core).
+    state.counters["threads"] = QThreadPool::globalInstance()->maxThreadCount();
 }
 BENCHMARK(BM_HairMesh1800Triangles)->Unit(benchmark::kMillisecond);
 
