@@ -521,7 +521,11 @@ void TexturedTriangle::fill(const PixelRows& target, const QRect& clip, const Te
     if (rowBegin >= rowEnd) return;
     const int left = area.left(), right = area.right() + 1;
     const auto op = static_cast<uint32_t>(std::min(opacity, 256));
-    if (smooth_ && texture.width >= 2 && texture.height >= 2) {
+    // The span kernels work in 32-bit 16.16 positions: textures up to 16384
+    // texels a side (the rare larger one takes the 64-bit path).
+    constexpr int kMaxKernelTexture = 16384;
+    if (smooth_ && texture.width >= 2 && texture.height >= 2 &&
+        texture.width <= kMaxKernelTexture && texture.height <= kMaxKernelTexture) {
 #ifdef VANELLE_RASTER_AVX2
         if (kCpuHasAvx2 && !portableKernelsOnly.load(std::memory_order_relaxed)) {
             fillSmoothRowsAvx2(*this, rowBegin, rowEnd, left, right, target, texture, op);
