@@ -48,9 +48,10 @@ class TexturedTriangle {
     void fill(const PixelRows& target, const QRect& clip, const TexelRows& texture,
               int opacity) const;
 
-    // The run of pixels [xBegin, xEnd) of target row y inside the triangle and
-    // columns [left, right), with the texture position of its first pixel in
-    // 16.16 texture pixels and the step per pixel along x. False when empty.
+    // The run of pixels [xBegin, xEnd) of target row y (in [firstRow, endRow))
+    // inside the triangle and columns [left, right), with the texture position
+    // of its first pixel in 16.16 texture pixels; stepU/stepV advance it one
+    // pixel along x. False when the run is empty.
     struct RowSpan {
         int xBegin, xEnd;
         int64_t u, v;
