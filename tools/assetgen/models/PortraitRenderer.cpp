@@ -28,13 +28,17 @@ struct V3 {
 
 // Studio lighting: a soft key light from the photo's upper left, a cooler
 // fill from the right and a dim sky ambient.
-const V3 KEY = V3{-0.52f, -0.4f, 0.76f}.normalized();
+const V3 KEY = V3{-0.66f, -0.42f, 0.62f}.normalized();
 const V3 FILL = V3{0.78f, -0.08f, 0.62f}.normalized();
 const V3 VIEW{0, 0, 1};
 const V3 HALF_KEY = (KEY + VIEW).normalized();
-const Rgb KEY_COLOUR{1.04f, 0.98f, 0.9f};
-const Rgb FILL_COLOUR{0.24f, 0.22f, 0.2f};
-const Rgb SKY_COLOUR{0.11f, 0.1f, 0.095f};
+const Rgb KEY_COLOUR{1.12f, 1.05f, 0.96f};
+const Rgb FILL_COLOUR{0.13f, 0.115f, 0.1f};
+const Rgb SKY_COLOUR{0.085f, 0.078f, 0.074f};
+
+// How much more steeply the head's overall round turns for the light than
+// its height field does.
+constexpr float FORM_BOOST = 0.8f;
 
 float wrapDiffuse(float nl, float wrap) {
     return clamp01((nl + wrap) / (1 + wrap));
@@ -79,7 +83,7 @@ class Renderer {
     float s_, sc_, ew_ = 1;
 
     PolygonField faceField_, upperLipField_, lowerLipField_, openingField_;
-    Plane headH_, headCov_, neckH_, neckCov_, combinedH_, pores_, shadow_, occlusion_, oil_;
+    Plane headH_, headBaseH_, headCov_, neckH_, neckCov_, combinedH_, pores_, shadow_, occlusion_, oil_;
     RgbPlane albedo_, colour_;
     Plane hairAlpha_;
     RgbPlane hairColour_;
@@ -386,6 +390,7 @@ class Renderer {
 
     void buildHeights() {
         headH_ = Plane(w_, h_);
+        headBaseH_ = Plane(w_, h_);
         headCov_ = Plane(w_, h_);
         neckH_ = Plane(w_, h_);
         neckCov_ = Plane(w_, h_);
@@ -419,6 +424,7 @@ class Renderer {
                 if (u < 1.08f) {
                     const float base = u < 1 ? Z * std::pow(1 - std::pow(u, 2.2f), 1 / 2.2f) : 0.0f;
                     headH_.v[i] = base + featureHeight(p, uf);
+                    headBaseH_.v[i] = base;
                 }
                 const float dBody = bodyDistance(p);
                 if (dBody < 2) {
@@ -437,6 +443,9 @@ class Renderer {
                               0.6f * fbm(p.x * 0.05f, p.y * 0.05f, l_.seed + 7, 2);
             }
         });
+        // Only the broad round is steepened for the light: blurred, it keeps
+        // no trace of the outline's corners (the chin's point).
+        gaussianBlur(headBaseH_, 9.0f * sc_);
     }
 
     // ------------------------------------------------- shadow and occlusion
@@ -484,8 +493,19 @@ class Renderer {
             yy = std::clamp(yy, 0, h_ - 1);
             return headH_.at(xx, yy) + pores_.at(xx, yy);
         };
-        const float dx = 0.5f * (hgt(x + 1, y) - hgt(x - 1, y));
-        const float dy = 0.5f * (hgt(x, y + 1) - hgt(x, y - 1));
+        auto base = [&](int xx, int yy) {
+            return headBaseH_.at(std::clamp(xx, 0, w_ - 1), std::clamp(yy, 0, h_ - 1));
+        };
+        // The head's overall round is steepened for the light: a face is
+        // deeper from front to side than its outline alone suggests, and it is
+        // this broad turn that gives a side-lit face its terminator.
+        // Towards the narrow chin the outline's round is already steep enough.
+        const float boost =
+            FORM_BOOST * (1 - 0.75f * smoothstep(f_.noseTip.y, f_.chin.y, static_cast<float>(y)));
+        const float dx = 0.5f * (hgt(x + 1, y) - hgt(x - 1, y)) +
+                         boost * 0.5f * (base(x + 1, y) - base(x - 1, y));
+        const float dy = 0.5f * (hgt(x, y + 1) - hgt(x, y - 1)) +
+                         boost * 0.5f * (base(x, y + 1) - base(x, y - 1));
         return V3{-dx, -dy, 1}.normalized();
     }
 
@@ -968,6 +988,11 @@ class Renderer {
                 e += FILL_COLOUR * wrapDiffuse(n.dot(FILL), 0.25f) * ao;
                 e += SKY_COLOUR * ao * (0.7f + 0.3f * n.z);
                 e += Rgb{0.035f, 0.022f, 0.016f} * clamp01(n.y) * ao;  // warm bounce from below
+                // Past the terminator skin is lit by light that has travelled
+                // through it: the shadow side stays warm and saturated rather
+                // than turning grey.
+                const float away = 1 - wrapDiffuse(nl, 0.1f);
+                e += Rgb{0.1f, 0.035f, 0.012f} * away * ao;
                 // A faint rim light from behind on the right separates the cheek from the backdrop.
                 const float earZone =
                     smoothstep(f_.earHalfHeight * 1.1f, f_.earHalfHeight * 0.8f,
