@@ -277,6 +277,11 @@ TEST(AssetFiles, HairMasksFitTheHeadAndTheirOutlineCloses) {
             }
         }
         EXPECT_GT(soft, 50) << name;
+        // Every lock lies inside the picture: none is cut off by its sides.
+        for (int y = 0; y < b.h; ++y) {
+            EXPECT_FALSE(b.at(0, y) || b.at(b.w - 1, y)) << name << " row " << y;
+            if (b.at(0, y) || b.at(b.w - 1, y)) break;
+        }
         // A curved top: the first hair row is short and the next rows reach
         // out on both sides (a square corner there would stop the trace
         // from closing).

@@ -89,7 +89,9 @@ Head headOf(const HairStyleRow& row, const HairDesign& d) {
     h.eyeY = 0.5 * (row.p2.y() + row.p3.y());
     h.hairlineY = row.p1.y();
     h.topY = std::max(14.0, row.p1.y() - d.crown * h.F);
-    h.bottomY = std::min(d.size.height() - 6.0, h.eyeY + d.length * h.F);
+    // The ends' soft points reach a little below bottomY; keep them inside
+    // the picture so that no lock is cut off by its edge.
+    h.bottomY = std::min(d.size.height() - 6.0 - 0.04 * h.F, h.eyeY + d.length * h.F);
     h.halfWidth = 0.5 * h.F + d.volume * h.F;
     return h;
 }
@@ -130,6 +132,11 @@ QPainterPath silhouette(const Head& h, const HairDesign& d, uint32_t seed) {
         // Short cuts round off towards the nape.
         if (d.length < 0.6)
             w *= std::sqrt(std::max(0.05, 1 - std::pow(std::max(0.0, below - 0.2) / 0.8, 2) * 0.6));
+        // Full, flared styles would run past the picture's sides: ease the
+        // width towards the room there is instead of cutting the locks off.
+        const double room = std::min(h.cx, d.size.width() - h.cx) - 0.04 * h.F;
+        const double knee = 0.85 * room;
+        if (w > knee) w = knee + (room - knee) * std::tanh((w - knee) / (room - knee));
         return w;
     };
     std::vector<QPointF> pts;
