@@ -70,6 +70,7 @@ class Renderer {
         shadeHair();
         QImage photo = toImage();
         strokeHair(photo);
+        strokeHairlineWisps(photo);
         strokeBrows(photo);
         strokeLashes(photo);
         addGrain(photo);
@@ -83,7 +84,8 @@ class Renderer {
     float s_, sc_, ew_ = 1;
 
     PolygonField faceField_, upperLipField_, lowerLipField_, openingField_;
-    Plane headH_, headBaseH_, headCov_, neckH_, neckCov_, combinedH_, pores_, shadow_, occlusion_, oil_;
+    Plane headH_, headBaseH_, headCov_, neckH_, neckCov_, combinedH_, pores_, shadow_, occlusion_,
+        oil_;
     RgbPlane albedo_, colour_;
     Plane hairAlpha_;
     RgbPlane hairColour_;
@@ -1271,6 +1273,14 @@ class Renderer {
         return 0.07f * s_ * std::pow(std::sin(PI * t), 0.8f) * (1 - 0.4f * t);
     }
 
+    // 0 over the middle of the forehead, 1 at the temples: where the hairline
+    // runs down the sides of the face above the ears.
+    float templeness(V2 p) const {
+        const float side = std::abs(p.x - f_.face[0].x) / (0.5f * s_);
+        return smoothstep(0.45f, 0.85f, side) *
+               smoothstep(f_.earTop + f_.earHalfHeight, f_.earTop, p.y);
+    }
+
     void shadeHair() {
         hairAlpha_ = Plane(w_, h_);
         hairColour_ = RgbPlane(w_, h_);
@@ -1294,8 +1304,17 @@ class Renderer {
                     fbm(p.x * 0.05f, p.y * 0.05f, l_.seed + 58, 2) * 2.5f * sc_ +
                     (fbm(p.x * 0.18f, p.y * 0.18f, l_.seed + 52, 3)) * 2.5f * sc_ +
                     (valueNoise(p.x * 0.9f, p.y * 0.9f, l_.seed + 53) - 0.5f) * 2.0f;
+                // Towards the temples the hairline thins out over a wider band
+                // and in patches instead of ending along a line.
+                const float temple = templeness(p);
+                const float patches =
+                    temple *
+                    smoothstep(-0.1f, 0.5f, fbm(p.x * 0.06f, p.y * 0.06f, l_.seed + 62, 2));
+                // Beyond the skin's edge nothing but hair is behind it.
                 const float hairline =
-                    smoothstep(-2.0f * sc_, 7.0f * sc_, ff + lineNoise + templeHair(p));
+                    std::max(smoothstep(-2.0f * sc_, (7.0f + 12.0f * temple) * sc_,
+                                        ff + lineNoise + templeHair(p) - 6.0f * sc_ * patches),
+                             smoothstep(0.6f, 0.1f, headCov_.v[idx(x, y)]));
                 float cut = cutY;
                 if (l_.earCover > 0) {
                     // Over the ears the hair ends in a ragged edge of strand
@@ -1318,11 +1337,17 @@ class Renderer {
                 float alpha = outer * hairline * bottom * (1 - earMask_.v[idx(x, y)]);
                 if (alpha <= 0) continue;
                 if (!coily && hairline < 1) {
+                    // In the thin band the scalp shows between single hairs:
+                    // fine strands along the flow whose share of the band
+                    // grows with the density.
                     const V2 qf = p - Q;
-                    const float strands = valueNoise(std::atan2(qf.y, qf.x) * 300.0f * 0.7f,
-                                                     qf.length() * 0.05f, l_.seed + 59);
-                    alpha *= mixf(smoothstep(0.35f, 0.75f, strands), 1.0f,
-                                  smoothstep(0.3f, 1.0f, hairline));
+                    const float psi = std::atan2(qf.y, qf.x) * 300.0f;
+                    const float strands =
+                        0.65f * valueNoise(psi * 0.9f, qf.length() * 0.04f, l_.seed + 59) +
+                        0.35f * valueNoise(psi * 2.3f, qf.length() * 0.09f, l_.seed + 63);
+                    const float gap = 1 - hairline;
+                    alpha *= mixf(smoothstep(gap - 0.2f, gap + 0.12f, strands), 1.0f,
+                                  smoothstep(0.75f, 1.0f, hairline));
                 }
                 // Shell of the hair over the skull.
                 const float u = std::min(r / ro, 0.995f);
@@ -1530,36 +1555,7 @@ class Renderer {
                 p.setBrush(Qt::NoBrush);
                 p.drawPath(path);
             }
-            // Fine baby hairs across the hairline and a few fly-aways at the crown.
-            const int baby = coily ? 500 : 900;
-            for (int b = 0; b < baby; ++b) {
-                const float t = uni(rng);
-                const std::size_t n = f_.outline.size();
-                const std::size_t i = static_cast<std::size_t>(t * static_cast<float>(n)) % n;
-                const V2 onLine = f_.outline[i];
-                if (onLine.y > f_.earTop + 0.5f * f_.earHalfHeight) continue;
-                const V2 inward = (f_.centre - onLine).normalized();
-                V2 pos = onLine + inward * ((1 + 5 * uni(rng)) * sc_);
-                QPainterPath path;
-                path.moveTo(pos.x, pos.y);
-                V2 dir = hairFlow(pos);
-                const float len = (6 + 16 * uni(rng)) * sc_;
-                const float bend = (uni(rng) - 0.5f) * 0.12f;
-                for (float s = 0; s < len; s += 2) {
-                    dir = V2{dir.x - dir.y * bend, dir.y + dir.x * bend}.normalized();
-                    pos = pos + dir * 2;
-                    path.lineTo(pos.x, pos.y);
-                }
-                const int sx = std::clamp(static_cast<int>(pos.x), 0, w_ - 1),
-                          sy = std::clamp(static_cast<int>(pos.y), 0, h_ - 1);
-                const Rgb base =
-                    hairAlpha_.at(sx, sy) > 0.3f ? hairColour_.at(sx, sy) : l_.hair * 0.5f;
-                QPen pen(toQColor(mix(base, l_.skin * 0.6f, 0.3f) * (0.8f + 0.5f * uni(rng)),
-                                  0.12f + 0.22f * uni(rng)),
-                         (0.3f + 0.25f * uni(rng)) * sc_);
-                p.setPen(pen);
-                p.drawPath(path);
-            }
+            // A few fly-aways at the crown.
             const int fly = coily ? 900 : 120;
             for (int b = 0; b < fly; ++b) {
                 const float a = -PI * (0.08f + 0.84f * uni(rng));
@@ -1599,6 +1595,77 @@ class Renderer {
         }
         QPainter p(&photo);
         p.drawImage(0, 0, layer);
+    }
+
+    // Fine baby hairs along the hairline, drawn over the skin they grow from:
+    // short, curling, lighter and more transparent than the combed hair, some
+    // lying forwards onto the forehead. Sleek hair also loses a few long
+    // strays that arc out against the backdrop.
+    void strokeHairlineWisps(QImage& photo) const {
+        QPainter p(&photo);
+        p.setRenderHint(QPainter::Antialiasing);
+        std::mt19937 rng(l_.seed + 65);
+        std::uniform_real_distribution<float> uni(0, 1);
+        const bool coily = l_.hairTexture == HairTexture::Coily;
+        const int wisps = coily ? 700 : 1100;
+        int drawn = 0;
+        for (int attempt = 0; attempt < wisps * 40 && drawn < wisps; ++attempt) {
+            const float x = uni(rng) * static_cast<float>(w_),
+                        y = uni(rng) * static_cast<float>(h_);
+            const int ix = static_cast<int>(x), iy = static_cast<int>(y);
+            const float a = hairAlpha_.at(ix, iy);
+            // Roots in the hairline's thin band, on skin, away from the ears.
+            if (a < 0.04f || a > 0.8f || headCov_.at(ix, iy) < 0.6f || earMask_.at(ix, iy) > 0.1f)
+                continue;
+            if (y > earCoverY()) continue;
+            ++drawn;
+            V2 pos{x, y};
+            const V2 flow = hairFlow(pos);
+            // Most follow the comb; some fall forwards or sideways.
+            const float r = uni(rng);
+            const float turn = r < 0.6f
+                                   ? (uni(rng) - 0.5f) * 0.8f
+                                   : (uni(rng) < 0.5f ? 1.0f : -1.0f) * (1.6f + 1.2f * uni(rng));
+            V2 dir{flow.x * std::cos(turn) - flow.y * std::sin(turn),
+                   flow.x * std::sin(turn) + flow.y * std::cos(turn)};
+            const float len = (coily ? 2.5f + 4 * uni(rng) : 4 + 12 * uni(rng)) * sc_;
+            const float bend = (uni(rng) - 0.5f) * (coily ? 0.7f : 0.25f);
+            QPainterPath path;
+            path.moveTo(pos.x, pos.y);
+            for (float s = 0; s < len; s += 1.5f) {
+                dir = V2{dir.x - dir.y * bend, dir.y + dir.x * bend}.normalized();
+                pos = pos + dir * 1.5f;
+                path.lineTo(pos.x, pos.y);
+            }
+            const Rgb base = mix(hairColour_.at(ix, iy), l_.hair, 0.5f) * (0.85f + 0.4f * uni(rng));
+            QPen pen(toQColor(base, 0.25f + 0.35f * uni(rng)), (0.3f + 0.3f * uni(rng)) * sc_);
+            pen.setCapStyle(Qt::RoundCap);
+            p.setPen(pen);
+            p.setBrush(Qt::NoBrush);
+            p.drawPath(path);
+        }
+        if (coily) return;
+        for (int k = 0; k < 40; ++k) {
+            const float a = -PI * (0.05f + 0.9f * uni(rng));
+            const float ro = hairOuterRadius(a);
+            V2 pos = f_.centre + V2{std::cos(a), std::sin(a)} * (ro - (3 + 6 * uni(rng)) * sc_);
+            V2 dir = (hairFlow(pos) + V2{std::cos(a), std::sin(a)} * 0.6f).normalized();
+            const float len = (18 + 40 * uni(rng)) * sc_;
+            const float bend = (uni(rng) - 0.5f) * 0.06f;
+            QPainterPath path;
+            path.moveTo(pos.x, pos.y);
+            for (float s = 0; s < len; s += 2) {
+                dir = V2{dir.x - dir.y * bend, dir.y + dir.x * bend}.normalized();
+                pos = pos + dir * 2;
+                path.lineTo(pos.x, pos.y);
+            }
+            QPen pen(
+                toQColor(mix(l_.hair, l_.hairSheen, 0.25f * uni(rng)), 0.18f + 0.25f * uni(rng)),
+                (0.3f + 0.2f * uni(rng)) * sc_);
+            pen.setCapStyle(Qt::RoundCap);
+            p.setPen(pen);
+            p.drawPath(path);
+        }
     }
 
     // ----------------------------------------------------------------- brows
