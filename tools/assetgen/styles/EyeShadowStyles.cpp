@@ -329,7 +329,8 @@ QImage eyeShadowThumbnail(const QImage& tmpl, const EyeShadowStyleRow& style,
                           const EyeShadowRow& preset, int row) {
     const QSize size(200, 140);
     const QTransform eyeToThumb = thumbnailEye(size, 100);
-    QImage scene = paintEyeScene(size, eyeToThumb, true, 40u + static_cast<uint32_t>(row % 4));
+    const uint32_t seed = 40u + static_cast<uint32_t>(row % 4);
+    QImage scene = paintEyeScene(size, eyeToThumb, false, seed);
     const QTransform templateToThumb =
         mapTriangle(style.p1, style.p2, style.p3, eyeToThumb.map(eye::outer),
                     eyeToThumb.map(eye::inner), eyeToThumb.map(eye::upperTop));
@@ -358,6 +359,7 @@ QImage eyeShadowThumbnail(const QImage& tmpl, const EyeShadowStyleRow& style,
         p.fillPath(eye::opening(0.015), Qt::black);
     }
     blendMakeUp(scene, layer);
+    paintNaturalLashesOver(scene, eyeToThumb, seed);
     return scene;
 }
 

@@ -321,6 +321,13 @@ QImage paintEyeScene(QSize size, const QTransform& eyeToImage, bool naturalLashe
     return img;
 }
 
+void paintNaturalLashesOver(QImage& scene, const QTransform& eyeToImage, uint32_t seed) {
+    QPainter p(&scene);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setTransform(eyeToImage);
+    paintNaturalLashes(p, seed + 13);
+}
+
 QTransform thumbnailEye(QSize size, double eyeWidth) {
     QTransform t;
     t.translate(size.width() * 0.5 - eyeWidth * 0.5, size.height() * 0.64);

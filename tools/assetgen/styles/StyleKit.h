@@ -92,6 +92,10 @@ QPointF lowerNormal(double x);
 // few natural lashes) into a picture of `size`, with `eyeToImage` mapping eye
 // units to its pixels. Returns an opaque ARGB32 picture.
 QImage paintEyeScene(QSize size, const QTransform& eyeToImage, bool naturalLashes, uint32_t seed);
+// The natural lashes that paintEyeScene(…, true, seed) would draw, painted
+// over `scene` afterwards: lashes stand in front of the lid, so make-up
+// blended onto the lid must not tint them.
+void paintNaturalLashesOver(QImage& scene, const QTransform& eyeToImage, uint32_t seed);
 
 // The eye-units-to-pixels map of a style thumbnail of `size`: a slightly
 // tilted eye `eyeWidth` pixels wide, centred, a little below the middle.
