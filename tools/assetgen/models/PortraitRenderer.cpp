@@ -532,7 +532,11 @@ class Renderer {
                 const float pore = valueNoise(p.x * 0.95f, p.y * 0.95f, l_.seed + 15);
                 const float blotch = fbm(p.x / 9, p.y / 9, l_.seed + 18, 2);
                 a = a * Rgb{1 + 0.02f * blotch, 1 + 0.03f * blotch, 1 + 0.035f * blotch};
-                a = a * (1 + 0.045f * fine) * (1 - 0.07f * smoothstep(0.55f, 0.9f, pore));
+                // Pores read as a fine stipple of slightly darker dots, a little
+                // coarser on the nose and cheeks than on the forehead.
+                const float grainy = 0.5f * (latticeValue(x, y, l_.seed + 23) - 0.5f);
+                a = a * (1 + 0.055f * fine + 0.035f * grainy) *
+                    (1 - 0.11f * smoothstep(0.55f, 0.9f, pore));
                 // Redder cheeks, nose and chin; warmer lids; slightly darker jaw.
                 float red = 0;
                 for (const EyeFrame& e : f_.eyes) {
@@ -712,6 +716,21 @@ class Renderer {
                                                     fh.y * fh.y / (2 * 0.005f * L * L));
                     const V2 tip = p - f_.noseTip;
                     oil += 1.2f * nose + 0.9f * forehead + 1.2f * gauss(tip.dot(tip), 0.14f * ew_);
+                    // The cheekbones take a broad sheen too.
+                    for (const EyeFrame& e : f_.eyes) {
+                        const V2 outward = e.innerIsRight ? e.axis * -1.0f : e.axis;
+                        const V2 c =
+                            p - (e.centre + e.normal * (1.0f * ew_) + outward * (0.35f * ew_));
+                        oil += 0.7f * gauss(c.dot(c), 0.6f * ew_);
+                    }
+                }
+                // Faint red patches of small vessels here and there over the
+                // cheeks and chin: skin is never one even colour.
+                {
+                    const float patch =
+                        smoothstep(0.25f, 0.75f, fbm(p.x / 7, p.y / 7, l_.seed + 22, 2));
+                    const float area = smoothstep(f_.eyeMid.y, f_.noseTip.y, p.y);
+                    a = mix(a, a * Rgb{1.04f, 0.94f, 0.94f}, patch * area * (0.25f + l_.rosiness));
                 }
                 albedo_.set(x, y, a);
                 oil_.v[i] = oil;
@@ -1010,9 +1029,16 @@ class Renderer {
                 mask.v[i] = 1;
                 const float nh = std::max(0.0f, n.dot(HALF_KEY));
                 const float fres = 0.04f + 0.96f * std::pow(1 - std::max(0.0f, n.z), 5.0f);
+                // A broad soft sheen and a tighter one, broken up by the pores
+                // and fine lines the way oil on skin is.
+                const V2 pp = pixel(x, y);
+                const float breakup =
+                    0.45f + 1.1f * valueNoise(pp.x * 0.85f, pp.y * 0.85f, l_.seed + 9) *
+                                (0.6f + 0.4f * valueNoise(pp.x * 0.3f, pp.y * 0.3f, l_.seed + 10));
                 specular.v[i] = oil_.v[i] * sh *
-                                (0.07f * std::pow(nh, 9.0f) + 0.1f * std::pow(nh, 40.0f)) *
-                                (0.6f + 2.0f * fres) * ao;
+                                (0.035f * std::pow(nh, 3.0f) + 0.07f * std::pow(nh, 12.0f) +
+                                 0.06f * std::pow(nh, 40.0f) * breakup) *
+                                (0.6f + 2.0f * fres) * ao * (0.75f + 0.25f * breakup);
             }
         });
         // Light diffusing under the skin: red travels furthest.
@@ -1798,7 +1824,11 @@ class Renderer {
         for (int y = 0; y < h_; ++y) {
             auto* line = reinterpret_cast<QRgb*>(photo.scanLine(y));
             for (int x = 0; x < w_; ++x) {
-                const float g = (latticeValue(x, y, l_.seed + 91) - 0.5f) * 4.0f;
+                // Sensor noise: roughly Gaussian (the sum of two uniforms),
+                // the same over skin and backdrop.
+                const float g =
+                    (latticeValue(x, y, l_.seed + 91) + latticeValue(x, y, l_.seed + 92) - 1.0f) *
+                    5.0f;
                 const QRgb c = line[x];
                 line[x] =
                     qRgb(std::clamp(qRed(c) + static_cast<int>(std::lround(g)), 0, 255),
