@@ -232,7 +232,8 @@ FaceLayout makeFaceLayout(int modelRow, int width, int height) {
         const float out = leftSide ? -1.0f : 1.0f;
         f.earCentre[static_cast<std::size_t>(s)] = {x + out * 0.3f * f.earHalfWidth, earY};
     }
-    f.neckHalfWidth = 0.27f * f.faceWidth;
+    // A neck about two thirds as wide as the cheeks, a little narrower than the jaw.
+    f.neckHalfWidth = 0.33f * f.faceWidth;
     f.neckBaseY = F[4].y + 0.2f * f.faceLength;
     return f;
 }
