@@ -33,12 +33,12 @@ const V3 FILL = V3{0.78f, -0.08f, 0.62f}.normalized();
 const V3 VIEW{0, 0, 1};
 const V3 HALF_KEY = (KEY + VIEW).normalized();
 const Rgb KEY_COLOUR{1.12f, 1.05f, 0.96f};
-const Rgb FILL_COLOUR{0.13f, 0.115f, 0.1f};
+const Rgb FILL_COLOUR{0.1f, 0.088f, 0.076f};
 const Rgb SKY_COLOUR{0.085f, 0.078f, 0.074f};
 
 // How much more steeply the head's overall round turns for the light than
 // its height field does.
-constexpr float FORM_BOOST = 0.8f;
+constexpr float FORM_BOOST = 1.6f;
 
 float wrapDiffuse(float nl, float wrap) {
     return clamp01((nl + wrap) / (1 + wrap));
@@ -990,6 +990,38 @@ class Renderer {
         return a * irr * contact;
     }
 
+    // The eyes sit in soft hollows under the brow ridge: deepest between the
+    // inner corner and the bridge of the nose, and in a crescent under the
+    // lower lid. The brow ridge and the lids hide part of the studio from
+    // them. 1 = unshaded.
+    float eyeSocketShade(V2 p) const {
+        float shade = 0;
+        for (const EyeFrame& e : f_.eyes) {
+            const V2 inward = e.innerIsRight ? e.axis : e.axis * -1.0f;
+            {
+                const V2 d = p - (e.centre + inward * (0.42f * ew_) - e.normal * (0.22f * ew_));
+                const float ax = d.dot(e.axis), ny = d.dot(e.normal);
+                shade += 0.32f * std::exp(-ax * ax / (2 * 0.07f * ew_ * ew_) -
+                                         ny * ny / (2 * 0.05f * ew_ * ew_));
+            }
+            {
+                const V2 d = p - (e.centre - e.normal * (0.1f * ew_));
+                const float ax = d.dot(e.axis), ny = d.dot(e.normal);
+                shade += 0.16f * std::exp(-ax * ax / (2 * 0.3f * ew_ * ew_) -
+                                         ny * ny / (2 * 0.08f * ew_ * ew_));
+            }
+            float t, v;
+            e.toLocal(p, t, v);
+            if (t > -0.1f && t < 1.1f) {
+                const float tc = std::clamp(t, 0.0f, 1.0f);
+                const float dl = v - (e.lowerLid(tc) + 0.22f * ew_);
+                const float win = std::sin(PI * std::clamp((t + 0.1f) / 1.2f, 0.0f, 1.0f));
+                shade += 0.2f * win * std::exp(-dl * dl / (2 * 0.012f * ew_ * ew_));
+            }
+        }
+        return 1 - std::min(shade, 0.4f);
+    }
+
     // ------------------------------------------------------------- head skin
     void shadeHead() {
         RgbPlane irr(w_, h_);
@@ -1003,9 +1035,9 @@ class Renderer {
                 const float sh = shadow_.v[i];
                 const float ao = occlusion_.v[i];
                 const float nl = n.dot(KEY);
-                Rgb e{KEY_COLOUR.r * wrapDiffuse(nl, 0.38f) * mixf(sh, 1.0f, 0.15f),
-                      KEY_COLOUR.g * wrapDiffuse(nl, 0.2f) * sh,
-                      KEY_COLOUR.b * wrapDiffuse(nl, 0.14f) * sh};
+                Rgb e{KEY_COLOUR.r * wrapDiffuse(nl, 0.32f) * mixf(sh, 1.0f, 0.15f),
+                      KEY_COLOUR.g * wrapDiffuse(nl, 0.13f) * sh,
+                      KEY_COLOUR.b * wrapDiffuse(nl, 0.08f) * sh};
                 e += FILL_COLOUR * wrapDiffuse(n.dot(FILL), 0.25f) * ao;
                 e += SKY_COLOUR * ao * (0.7f + 0.3f * n.z);
                 e += Rgb{0.035f, 0.022f, 0.016f} * clamp01(n.y) * ao;  // warm bounce from below
@@ -1013,14 +1045,14 @@ class Renderer {
                 // through it: the shadow side stays warm and saturated rather
                 // than turning grey.
                 const float away = 1 - wrapDiffuse(nl, 0.1f);
-                e += Rgb{0.1f, 0.035f, 0.012f} * away * ao;
+                e += Rgb{0.12f, 0.045f, 0.015f} * away * ao;
                 // A faint rim light from behind on the right separates the cheek from the backdrop.
                 const float earZone =
                     smoothstep(f_.earHalfHeight * 1.1f, f_.earHalfHeight * 0.8f,
                                std::abs(static_cast<float>(y) - f_.earCentre[1].y));
                 e += Rgb{0.22f, 0.22f, 0.23f} * (1 - earZone) *
                      (smoothstep(0.45f, 0.05f, n.z) * clamp01(n.x * 0.9f - n.y * 0.3f));
-                e = e * (0.6f + 0.4f * ao);
+                e = e * (0.6f + 0.4f * ao) * eyeSocketShade(pixel(x, y));
                 // The underside of the jaw faces the neck, which hides it from
                 // the studio: it stays dark rather than glowing at the edge.
                 if (static_cast<float>(y) > f_.mouthCentre.y)
