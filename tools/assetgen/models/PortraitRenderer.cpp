@@ -90,6 +90,7 @@ class Renderer {
     Plane hairAlpha_;
     RgbPlane hairColour_;
     Plane earMask_;
+    Plane skinLight_;  // luminance of the light reaching the head's skin
 
     // Runs body(y) for every row, spread over a few threads; the bodies only
     // write their own row's pixels.
@@ -232,8 +233,16 @@ class Renderer {
         return h;
     }
 
+    // The features' relief at p, where u is p's distance from the head's
+    // centre over the face outline's. Past the outline it fades out slowly,
+    // under the hair, so that no step in the height shows as a line where the
+    // hair thins at the temples.
     float featureHeight(V2 p, float u) const {
-        if (u > 1.05f) return 0;
+        if (u > 1.35f) return 0;
+        return featureRelief(p) * smoothstep(1.35f, 1.1f, u);
+    }
+
+    float featureRelief(V2 p) const {
         float h = 0;
         const float L = f_.faceLength;
         for (int k = 0; k < 2; ++k) {
@@ -1002,13 +1011,13 @@ class Renderer {
                 const V2 d = p - (e.centre + inward * (0.42f * ew_) - e.normal * (0.22f * ew_));
                 const float ax = d.dot(e.axis), ny = d.dot(e.normal);
                 shade += 0.32f * std::exp(-ax * ax / (2 * 0.07f * ew_ * ew_) -
-                                         ny * ny / (2 * 0.05f * ew_ * ew_));
+                                          ny * ny / (2 * 0.05f * ew_ * ew_));
             }
             {
                 const V2 d = p - (e.centre - e.normal * (0.1f * ew_));
                 const float ax = d.dot(e.axis), ny = d.dot(e.normal);
                 shade += 0.16f * std::exp(-ax * ax / (2 * 0.3f * ew_ * ew_) -
-                                         ny * ny / (2 * 0.08f * ew_ * ew_));
+                                          ny * ny / (2 * 0.08f * ew_ * ew_));
             }
             float t, v;
             e.toLocal(p, t, v);
@@ -1050,7 +1059,7 @@ class Renderer {
                 const float earZone =
                     smoothstep(f_.earHalfHeight * 1.1f, f_.earHalfHeight * 0.8f,
                                std::abs(static_cast<float>(y) - f_.earCentre[1].y));
-                e += Rgb{0.22f, 0.22f, 0.23f} * (1 - earZone) *
+                e += Rgb{0.13f, 0.13f, 0.14f} * (1 - earZone) *
                      (smoothstep(0.45f, 0.05f, n.z) * clamp01(n.x * 0.9f - n.y * 0.3f));
                 e = e * (0.6f + 0.4f * ao) * eyeSocketShade(pixel(x, y));
                 // The underside of the jaw faces the neck, which hides it from
@@ -1086,6 +1095,9 @@ class Renderer {
                 if (m.v[i] > 0) chans[c]->v[i] = weighted.v[i] / std::max(wm.v[i], 1e-4f);
             }
         }
+        skinLight_ = Plane(w_, h_);
+        for (std::size_t i = 0; i < skinLight_.v.size(); ++i)
+            skinLight_.v[i] = 0.3f * irr.r.v[i] + 0.59f * irr.g.v[i] + 0.11f * irr.b.v[i];
         forEachRow([&](int y) {
             for (int x = 0; x < w_; ++x) {
                 const std::size_t i = idx(x, y);
@@ -1099,7 +1111,20 @@ class Renderer {
     }
 
     // ------------------------------------------------------------------ eyes
+    // The light on the skin round an eye: its corners and above and below it.
+    float lightAroundEye(const EyeFrame& e) const {
+        float sum = 0;
+        for (const V2 q : {e.left - e.axis * (0.15f * ew_), e.right + e.axis * (0.15f * ew_),
+                           e.centre - e.normal * (0.4f * ew_), e.centre + e.normal * (0.45f * ew_)})
+            sum += skinLight_.sample(q.x, q.y);
+        return 0.25f * sum;
+    }
+
     void shadeEyes() {
+        // The eye on the shadow side lies in the same light as its skin: its
+        // white is not lit as brightly as the near eye's.
+        const float nearLight =
+            std::max({lightAroundEye(f_.eyes[0]), lightAroundEye(f_.eyes[1]), 1e-3f});
         for (int k = 0; k < 2; ++k) {
             const EyeFrame& e = f_.eyes[static_cast<std::size_t>(k)];
             const int x0 = static_cast<int>(std::min(e.left.x, e.right.x) - 4),
@@ -1109,6 +1134,7 @@ class Renderer {
             const float ri = e.irisRadius;
             const V2 lightDir = V2{KEY.x, KEY.y}.normalized();
             const std::uint32_t seed = l_.seed + 100 + static_cast<std::uint32_t>(k) * 7;
+            const float eyeLight = std::clamp(lightAroundEye(e) / nearLight, 0.4f, 1.0f);
             for (int y = std::max(0, y0); y <= std::min(h_ - 1, y1); ++y) {
                 for (int x = std::max(0, x0); x <= std::min(w_ - 1, x1); ++x) {
                     const V2 p = pixel(x, y);
@@ -1170,6 +1196,7 @@ class Renderer {
                     col = col * (0.16f + 0.84f * lidShade);
                     col = col * (0.82f + 0.18f * smoothstep(0.0f, 0.25f * opening, dLo));
                     // Moist rim along the lower lid.
+                    col = col * eyeLight;
                     const float rim = smoothstep(1.6f * sc_, 0.3f, dLo) *
                                       smoothstep(0.05f, 0.2f, std::min(t, 1 - t));
                     col = mix(col, srgb(206, 140, 130) * 0.85f, rim * 0.7f);
@@ -1391,7 +1418,7 @@ class Renderer {
                 const float rootShade =
                     smoothstep(-12.0f * sc_, 3.0f * sc_, ff + lineNoise + templeHair(p)) * outer *
                     bottom;
-                if (rootShade > 0) colour_.set(x, y, colour_.at(x, y) * (1 - 0.3f * rootShade));
+                if (rootShade > 0) colour_.set(x, y, colour_.at(x, y) * (1 - 0.16f * rootShade));
                 float alpha = outer * hairline * bottom * (1 - earMask_.v[idx(x, y)]);
                 if (alpha <= 0) continue;
                 if (!coily && hairline < 1) {
