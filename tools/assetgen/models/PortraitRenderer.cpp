@@ -84,8 +84,8 @@ class Renderer {
     float s_, sc_, ew_ = 1;
 
     PolygonField faceField_, upperLipField_, lowerLipField_, openingField_;
-    Plane headH_, headBaseH_, headCov_, neckH_, neckCov_, combinedH_, pores_, shadow_, occlusion_,
-        oil_;
+    Plane headH_, headBaseH_, headFormH_, headCov_, neckH_, neckCov_, combinedH_, pores_, shadow_,
+        occlusion_, oil_;
     RgbPlane albedo_, colour_;
     Plane hairAlpha_;
     RgbPlane hairColour_;
@@ -378,7 +378,12 @@ class Renderer {
             if (lower > 0) {
                 const float d = -faceField_.at(static_cast<int>(p.x), static_cast<int>(p.y));
                 const float dd = d - 0.05f * s_;
-                h += 0.018f * s_ * lower * std::exp(-dd * dd / (2 * 0.03f * 0.03f * s_ * s_));
+                // The distance to the outline creases along the chin's middle,
+                // where its nearest point jumps from one side to the other; the
+                // chin's own round takes over there.
+                const float sides = smoothstep(0.04f * s_, 0.2f * s_, std::abs(p.x - f_.chin.x));
+                h += 0.018f * s_ * lower * sides *
+                     std::exp(-dd * dd / (2 * 0.03f * 0.03f * s_ * s_));
             }
         }
         {  // forehead fullness and soft temples
@@ -433,7 +438,11 @@ class Renderer {
                 const std::size_t i = idx(x, y);
                 headCov_.v[i] = smoothstep(-1.4f, 1.6f, (1 - u) * rf);
                 if (u < 1.08f) {
-                    const float base = u < 1 ? Z * std::pow(1 - std::pow(u, 2.2f), 1 / 2.2f) : 0.0f;
+                    // The lower face is flatter across its front than a
+                    // round (the chin, the lips' muzzle), turning only
+                    // towards the jaw: else the narrow chin would ridge.
+                    const float ex = 2.2f + 1.3f * smoothstep(f_.noseTip.y, f_.mouthCentre.y, p.y);
+                    const float base = u < 1 ? Z * std::pow(1 - std::pow(u, ex), 1 / ex) : 0.0f;
                     headH_.v[i] = base + featureHeight(p, uf);
                     headBaseH_.v[i] = base;
                 }
@@ -456,7 +465,21 @@ class Renderer {
         });
         // Only the broad round is steepened for the light: blurred, it keeps
         // no trace of the outline's corners (the chin's point).
-        gaussianBlur(headBaseH_, 9.0f * sc_);
+        headFormH_ = headBaseH_;
+        gaussianBlur(headFormH_, 9.0f * sc_);
+        // Below the nose the outline's point at the chin would crease the
+        // round down the middle into a ridge that the low key light shades on
+        // one side: there the head takes the smoothed round instead.
+        forEachRow([&](int y) {
+            const float smooth = smoothstep(f_.noseTip.y, f_.mouthCentre.y, static_cast<float>(y));
+            if (smooth <= 0) return;
+            for (int x = 0; x < w_; ++x) {
+                const std::size_t i = idx(x, y);
+                if (headH_.v[i] == 0) continue;
+                headH_.v[i] += smooth * (headFormH_.v[i] - headBaseH_.v[i]);
+                if (headCov_.v[i] >= 0.5f) combinedH_.v[i] = headH_.v[i];
+            }
+        });
     }
 
     // ------------------------------------------------- shadow and occlusion
@@ -477,14 +500,14 @@ class Renderer {
                         q.y >= static_cast<float>(h_))
                         break;
                     const float diff = h0 + t * rise - combinedH_.sample(q.x, q.y);
-                    res = std::min(res, diff / (0.16f * t + 1.2f));
+                    res = std::min(res, diff / (0.22f * t + 2.0f));
                     if (res < -0.5f) break;
                     t += t < 12 ? 1.0f : 2.0f;
                 }
                 shadow_.v[i] = smoothstep(-0.6f, 1.0f, res);
             }
         });
-        gaussianBlur(shadow_, 1.3f * sc_);
+        gaussianBlur(shadow_, 2.2f * sc_);
 
         occlusion_ = Plane(w_, h_, 1);
         Plane nearBlur = combinedH_, farBlur = combinedH_;
@@ -504,19 +527,20 @@ class Renderer {
             yy = std::clamp(yy, 0, h_ - 1);
             return headH_.at(xx, yy) + pores_.at(xx, yy);
         };
-        auto base = [&](int xx, int yy) {
-            return headBaseH_.at(std::clamp(xx, 0, w_ - 1), std::clamp(yy, 0, h_ - 1));
+        auto form = [&](int xx, int yy) {
+            return headFormH_.at(std::clamp(xx, 0, w_ - 1), std::clamp(yy, 0, h_ - 1));
         };
         // The head's overall round is steepened for the light: a face is
         // deeper from front to side than its outline alone suggests, and it is
         // this broad turn that gives a side-lit face its terminator.
         // Towards the narrow chin the outline's round is already steep enough.
-        const float boost =
-            FORM_BOOST * (1 - 0.75f * smoothstep(f_.noseTip.y, f_.chin.y, static_cast<float>(y)));
-        const float dx = 0.5f * (hgt(x + 1, y) - hgt(x - 1, y)) +
-                         boost * 0.5f * (base(x + 1, y) - base(x - 1, y));
-        const float dy = 0.5f * (hgt(x, y + 1) - hgt(x, y - 1)) +
-                         boost * 0.5f * (base(x, y + 1) - base(x, y - 1));
+        const float lower = smoothstep(f_.noseTip.y, f_.chin.y, static_cast<float>(y));
+        const float boost = FORM_BOOST * (1 - 0.9f * lower);
+        auto slope = [&](int x0, int y0, int x1, int y1) {
+            return 0.5f * (hgt(x1, y1) - hgt(x0, y0) + boost * (form(x1, y1) - form(x0, y0)));
+        };
+        const float dx = slope(x - 1, y, x + 1, y);
+        const float dy = slope(x, y - 1, x, y + 1);
         return V3{-dx, -dy, 1}.normalized();
     }
 
@@ -795,7 +819,7 @@ class Renderer {
                     // The collar's edge hides the sky from the skin just above it.
                     const float above = top - p.y;
                     if (above > 0 && ax < collarHalfWidthAt(p.y))
-                        c = c * (1 - 0.35f * smoothstep(7.0f * sc_, 0.0f, above));
+                        c = c * (1 - 0.35f * bodyCov * smoothstep(7.0f * sc_, 0.0f, above));
                     c = mix(c, collar, cov);
                 }
                 colour_.set(x, y, c);
@@ -869,7 +893,7 @@ class Renderer {
         irr = irr * (0.55f + 0.45f * ao);
         // Where the neck turns away towards its silhouette it sees less of the
         // studio and more of its own shadowed side.
-        irr = irr * (0.7f + 0.3f * smoothstep(0.05f, 0.5f, n.z));
+        irr = irr * (0.58f + 0.42f * smoothstep(0.05f, 0.6f, n.z));
         // Right under the jaw's edge the jaw's own underside hides the neck
         // from most of the light: a soft dark band that shapes the jaw line.
         if (p.y > f_.mouthCentre.y) {
