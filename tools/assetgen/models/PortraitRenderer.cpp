@@ -29,7 +29,7 @@ struct V3 {
 // Studio lighting: a soft key light from the photo's upper left, a cooler
 // fill from the right and a dim sky ambient.
 const V3 KEY = V3{-0.66f, -0.42f, 0.62f}.normalized();
-const V3 FILL = V3{0.78f, -0.08f, 0.62f}.normalized();
+const V3 FILL = V3{0.35f, -0.05f, 0.94f}.normalized();
 const V3 VIEW{0, 0, 1};
 const V3 HALF_KEY = (KEY + VIEW).normalized();
 const Rgb KEY_COLOUR{1.12f, 1.05f, 0.96f};
@@ -388,9 +388,6 @@ class Renderer {
         }
         {  // forehead fullness and soft temples
             const float browY = 0.5f * (f_.eyeDots[6].y + f_.eyeDots[13].y);
-            // Above the brows the forehead curves back towards its sides.
-            const float side = (p.x - f_.face[0].x) / (0.5f * s_);
-            h -= 0.05f * s_ * side * side * smoothstep(browY + 0.02f * L, browY - 0.12f * L, p.y);
             const V2 d = p - V2{f_.face[0].x, mixf(f_.face[0].y, browY, 0.45f)};
             h += 0.02f * s_ *
                  std::exp(-d.x * d.x / (2 * 0.12f * s_ * s_) - d.y * d.y / (2 * 0.04f * L * L));
@@ -398,10 +395,21 @@ class Renderer {
                 const V2 c = lerp(f_.face[static_cast<std::size_t>(k)],
                                   f_.eyes[k == 7 ? 0 : 1].centre, 0.3f);
                 const V2 e = p - c;
-                h -= 0.028f * s_ * gauss(e.dot(e), 0.11f * s_);
+                h -= 0.012f * s_ * gauss(e.dot(e), 0.11f * s_);
             }
         }
         return h;
+    }
+
+    // Above the brows the forehead curves back towards its sides, easing out
+    // over the temples and the outer eye sockets into the cheeks. It belongs
+    // to the head's broad round, not to the features: it carries on under
+    // the hair instead of fading back up past the outline.
+    float foreheadRecede(V2 p) const {
+        const float browY = 0.5f * (f_.eyeDots[6].y + f_.eyeDots[13].y);
+        const float L = f_.faceLength;
+        const float side = (p.x - f_.face[0].x) / (0.5f * s_);
+        return -0.05f * s_ * side * side * smoothstep(browY + 0.22f * L, browY - 0.1f * L, p.y);
     }
 
     void buildHeights() {
@@ -443,8 +451,9 @@ class Renderer {
                     // towards the jaw: else the narrow chin would ridge.
                     const float ex = 2.2f + 1.3f * smoothstep(f_.noseTip.y, f_.mouthCentre.y, p.y);
                     const float base = u < 1 ? Z * std::pow(1 - std::pow(u, ex), 1 / ex) : 0.0f;
-                    headH_.v[i] = base + featureHeight(p, uf);
-                    headBaseH_.v[i] = base;
+                    const float round = base > 0 ? base + foreheadRecede(p) : 0.0f;
+                    headH_.v[i] = round + featureHeight(p, uf);
+                    headBaseH_.v[i] = round;
                 }
                 const float dBody = bodyDistance(p);
                 if (dBody < 2) {
@@ -1077,13 +1086,16 @@ class Renderer {
                 // Past the terminator skin is lit by light that has travelled
                 // through it: the shadow side stays warm and saturated rather
                 // than turning grey.
-                const float away = 1 - wrapDiffuse(nl, 0.1f);
-                e += Rgb{0.12f, 0.045f, 0.015f} * away * ao;
+                // Strongest just past the terminator, it fades only a little
+                // deeper into the shadow.
+                const float away =
+                    smoothstep(0.4f, -0.2f, nl) * (1 - 0.2f * smoothstep(-0.2f, -0.7f, nl));
+                e += Rgb{0.095f, 0.04f, 0.016f} * away * ao;
                 // A faint rim light from behind on the right separates the cheek from the backdrop.
                 const float earZone =
                     smoothstep(f_.earHalfHeight * 1.1f, f_.earHalfHeight * 0.8f,
                                std::abs(static_cast<float>(y) - f_.earCentre[1].y));
-                e += Rgb{0.13f, 0.13f, 0.14f} * (1 - earZone) *
+                e += Rgb{0.08f, 0.08f, 0.085f} * (1 - earZone) *
                      (smoothstep(0.45f, 0.05f, n.z) * clamp01(n.x * 0.9f - n.y * 0.3f));
                 e = e * (0.6f + 0.4f * ao) * eyeSocketShade(pixel(x, y));
                 // The underside of the jaw faces the neck, which hides it from
