@@ -26,8 +26,8 @@ struct V3 {
     }
 };
 
-// Studio lighting: a soft key light from the photo's upper left, a cooler
-// fill from the right and a dim sky ambient.
+// Studio lighting: a soft key light from the photo's upper left, a dim fill
+// from beside the camera on the right and a dim sky ambient.
 const V3 KEY = V3{-0.66f, -0.42f, 0.62f}.normalized();
 const V3 FILL = V3{0.35f, -0.05f, 0.94f}.normalized();
 const V3 VIEW{0, 0, 1};
@@ -1190,7 +1190,7 @@ class Renderer {
                     const V3 nb =
                         V3{bx, by, std::sqrt(std::max(0.05f, 1 - bx * bx - by * by))}.normalized();
                     Rgb sclera =
-                        srgb(206, 196, 190) * (0.45f + 0.55f * wrapDiffuse(nb.dot(KEY), 0.4f));
+                        srgb(192, 182, 176) * (0.42f + 0.58f * wrapDiffuse(nb.dot(KEY), 0.4f));
                     const float inner = e.innerIsRight ? 1 - t : t;
                     const float cornerFade = smoothstep(0.0f, 0.28f, std::min(t, 1 - t));
                     sclera = sclera * (0.62f + 0.38f * cornerFade);
@@ -1354,7 +1354,11 @@ class Renderer {
         const float up = std::max(0.0f, -std::sin(angle));
         const float thick = l_.hairTexture == HairTexture::Coily ? s_ * (0.065f + 0.035f * up)
                                                                  : s_ * (0.055f + 0.02f * up);
-        return f_.headRadiusAt(angle) + thick;
+        // Hair never lies in a perfectly even shell: it bulges a little in
+        // locks round the head (noise on the unit circle, so without a seam).
+        const float locks =
+            fbm(3.0f * std::cos(angle) + 7.0f, 3.0f * std::sin(angle) + 7.0f, l_.seed + 64, 3);
+        return f_.headRadiusAt(angle) + thick * (1 + 0.35f * locks);
     }
 
     // The row down to which the hair lies over the ears (photo pixels).
