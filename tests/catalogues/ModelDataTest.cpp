@@ -260,6 +260,37 @@ TEST_P(ModelPhotoTest, CheeksForeheadAndChinPassTheSkinTest) {
     }
 }
 
+TEST_P(ModelPhotoTest, KeyLightFromTheLeftModelsTheFace) {
+    // A studio key from the photo's left: the far cheek lies clearly in
+    // shade (while still passing the skin test above), not evenly lit.
+    const Colour nearCheek = at(img(), cheekBelow(0));
+    const Colour farCheek = at(img(), cheekBelow(7));
+    EXPECT_GT(nearCheek.luma(), 1.4 * farCheek.luma());
+}
+
+TEST_P(ModelPhotoTest, BackdropCarriesTheCamerasGrain) {
+    // Skin and backdrop share one camera: even the smooth backdrop in the
+    // top-left corner shows sensor grain, the luma's spread about its 3 x 3
+    // local mean.
+    auto luma = [&](int x, int y) {
+        const QRgb c = img().pixel(x, y);
+        return 0.299 * qRed(c) + 0.587 * qGreen(c) + 0.114 * qBlue(c);
+    };
+    double sum = 0;
+    int n = 0;
+    for (int y = 30; y < 70; ++y) {
+        for (int x = 30; x < 70; ++x) {
+            double local = 0;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) local += luma(x + dx, y + dy);
+            const double d = luma(x, y) - local / 9;
+            sum += d * d;
+            ++n;
+        }
+    }
+    EXPECT_GT(std::sqrt(sum / n), 1.0);
+}
+
 TEST_P(ModelPhotoTest, JawAndHairlineSeparateSkinFromWhatSurroundsIt) {
     const QPointF centre = mid(face()[6], face()[2]);
     for (int i : {3, 5}) {
