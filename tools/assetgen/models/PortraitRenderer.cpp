@@ -1428,7 +1428,11 @@ class Renderer {
                 const float lineNoise =
                     fbm(p.x * 0.05f, p.y * 0.05f, l_.seed + 58, 2) * 2.5f * sc_ +
                     (fbm(p.x * 0.18f, p.y * 0.18f, l_.seed + 52, 3)) * 2.5f * sc_ +
-                    (valueNoise(p.x * 0.9f, p.y * 0.9f, l_.seed + 53) - 0.5f) * 2.0f;
+                    (valueNoise(p.x * 0.9f, p.y * 0.9f, l_.seed + 53) - 0.5f) * 2.0f +
+                    // Away from its middle the hairline wanders in shallow
+                    // bays and points instead of running as one smooth curve.
+                    fbm(p.x * 0.03f, p.y * 0.03f, l_.seed + 66, 2) * 6.0f * sc_ *
+                        smoothstep(0.12f, 0.4f, std::abs(p.x - f_.face[0].x) / (0.5f * s_));
                 // Towards the temples the hairline thins out over a wider band
                 // and in patches instead of ending along a line.
                 const float temple = templeness(p);
