@@ -847,7 +847,7 @@ class Renderer {
         const V2 d = q - f_.centre;
         const float r = d.length();
         const float rf = f_.outlineRadiusAt(std::atan2(d.y, d.x));
-        const float soft = 0.05f * s_ + 0.2f * below;
+        const float soft = 0.07f * s_ + 0.3f * below;
         return smoothstep(-soft, soft, r - rf);
     }
 
@@ -1306,7 +1306,7 @@ class Renderer {
             t = mix(t, srgb(170, 172, 178) * 0.85f, edge * 0.4f);  // translucent biting edge
             t = t * (1 - 0.82f * depth);
             t = t * (0.35f + 0.65f * smoothstep(yTop, yTop + 4.0f * sc_, py));  // under the lip
-            t = t * (0.88f + 0.24f * clamp01(0.5f - 0.5f * s));                 // lit from the left
+            t = t * (0.74f + 0.36f * clamp01(0.5f - 0.6f * s));                 // lit from the left
             col = mix(col, t, toothM);
         }
         // Lower teeth, mostly hidden and in shadow.
