@@ -140,6 +140,61 @@ TEST(AssetFiles, ShadowLiesOnTheLidAboveTheEye) {
     }
 }
 
+// The largest difference between horizontally or vertically neighbouring
+// pixels of `channel` (0 red .. 2 blue).
+int steepestStep(const QImage& img, int channel) {
+    auto value = [&](int x, int y) {
+        const QRgb px = img.pixel(x, y);
+        const int v[] = {qRed(px), qGreen(px), qBlue(px)};
+        return v[channel];
+    };
+    int steepest = 0;
+    for (int y = 0; y < img.height(); ++y) {
+        for (int x = 0; x < img.width(); ++x) {
+            if (x + 1 < img.width())
+                steepest = std::max(steepest, std::abs(value(x + 1, y) - value(x, y)));
+            if (y + 1 < img.height())
+                steepest = std::max(steepest, std::abs(value(x, y + 1) - value(x, y)));
+        }
+    }
+    return steepest;
+}
+
+// The largest value of any colour channel within `margin` pixels of the border.
+int peakOnBorder(const QImage& img, int margin) {
+    int peak = 0;
+    for (int y = 0; y < img.height(); ++y) {
+        for (int x = 0; x < img.width(); ++x) {
+            const bool border =
+                x < margin || y < margin || x >= img.width() - margin || y >= img.height() - margin;
+            if (!border) continue;
+            const QRgb px = img.pixel(x, y);
+            peak = std::max({peak, qRed(px), qGreen(px), qBlue(px)});
+        }
+    }
+    return peak;
+}
+
+TEST(AssetFiles, ShadowRegionsFeatherOutWithoutHardEdges) {
+    // Each channel is blended onto the skin as is, so a steep step anywhere
+    // shows as a cut edge of make-up. A region that fades over about ten
+    // pixels changes by about 40 between neighbours at its steepest; a cut
+    // (or a region clipped by the template's side) by well over 100.
+    const int kMaxStep = 48;
+    // A few clear pixels all round: nothing reaches the template's sides.
+    const int kClearMargin = 3;
+    const EyeData data;
+    for (size_t i = 0; i < data.eyeShadowStyle.size(); ++i) {
+        const std::string name = data.eyeShadowStyle[i].source.toStdString();
+        const QImage img =
+            loadAsset(data.eyeShadowStyle[i].source).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_FALSE(img.isNull()) << name;
+        for (int k = 0; k < 3; ++k)
+            EXPECT_LE(steepestStep(img, k), kMaxStep) << name << " channel " << k;
+        EXPECT_EQ(peakOnBorder(img, kClearMargin), 0) << name;
+    }
+}
+
 // Where the line through a and b meets the vertical x = side.
 double lineAt(QPoint a, QPoint b, double side) {
     return a.y() + (b.y() - a.y()) * (side - a.x()) / double(b.x() - a.x());

@@ -16,7 +16,17 @@
 namespace styles {
 namespace {
 
-using Field = std::function<double(double x, double y)>;
+// A point of the design in eye units, with its place in the lid's frame:
+// `s` the position along the lid (0 outer corner, 1 inner corner; beyond
+// them the lash line runs on into the skin) and `h` the height above the lash
+// line. Regions bounded in h follow the lid's curve; their ends are shaped by
+// letting their height shrink to nothing along the lid, so they end in soft
+// points rather than in cuts across it.
+struct LidPoint {
+    double x, y;
+    double s, h;
+};
+using Field = std::function<double(const LidPoint&)>;
 
 // The recipes' lid and crease heights are scaled by these, so that the
 // colour reaches the crease of an open eye (about a quarter of the eye's
@@ -24,117 +34,255 @@ using Field = std::function<double(double x, double y)>;
 constexpr double kLidScale = 1.2;
 constexpr double kCreaseScale = 1.15;
 
-// Height above the upper lid's lash line (eye units, > 0 above the lid).
-double aboveLid(double x, double y) {
-    return eye::upperLid(std::clamp(x, 0.0, 1.0)) - y;
+// The lash line the regions are shaped on: the upper lid rising gently out
+// of the corners rather than steeply (a steep rise would squeeze the
+// regions' fade at the lash line into a step there), running on up and
+// outwards past the outer corner and flat past the inner one. Near the
+// corners it lies a little inside the opening, which the layer keeps clear.
+double lashLine(double s) {
+    static const double k = std::log(0.5) / std::log(0.48);
+    if (s <= 0) return 0.32 * s;
+    if (s >= 1) return 0.0;
+    return -0.265 * std::pow(std::sin(M_PI * std::pow(s, k)), 1.15);
 }
+
+// The position along the lash line by its length rather than by x: 0 at the
+// outer and 1 at the inner corner. Where the lid rises steeply out of a
+// corner x hardly changes, so tapers measured in x would end in a steep edge
+// there; measured along the line they follow the lid's curve.
+class AlongLid {
+  public:
+    AlongLid() {
+        double length = 0;
+        for (int i = 0; i < kSamples; ++i) {
+            const double x = xAt(i);
+            if (i > 0) length += std::hypot(x - xAt(i - 1), lashLine(x) - lashLine(xAt(i - 1)));
+            length_[i] = length;
+        }
+        const double atOuter = lengthAt(0.0), atInner = lengthAt(1.0);
+        for (double& l : length_) l = (l - atOuter) / (atInner - atOuter);
+    }
+    double operator()(double x) const { return lengthAt(x); }
+
+  private:
+    static constexpr int kSamples = 4096;
+    static constexpr double kFrom = -2.0, kTo = 3.0;
+    static double xAt(int i) { return kFrom + (kTo - kFrom) * i / (kSamples - 1); }
+    double lengthAt(double x) const {
+        const double f = std::clamp((x - kFrom) / (kTo - kFrom) * (kSamples - 1), 0.0,
+                                    double(kSamples - 1) - 1e-9);
+        const int i = int(f);
+        return mix(length_[i], length_[i + 1], f - i);
+    }
+    double length_[kSamples];
+};
+
+// A design point in the lid's frame.
+LidPoint lidPoint(double x, double y) {
+    static const AlongLid along;
+    // Heights are measured across the line rather than straight up, so a
+    // band is as wide where the lid rises as on its top.
+    constexpr double kReach = 0.06;
+    const double slope = (lashLine(x + kReach) - lashLine(x - kReach)) / (2 * kReach);
+    return {x, y, along(x), (lashLine(x) - y) / std::sqrt(1 + slope * slope)};
+}
+
+// How far inside its reach [from, to] along the lid (in AlongLid units) a
+// region is. At a natural end the region's height shrinks over `taper` with a
+// rounded profile, so its outline comes down to meet the lash line in a soft
+// point; its strength fades only over the last part of that, so the tip
+// dissolves instead of ending in a line across the lid. An end inside the lid
+// is a seam where the region meets its neighbour: there both blend over a
+// short stretch at full height.
+struct Reach {
+    double from = -0.1, to = 1.0;
+    bool seamFrom = false, seamTo = false;
+    static double rounded(double u) { return std::pow(std::sin(M_PI / 2 * clamp01(u)), 1.5); }
+    // The region's height factor, 1 in its body.
+    double height(double s, double taper) const {
+        const double in = seamFrom ? 1 : rounded((s - from) / taper);
+        const double out = seamTo ? 1 : rounded((to - s) / taper);
+        return in * out;
+    }
+    // The region's strength along the lid.
+    double strength(double s, double taper) const {
+        constexpr double kSeam = 0.05;
+        const double in = seamFrom ? smoothstep(from - kSeam, from + kSeam, s)
+                                   : smoothstep(from, from + 0.35 * taper, s);
+        const double out =
+            seamTo ? smoothstep(to + kSeam, to - kSeam, s) : smoothstep(to, to - 0.35 * taper, s);
+        return in * out;
+    }
+};
+
+// Fades the colour in from just inside the opening to the lash line.
+double fromLashLine(double h) {
+    return smoothstep(-0.1, 0.0, h);
+}
+
 double belowLowerLid(double x, double y) {
     return y - eye::lowerLid(std::clamp(x, 0.0, 1.0));
 }
-double span(double x, double x0, double x1, double soft) {
-    return smoothstep(x0 - soft, x0 + soft, x) * smoothstep(x1 + soft, x1 - soft, x);
+
+// A bump of height 1 at d = 0 falling smoothly to exactly 0 at |d| = half
+// (below) or `halfUp` (above, d < 0), so it never reaches a template border.
+double bump(double d, double half, double halfUp) {
+    return smoothstep(d < 0 ? halfUp : half, 0, std::abs(d));
 }
 
 // The mobile lid from the lash line up to `top` (which rises by `outerLift`
-// towards the outer corner); `fade` > 0 makes it strongest at the lash line.
-Field lid(double top, double feather, double outerLift = 0.0, double fade = 0.0, double x0 = -0.08,
-          double x1 = 1.02) {
-    return [=](double x, double y) {
-        const double h = aboveLid(x, y);
-        const double t = kLidScale * top + outerLift * clamp01(1 - x);
-        const double body = smoothstep(t + feather, t - feather, h) * smoothstep(-0.08, -0.02, h);
+// towards the outer corner) over `reach`; `fade` > 0 makes it strongest at the
+// lash line.
+Field lidPart(double top, double feather, Reach reach, double outerLift = 0.0, double fade = 0.0) {
+    feather = std::max(feather, 0.06);
+    return [=](const LidPoint& p) {
+        // Towards an end the region gets lower and its edge a little softer.
+        auto topAt = [&](double s) {
+            return (kLidScale * top + outerLift * clamp01(1 - s)) * reach.height(s, 0.4);
+        };
+        const double k = reach.height(p.s, 0.4);
+        const double t = topAt(p.s);
+        // Where the top edge falls steeply towards an end, the feather is
+        // widened so that the fade across the edge keeps its width.
+        constexpr double kDs = 0.01;
+        const double fall = (topAt(p.s + kDs) - topAt(p.s - kDs)) / (2 * kDs);
+        const double f = feather * (1 + 0.4 * (1 - k)) * std::sqrt(1 + fall * fall);
+        const double body = smoothstep(t + f, t - f, p.h) * fromLashLine(p.h);
         const double grad =
-            fade > 0 ? std::pow(clamp01(1 - std::max(0.0, h) / (t + feather)), fade) : 1;
-        return body * grad * span(x, x0, x1, 0.1);
+            fade > 0 ? std::pow(clamp01(1 - std::max(0.0, p.h) / (t + f)), fade) : 1;
+        return body * grad * reach.strength(p.s, 0.4);
     };
 }
 
-// A band along the crease, `height` above the lid, wider towards the outside.
-Field crease(double height, double width, double x0 = 0.0, double x1 = 0.95,
+// The lid between two natural ends.
+Field lid(double top, double feather, double outerLift = 0.0, double fade = 0.0,
+          double from = -0.12, double to = 1.04) {
+    return lidPart(top, feather, Reach{from, to}, outerLift, fade);
+}
+
+// A band along the crease, `height` above the lid, wider towards the outside;
+// towards its ends it sinks to the lid and thins out, as the socket does.
+Field crease(double height, double width, double from = 0.0, double to = 0.95,
              double outerLift = 0.05) {
-    return [=](double x, double y) {
-        const double h = aboveLid(x, y) - (kCreaseScale * height + outerLift * clamp01(1 - x));
-        return gauss(h, width * (1 + 0.6 * clamp01(1 - x))) * span(x, x0, x1, 0.12);
+    const Reach reach{from, to};
+    // Only near the corners does the crease come down to the lid; an end
+    // inside the lid thins out along the crease line.
+    const Reach socket{std::min(from, 0.0), std::max(to, 0.95)};
+    width = std::max(width, 0.045);
+    return [=](const LidPoint& p) {
+        const double k = reach.height(p.s, 0.3);
+        const double centre = (kCreaseScale * height + outerLift * clamp01(1 - p.s)) *
+                              (0.45 + 0.55 * socket.height(p.s, 0.3));
+        const double w = width * (1 + 0.6 * clamp01(1 - p.s)) * (0.55 + 0.45 * k);
+        // A Gaussian profile that reaches exactly zero at 2.8 widths.
+        const double d = std::abs(p.h - centre);
+        return gauss(d, w) * smoothstep(2.8 * w, 1.8 * w, d) * fromLashLine(p.h) *
+               reach.strength(p.s, 0.6);
     };
 }
 
 // A soft wedge at the outer corner, pointing up and outwards by `angle`
-// degrees above the corner line, `length` long.
+// degrees above the corner line, `length` long, widest a little past the
+// corner and tapering to a soft point at its tip.
 Field outerV(double length, double width, double angle = 25) {
     const double a = angle * M_PI / 180;
     const QPointF dir(-std::cos(a), -std::sin(a));
-    return [=](double x, double y) {
-        const QPointF q(x - 0.12, y + 0.02);
+    return [=](const LidPoint& p) {
+        const QPointF q(p.x - 0.12, p.y + 0.02);
         const double along = q.x() * dir.x() + q.y() * dir.y();
         const double across = -q.x() * dir.y() + q.y() * dir.x();
-        const double w = width * (0.5 + 0.8 * clamp01((along + 0.3) / (length + 0.3)));
-        const double base =
-            smoothstep(length + 0.06, length - 0.12, along) * smoothstep(-0.22, -0.02, along);
+        const double grow = smoothstep(-0.3, 0.15 * length, along);
+        const double tip = smoothstep(length + 0.04, 0.3 * length, along);
+        const double w = width * (0.35 + 0.95 * grow) * (0.25 + 0.75 * std::sqrt(tip));
+        const double strength = smoothstep(-0.32, -0.05, along) * tip;
         // Keep it off the lower lid's side: only above the corner line and the lower lid.
         const double above = smoothstep(
-            0.06, -0.01, y - std::max(0.0, eye::lowerLid(std::clamp(x, 0.0, 1.0))) * 0.4);
-        return base * gauss(across, w) * above;
+            0.1, -0.05, p.y - std::max(0.0, eye::lowerLid(std::clamp(p.x, 0.0, 1.0))) * 0.4);
+        return strength * gauss(across, w) * above;
     };
 }
 
-// A flick from the outer corner towards (tipX, tipY), tapering to the tip.
+// A flick from the outer corner towards (tipX, tipY), thinning and fading to
+// a soft point at the tip.
 Field wing(double tipX, double tipY, double thickness) {
-    return [=](double x, double y) {
+    return [=](const LidPoint& p) {
         const QPointF a(0.05, -0.06), b(tipX, tipY);
-        const QPointF ab = b - a, ap = QPointF(x, y) - a;
-        const double t =
-            clamp01((ap.x() * ab.x() + ap.y() * ab.y()) / (ab.x() * ab.x() + ab.y() * ab.y()));
+        const QPointF ab = b - a, ap = QPointF(p.x, p.y) - a;
+        const double raw =
+            (ap.x() * ab.x() + ap.y() * ab.y()) / (ab.x() * ab.x() + ab.y() * ab.y());
+        const double t = clamp01(raw);
         const QPointF c = a + ab * t;
-        const double d = std::hypot(x - c.x(), y - c.y());
-        const double w = thickness * (1 - 0.85 * t);
-        return smoothstep(w + 0.09, w - 0.05, d) * (1 - 0.45 * t);
+        const double d = std::hypot(p.x - c.x(), p.y - c.y());
+        const double w = thickness * (1 - 0.9 * t);
+        const double feather = 0.06 + 0.03 * (1 - t);
+        return smoothstep(w + feather, std::max(0.0, w - feather), d) * (1 - 0.45 * t) *
+               smoothstep(1.05, 0.7, raw);
     };
 }
 
-// Under the brow, above the crease.
-Field browBone(double strength = 1.0, double x0 = -0.1, double x1 = 0.95) {
-    return [=](double x, double y) {
-        const double under = -0.55 - 0.07 * std::sin(M_PI * clamp01((x + 0.3) / 1.3));
-        return strength * gauss(y - under - 0.06, 0.075) * span(x, x0, x1, 0.15);
+// Under the brow, above the crease, thinning to points at both ends.
+Field browBone(double strength = 1.0, double from = -0.1, double to = 0.95) {
+    const Reach reach{from, to};
+    return [=](const LidPoint& p) {
+        const double under = -0.55 - 0.07 * std::sin(M_PI * clamp01((p.x + 0.3) / 1.3));
+        const double k = reach.height(p.s, 0.4);
+        // Thinner and fainter together towards the ends, so the fade across
+        // the band stays as gentle at the tips as in the middle.
+        const double half = 0.17 * (0.3 + 0.7 * k);
+        return strength * k * bump(p.y - under - 0.06, half, half * 0.85) *
+               reach.strength(p.s, 0.4);
     };
 }
 
+// A soft spot on the inner corner, reaching exactly zero at 2.2 radii.
 Field innerCorner(double radius = 0.08) {
-    return [=](double x, double y) { return gauss(std::hypot((x - 1.0) / 1.2, y + 0.04), radius); };
+    return [=](const LidPoint& p) {
+        const double d = std::hypot((p.x - 1.0) / 1.15, p.y + 0.04);
+        const double u = smoothstep(2.2 * radius, 0.0, d);
+        return u * u;
+    };
 }
 
-// Along the lower lash line, `depth` deep, strongest at the outer end.
-Field lowerLine(double depth, double x1 = 0.75, double outerBoost = 0.3) {
-    return [=](double x, double y) {
-        const double g = belowLowerLid(x, y);
-        const double body = smoothstep(-0.03, 0.0, g) * smoothstep(depth + 0.03, depth - 0.02, g);
-        return body * span(x, -0.05, x1, 0.12) * (1 - outerBoost + outerBoost * clamp01(1 - x));
+// Along the lower lash line, `depth` deep, strongest at the outer end and
+// thinning out towards both ends.
+Field lowerLine(double depth, double to = 0.75, double outerBoost = 0.3) {
+    const Reach reach{-0.08, to};
+    return [=](const LidPoint& p) {
+        const double g = belowLowerLid(p.x, p.y);
+        const double d = depth * (0.15 + 0.85 * reach.height(p.s, 0.3));
+        const double body = smoothstep(-0.07, 0.02, g) * smoothstep(d + 0.07, d - 0.03, g);
+        return body * reach.strength(p.s, 0.3) * (1 - outerBoost + outerBoost * clamp01(1 - p.x));
     };
 }
 
 // A spot in the middle of the lid (for halo looks).
 Field lidCentre(double rx, double ry) {
-    return [=](double x, double y) {
+    return [=](const LidPoint& p) {
         const double cy = eye::upperLid(0.5) - 0.09;
-        return gauss(std::hypot((x - 0.5) / rx, (y - cy) / ry), 1.0) *
-               smoothstep(-0.05, 0.0, aboveLid(x, y));
+        return gauss(std::hypot((p.x - 0.5) / rx, (p.y - cy) / ry), 1.0) * fromLashLine(p.h);
     };
 }
 
-// Everything from the lash line to just under the brow, strongest at the lid.
+// Everything from the lash line to just under the brow, strongest at the lid:
+// the colour fills the socket up to an arch that comes down to the lash line
+// beyond the outer corner and at the inner one, where the colour pinches out.
 Field wash(double height, double feather) {
-    return [=](double x, double y) {
-        const double h = aboveLid(x, y);
-        return smoothstep(-0.08, -0.02, h) * smoothstep(height + feather, height - feather, h) *
-               (0.55 + 0.45 * std::pow(clamp01(1 - h / height), 0.7)) * span(x, -0.2, 1.02, 0.12);
+    return [=](const LidPoint& p) {
+        const double u = (p.x - 0.42) / (p.x < 0.42 ? 0.9 : 0.7);
+        const double arch = height * std::pow(clamp01(1 - u * u), 1.5);
+        const double ceiling = arch + lashLine(p.x);  // the arch's height above the lash line
+        if (ceiling <= 0) return 0.0;
+        return fromLashLine(p.h) * smoothstep(feather, -feather, -p.y - arch) *
+               smoothstep(0.0, 0.2, ceiling) *
+               (0.55 + 0.45 * std::pow(clamp01(1 - std::max(0.0, p.h) / ceiling), 0.7));
     };
 }
 
 Field scaled(Field f, double k) {
-    return [=](double x, double y) { return k * f(x, y); };
+    return [=](const LidPoint& p) { return k * f(p); };
 }
 Field minus(Field f, Field g) {
-    return [=](double x, double y) { return clamp01(f(x, y) - g(x, y)); };
+    return [=](const LidPoint& p) { return clamp01(f(p) - g(p)); };
 }
 
 // A style: fields by role. With one colour region every part goes to the
@@ -169,7 +317,7 @@ Recipe recipeFor(int row) {
         case 12:
             return {{Dark, minus(lid(0.22, 0.07, 0.04), scaled(lidCentre(0.16, 0.09), 0.75))}};
         case 13:
-            return {{Dark, wash(0.5, 0.14)}};
+            return {{Dark, wash(0.72, 0.12)}};
         case 19:
             return {{Dark, crease(0.21, 0.035, 0.02, 0.92, 0.07)},
                     {Dark, scaled(outerV(0.22, 0.07), 0.6)}};
@@ -199,8 +347,8 @@ Recipe recipeFor(int row) {
                     {Dark, scaled(crease(0.25, 0.06), 0.6)},
                     {Light, browBone(0.9)}};
         case 7:
-            return {{Dark, lid(0.22, 0.07, 0.06, 0.0, -0.1, 0.5)},
-                    {Light, lid(0.22, 0.07, 0.0, 0.0, 0.45, 1.03)}};
+            return {{Dark, lidPart(0.22, 0.07, Reach{-0.12, 0.5, false, true}, 0.06)},
+                    {Light, lidPart(0.22, 0.07, Reach{0.45, 1.04, true, false})}};
         case 14:
             return {{Dark, outerV(0.3, 0.1, 20)},
                     {Dark, scaled(crease(0.24, 0.05, 0.0, 0.6), 0.7)},
@@ -231,9 +379,9 @@ Recipe recipeFor(int row) {
                     {Light, innerCorner(0.1)},
                     {Light, scaled(browBone(), 0.7)}};
         case 18:
-            return {{Dark, lid(0.2, 0.06, 0.0, 0.0, -0.1, 0.38)},
-                    {Mid, lid(0.2, 0.06, 0.0, 0.0, 0.33, 0.7)},
-                    {Light, lid(0.2, 0.06, 0.0, 0.0, 0.65, 1.03)}};
+            return {{Dark, lidPart(0.2, 0.06, Reach{-0.12, 0.38, false, true})},
+                    {Mid, lidPart(0.2, 0.06, Reach{0.33, 0.7, true, true})},
+                    {Light, lidPart(0.2, 0.06, Reach{0.65, 1.04, true, false})}};
         case 21:
             return {{Dark, lowerLine(0.07, 0.9)},
                     {Dark, scaled(outerV(0.25, 0.08), 0.7)},
@@ -282,15 +430,57 @@ std::array<int, 3> channelsOfRoles(const EyeShadowRow& row) {
     return {order[0], order[1], order[2]};
 }
 
+// Some templates leave less room above or outside the eye than the designs
+// reach (their anchors sit near the top or left side). There the design is
+// pressed together above the lid and beyond the outer corner, so that every
+// region still fades out before the border instead of being cut by it.
+struct DesignFit {
+    double up = 1, out = 1;  // how much the design is pressed together (>= 1)
+    // Eye units of the template to eye units of the design.
+    QPointF toDesign(QPointF e) const {
+        return {e.x() + (out - 1) * std::min(0.0, e.x() - kOutFrom),
+                e.y() + (up - 1) * std::min(0.0, e.y() - kUpFrom)};
+    }
+    // Where the pressing starts, and how far the designs reach (eye units).
+    static constexpr double kUpFrom = -0.3, kUpReach = -0.9;
+    static constexpr double kOutFrom = 0.0, kOutReach = -0.56;
+};
+
+DesignFit fitDesign(const QTransform& templateToEye, QSize size) {
+    constexpr double kMarginPx = 4, kMostPressed = 1.8;
+    // The lowest point of the top border (less a margin) over the template's
+    // width, and the innermost point of its left border over the height
+    // that the outer regions span.
+    double top = -10, left = -10;
+    for (int x = 0; x <= size.width(); x += 4) {
+        top = std::max(top, templateToEye.map(QPointF(x, kMarginPx)).y());
+    }
+    for (int y = 0; y <= size.height(); y += 4) {
+        const QPointF e = templateToEye.map(QPointF(kMarginPx, y));
+        if (e.y() > -0.7 && e.y() < 0.2) left = std::max(left, e.x());
+    }
+    DesignFit fit;
+    if (top > DesignFit::kUpReach) {
+        fit.up = std::min(kMostPressed, (DesignFit::kUpReach - DesignFit::kUpFrom) /
+                                            std::min(-0.05, top - DesignFit::kUpFrom));
+    }
+    if (left > DesignFit::kOutReach) {
+        fit.out = std::min(kMostPressed, (DesignFit::kOutReach - DesignFit::kOutFrom) /
+                                             std::min(-0.05, left - DesignFit::kOutFrom));
+    }
+    return fit;
+}
+
 QImage renderTemplate(const EyeShadowStyleRow& style, const EyeShadowRow& preset, int row) {
     const QTransform eyeToTemplate =
         mapTriangle(eye::outer, eye::inner, eye::upperTop, style.p1, style.p2, style.p3);
     // Size: enough for the designed area, never less than the anchors need.
-    QRectF box = eyeToTemplate.mapRect(QRectF(QPointF(-0.55, -0.95), QPointF(1.25, 0.42)));
+    QRectF box = eyeToTemplate.mapRect(QRectF(QPointF(-0.55, -0.95), QPointF(1.4, 0.5)));
     const int w = std::max<int>(std::ceil(box.right()), std::max(style.p1.x(), style.p2.x()) + 8);
     const int h = std::max<int>(std::ceil(box.bottom()),
                                 std::max({style.p1.y(), style.p2.y(), style.p3.y()}) + 8);
     const QTransform toEye = eyeToTemplate.inverted();
+    const DesignFit fit = fitDesign(toEye, QSize(w, h));
     const Recipe recipe = recipeFor(row);
     const std::array<int, 3> channelOf = channelsOfRoles(preset);
     QImage img(w, h, QImage::Format_RGB32);
@@ -299,17 +489,18 @@ QImage renderTemplate(const EyeShadowStyleRow& style, const EyeShadowRow& preset
         QRgb* line = reinterpret_cast<QRgb*>(img.scanLine(y));
         for (int x = 0; x < w; ++x) {
             const QPointF e = toEye.map(QPointF(x + 0.5, y + 0.5));
+            const QPointF d = fit.toDesign(e);
+            const LidPoint point = lidPoint(d.x(), d.y());
             double keep[3] = {1, 1, 1};
             for (const Part& part : recipe) {
-                keep[channelOf[part.role]] *= 1 - clamp01(part.field(e.x(), e.y()));
+                keep[channelOf[part.role]] *= 1 - clamp01(part.field(point));
             }
-            // A faint powdery grain, and a fade at the borders so no edge shows.
+            // A faint powdery grain. Every field fades out well inside the
+            // template, so nothing is cut by its border.
             const double grain = 0.93 + 0.07 * fractalNoise(x * 0.25, y * 0.25, grainSeed, 3);
-            const double edge = smoothstep(0, 6, x) * smoothstep(0, 6, y) *
-                                smoothstep(0, 6, w - 1 - x) * smoothstep(0, 6, h - 1 - y);
             int c[3];
             for (int k = 0; k < 3; ++k) {
-                c[k] = static_cast<int>(std::lround(255 * clamp01((1 - keep[k]) * grain * edge)));
+                c[k] = static_cast<int>(std::lround(255 * clamp01((1 - keep[k]) * grain)));
             }
             line[x] = qRgb(c[0], c[1], c[2]);
         }
