@@ -64,6 +64,7 @@ class Renderer {
         buildAlbedo();
         shadeScene();
         shadeEars();  // behind the head's outline, in front of the hair
+        behindHead_ = colour_;
         shadeHead();
         shadeEyes();
         if (f_.mouthOpen) shadeMouthInterior();
@@ -87,6 +88,7 @@ class Renderer {
     Plane headH_, headBaseH_, headFormH_, headCov_, neckH_, neckCov_, combinedH_, pores_, shadow_,
         occlusion_, oil_;
     RgbPlane albedo_, colour_;
+    RgbPlane behindHead_;  // the scene before the head's skin went over it
     Plane hairAlpha_;
     RgbPlane hairColour_;
     Plane earMask_;
@@ -1095,7 +1097,7 @@ class Renderer {
                 const float earZone =
                     smoothstep(f_.earHalfHeight * 1.1f, f_.earHalfHeight * 0.8f,
                                std::abs(static_cast<float>(y) - f_.earCentre[1].y));
-                e += Rgb{0.08f, 0.08f, 0.085f} * (1 - earZone) *
+                e += Rgb{0.085f, 0.06f, 0.045f} * (1 - earZone) *
                      (smoothstep(0.45f, 0.05f, n.z) * clamp01(n.x * 0.9f - n.y * 0.3f));
                 e = e * (0.6f + 0.4f * ao) * eyeSocketShade(pixel(x, y));
                 // The underside of the jaw faces the neck, which hides it from
@@ -1439,11 +1441,11 @@ class Renderer {
                 const float patches =
                     temple *
                     smoothstep(-0.1f, 0.5f, fbm(p.x * 0.06f, p.y * 0.06f, l_.seed + 62, 2));
-                // Beyond the skin's edge nothing but hair is behind it.
                 const float hairline =
-                    std::max(smoothstep(-2.0f * sc_, (7.0f + 12.0f * temple) * sc_,
-                                        ff + lineNoise + templeHair(p) - 6.0f * sc_ * patches),
-                             smoothstep(0.6f, 0.1f, headCov_.v[idx(x, y)]));
+                    smoothstep(-2.0f * sc_, (7.0f + 12.0f * temple) * sc_,
+                               ff + lineNoise + templeHair(p) - 6.0f * sc_ * patches);
+                // Beyond the skin's edge nothing but hair is behind it.
+                const float edgeFill = 1 - headCov_.v[idx(x, y)];
                 float cut = cutY;
                 if (l_.earCover > 0) {
                     // Over the ears the hair ends in a ragged edge of strand
@@ -1462,9 +1464,12 @@ class Renderer {
                 const float rootShade =
                     smoothstep(-12.0f * sc_, 3.0f * sc_, ff + lineNoise + templeHair(p)) * outer *
                     bottom;
-                if (rootShade > 0) colour_.set(x, y, colour_.at(x, y) * (1 - 0.16f * rootShade));
+                const float rootDim = 1 - 0.16f * rootShade;
                 float alpha = outer * hairline * bottom * (1 - earMask_.v[idx(x, y)]);
-                if (alpha <= 0) continue;
+                if (alpha <= 0 && edgeFill <= 0) {
+                    colour_.set(x, y, colour_.at(x, y) * rootDim);
+                    continue;
+                }
                 if (!coily && hairline < 1) {
                     // In the thin band the scalp shows between single hairs:
                     // fine strands along the flow whose share of the band
@@ -1478,6 +1483,7 @@ class Renderer {
                     alpha *= mixf(smoothstep(gap - 0.2f, gap + 0.12f, strands), 1.0f,
                                   smoothstep(0.75f, 1.0f, hairline));
                 }
+                const float behindSkin = outer * edgeFill * bottom * (1 - earMask_.v[idx(x, y)]);
                 // Shell of the hair over the skull.
                 const float u = std::min(r / ro, 0.995f);
                 const float dHdr = -Zh * (u / ro) / std::sqrt(1 - u * u);
@@ -1518,10 +1524,14 @@ class Renderer {
                           l_.hairSheen * (0.35f * glint * sh);
                 }
                 // Roots near the hairline let a little skin show through.
-                const float a2 = alpha;
-                hairAlpha_.v[idx(x, y)] = a2;
+                hairAlpha_.v[idx(x, y)] = std::max(alpha, behindSkin);
                 hairColour_.set(x, y, col);
-                colour_.set(x, y, mix(colour_.at(x, y), col, a2));
+                // Past the outline the hair lies behind the skin's soft edge:
+                // it takes the place of what the edge let through, so no
+                // backdrop shows between skin and hair.
+                const Rgb skinPart = colour_.at(x, y) - behindHead_.at(x, y) * behindSkin;
+                const Rgb c = skinPart * rootDim + col * behindSkin;
+                colour_.set(x, y, mix(c, col, alpha));
             }
         });
     }
