@@ -39,11 +39,11 @@ constexpr double kCreaseScale = 1.15;
 // regions' fade at the lash line into a step there), running on up and
 // outwards past the outer corner and flat past the inner one. Near the
 // corners it lies a little inside the opening, which the layer keeps clear.
-double lashLine(double s) {
+double lashLine(double x) {
     static const double k = std::log(0.5) / std::log(0.48);
-    if (s <= 0) return 0.32 * s;
-    if (s >= 1) return 0.0;
-    return -0.265 * std::pow(std::sin(M_PI * std::pow(s, k)), 1.15);
+    if (x <= 0) return 0.32 * x;
+    if (x >= 1) return 0.0;
+    return -0.265 * std::pow(std::sin(M_PI * std::pow(x, k)), 1.15);
 }
 
 // The position along the lash line by its length rather than by x: 0 at the
