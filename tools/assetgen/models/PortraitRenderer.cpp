@@ -28,7 +28,7 @@ struct V3 {
 
 // Studio lighting: a soft key light from the photo's upper left, a dim fill
 // from beside the camera on the right and a dim sky ambient.
-const V3 KEY = V3{-0.66f, -0.42f, 0.62f}.normalized();
+const V3 KEY = V3{-0.6f, -0.55f, 0.58f}.normalized();
 const V3 FILL = V3{0.35f, -0.05f, 0.94f}.normalized();
 const V3 VIEW{0, 0, 1};
 const V3 HALF_KEY = (KEY + VIEW).normalized();
@@ -511,7 +511,7 @@ class Renderer {
                         q.y >= static_cast<float>(h_))
                         break;
                     const float diff = h0 + t * rise - combinedH_.sample(q.x, q.y);
-                    res = std::min(res, diff / (0.22f * t + 2.0f));
+                    res = std::min(res, diff / (0.36f * t + 2.0f));
                     if (res < -0.5f) break;
                     t += t < 12 ? 1.0f : 2.0f;
                 }
