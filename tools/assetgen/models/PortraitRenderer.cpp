@@ -838,6 +838,15 @@ class Renderer {
         });
     }
 
+    // The soft box stands close to the sitter at the upper left, so its light
+    // weakens across her: a little dimmer at the chin and on the far side
+    // than on the near brow.
+    float keyFalloff(V2 p) const {
+        const V2 away = V2{-KEY.x, -KEY.y}.normalized();
+        const float d = (p - f_.face[0]).dot(away) / f_.faceLength;
+        return 1 - 0.16f * std::clamp(d, -0.4f, 1.4f);
+    }
+
     // How much of the key light reaches a point of the neck past the head:
     // the neck lies about a quarter face width behind the jaw, so the jaw's
     // outline, carried along the light by that depth, casts a soft shadow on
@@ -896,9 +905,10 @@ class Renderer {
         const float ao = occlusion_.v[i] * underChinOcclusion(p);
         const Rgb a = albedo_.at(x, y) * 0.94f;
         const float nl = n.dot(KEY);
-        Rgb irr{KEY_COLOUR.r * wrapDiffuse(nl, 0.45f) * sh,
-                KEY_COLOUR.g * wrapDiffuse(nl, 0.28f) * sh,
-                KEY_COLOUR.b * wrapDiffuse(nl, 0.2f) * sh};
+        const float key = sh * keyFalloff(p);
+        Rgb irr{KEY_COLOUR.r * wrapDiffuse(nl, 0.45f) * key,
+                KEY_COLOUR.g * wrapDiffuse(nl, 0.28f) * key,
+                KEY_COLOUR.b * wrapDiffuse(nl, 0.2f) * key};
         irr += FILL_COLOUR * wrapDiffuse(n.dot(FILL), 0.2f) + SKY_COLOUR * ao;
         // Under the jaw the neck sits in the head's shadow, warmed by bounce.
         irr = irr * (0.55f + 0.45f * ao);
@@ -999,7 +1009,7 @@ class Renderer {
         const V3 n = V3{u * 0.95f, ny, round}.normalized();
         const float sh = jawShadow(p);
         const float ao = underChinOcclusion(p);
-        const Rgb irr = KEY_COLOUR * (wrapDiffuse(n.dot(KEY), 0.25f) * 0.85f * sh) +
+        const Rgb irr = KEY_COLOUR * (wrapDiffuse(n.dot(KEY), 0.25f) * 0.85f * sh * keyFalloff(p)) +
                         FILL_COLOUR * wrapDiffuse(n.dot(FILL), 0.1f) + SKY_COLOUR * ao;
         return a * irr * crease;
     }
@@ -1029,8 +1039,9 @@ class Renderer {
         const float seam =
             1 - 0.15f * gauss((below - 5.0f * sc_) * (below - 5.0f * sc_), 0.7f * sc_);
         const float contact = (0.6f + 0.4f * smoothstep(0.0f, 12.0f * sc_, below)) * seam;
-        const Rgb irr = KEY_COLOUR * (wrapDiffuse(nl, 0.25f) * 0.85f * neckShadow(p)) +
-                        FILL_COLOUR * wrapDiffuse(n.dot(FILL), 0.1f) + SKY_COLOUR;
+        const Rgb irr =
+            KEY_COLOUR * (wrapDiffuse(nl, 0.25f) * 0.85f * neckShadow(p) * keyFalloff(p)) +
+            FILL_COLOUR * wrapDiffuse(n.dot(FILL), 0.1f) + SKY_COLOUR;
         return a * irr * contact;
     }
 
@@ -1079,9 +1090,10 @@ class Renderer {
                 const float sh = shadow_.v[i];
                 const float ao = occlusion_.v[i];
                 const float nl = n.dot(KEY);
-                Rgb e{KEY_COLOUR.r * wrapDiffuse(nl, 0.32f) * mixf(sh, 1.0f, 0.15f),
-                      KEY_COLOUR.g * wrapDiffuse(nl, 0.13f) * sh,
-                      KEY_COLOUR.b * wrapDiffuse(nl, 0.08f) * sh};
+                const float kf = keyFalloff(pixel(x, y));
+                Rgb e{KEY_COLOUR.r * wrapDiffuse(nl, 0.32f) * mixf(sh, 1.0f, 0.15f) * kf,
+                      KEY_COLOUR.g * wrapDiffuse(nl, 0.13f) * sh * kf,
+                      KEY_COLOUR.b * wrapDiffuse(nl, 0.08f) * sh * kf};
                 e += FILL_COLOUR * wrapDiffuse(n.dot(FILL), 0.25f) * ao;
                 e += SKY_COLOUR * ao * (0.7f + 0.3f * n.z);
                 e += Rgb{0.035f, 0.022f, 0.016f} * clamp01(n.y) * ao;  // warm bounce from below
