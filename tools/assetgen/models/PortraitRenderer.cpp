@@ -1517,7 +1517,8 @@ class Renderer {
                     const float tl = T.dot(KEY);
                     const float kk = std::sqrt(std::max(0.0f, 1 - tl * tl));
                     const float diffuse =
-                        mixf(wrapDiffuse(nl, 0.3f), kk * wrapDiffuse(nl, 0.5f), 0.6f);
+                        mixf(wrapDiffuse(nl, 0.2f), kk * wrapDiffuse(nl, 0.38f), 0.6f) *
+                        keyFalloff(p);
                     const V3 T1 = (T + n * 0.12f).normalized(), T2 = (T + n * -0.15f).normalized();
                     const float th1 = T1.dot(HALF_KEY), th2 = T2.dot(HALF_KEY);
                     const float spec1 = std::pow(std::sqrt(std::max(0.0f, 1 - th1 * th1)), 110.0f);
@@ -1532,7 +1533,8 @@ class Renderer {
                     const float nh = std::max(0.0f, n.dot(HALF_KEY));
                     const float glint =
                         std::pow(clamp01((c2 - 0.55f) * 2.4f), 2.0f) * std::pow(nh, 6.0f);
-                    col = l_.hair * (0.25f + 0.9f * tex) * (0.15f + 0.85f * wrapDiffuse(nl, 0.3f)) +
+                    col = l_.hair * (0.25f + 0.9f * tex) *
+                              (0.15f + 0.85f * wrapDiffuse(nl, 0.22f) * keyFalloff(p)) +
                           l_.hairSheen * (0.35f * glint * sh);
                 }
                 // Roots near the hairline let a little skin show through.
