@@ -1521,7 +1521,7 @@ class Renderer {
                         keyFalloff(p);
                     const V3 T1 = (T + n * 0.12f).normalized(), T2 = (T + n * -0.15f).normalized();
                     const float th1 = T1.dot(HALF_KEY), th2 = T2.dot(HALF_KEY);
-                    const float spec1 = std::pow(std::sqrt(std::max(0.0f, 1 - th1 * th1)), 60.0f);
+                    const float spec1 = std::pow(std::sqrt(std::max(0.0f, 1 - th1 * th1)), 110.0f);
                     const float spec2 = std::pow(std::sqrt(std::max(0.0f, 1 - th2 * th2)), 36.0f);
                     col = l_.hair * (0.1f + 0.95f * diffuse * streak) +
                           l_.hairSheen * (0.55f * spec1 * sh * streak) +
