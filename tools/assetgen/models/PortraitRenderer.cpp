@@ -1812,9 +1812,8 @@ class Renderer {
                 pos = pos + dir * 2;
                 path.lineTo(pos.x, pos.y);
             }
-            QPen pen(
-                toQColor(mix(l_.hair, l_.hairSheen, 0.25f * uni(rng)), 0.18f + 0.25f * uni(rng)),
-                (0.3f + 0.2f * uni(rng)) * sc_);
+            QPen pen(toQColor(mix(l_.hair, l_.hairSheen, 0.25f * uni(rng)), 0.3f + 0.3f * uni(rng)),
+                     (0.4f + 0.3f * uni(rng)) * sc_);
             pen.setCapStyle(Qt::RoundCap);
             p.setPen(pen);
             p.drawPath(path);
