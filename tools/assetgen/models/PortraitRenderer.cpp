@@ -1598,7 +1598,7 @@ class Renderer {
                     const float towardsHead = smoothstep(-0.9f, 0.2f, qx);
                     Rgb a = albedo_.at(x, y) * Rgb{1.03f, 0.92f, 0.9f};
                     const float nl = n.dot(KEY);
-                    const float sh = s == 0 ? 1.0f : 0.45f;  // the far ear turns away from the key
+                    const float sh = s == 0 ? 1.0f : 0.3f;  // the far ear turns away from the key
                     Rgb irr{KEY_COLOUR.r * wrapDiffuse(nl, 0.5f),
                             KEY_COLOUR.g * wrapDiffuse(nl, 0.28f),
                             KEY_COLOUR.b * wrapDiffuse(nl, 0.2f)};
