@@ -1781,7 +1781,11 @@ class Renderer {
                                    : (uni(rng) < 0.5f ? 1.0f : -1.0f) * (1.6f + 1.2f * uni(rng));
             V2 dir{flow.x * std::cos(turn) - flow.y * std::sin(turn),
                    flow.x * std::sin(turn) + flow.y * std::cos(turn)};
-            const float len = (coily ? 2.5f + 4 * uni(rng) : 4 + 12 * uni(rng)) * sc_;
+            // Those lying forwards are the longer, wispier ones.
+            const float len = (coily      ? 2.5f + 4 * uni(rng)
+                               : r < 0.6f ? 4 + 12 * uni(rng)
+                                          : 6 + 20 * uni(rng)) *
+                              sc_;
             const float bend = (uni(rng) - 0.5f) * (coily ? 0.7f : 0.25f);
             QPainterPath path;
             path.moveTo(pos.x, pos.y);
