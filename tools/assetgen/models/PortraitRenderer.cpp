@@ -28,7 +28,7 @@ struct V3 {
 
 // Studio lighting: a soft key light from the photo's upper left, a dim fill
 // from beside the camera on the right and a dim sky ambient.
-const V3 KEY = V3{-0.6f, -0.55f, 0.58f}.normalized();
+const V3 KEY = V3{-0.58f, -0.48f, 0.7f}.normalized();
 const V3 FILL = V3{0.35f, -0.05f, 0.94f}.normalized();
 const V3 VIEW{0, 0, 1};
 const V3 HALF_KEY = (KEY + VIEW).normalized();
@@ -293,7 +293,7 @@ class Renderer {
             {  // cheekbone
                 const V2 c = e.centre + e.normal * (1.05f * ew_) + outward * (0.3f * ew_);
                 const V2 d = p - c;
-                h += 0.045f * s_ * gauss(d.dot(d), 0.85f * ew_);
+                h += 0.065f * s_ * gauss(d.dot(d), 0.85f * ew_);
                 // and the soft hollow beneath it
                 const V2 hc = p - (e.centre + e.normal * (2.1f * ew_) + outward * (0.45f * ew_));
                 h -= 0.022f * s_ * gauss(hc.dot(hc), 0.7f * ew_);
@@ -371,7 +371,7 @@ class Renderer {
             const float fade = smoothstep(0.0f, 0.15f, t) * (1 - smoothstep(0.8f, 1.05f, t));
             h -=
                 0.006f * s_ * smile * std::exp(-dist * dist / (2 * 4.5f * 4.5f * sc_ * sc_)) * fade;
-            h += 0.012f * s_ * smile * outside *
+            h += 0.007f * s_ * smile * outside *
                  std::exp(-(dist - 8 * sc_) * (dist - 8 * sc_) / (2 * 7.0f * 7.0f * sc_ * sc_)) *
                  fade;
         }
@@ -544,8 +544,12 @@ class Renderer {
         // The head's overall round is steepened for the light: a face is
         // deeper from front to side than its outline alone suggests, and it is
         // this broad turn that gives a side-lit face its terminator.
-        // Towards the narrow chin the outline's round is already steep enough.
-        const float lower = smoothstep(f_.noseTip.y, f_.chin.y, static_cast<float>(y));
+        // Towards the narrow chin the outline's round is already steep enough;
+        // the cheeks beside it keep theirs, so the terminator runs on down
+        // the far side of the face.
+        const float lower =
+            smoothstep(f_.noseTip.y, f_.chin.y, static_cast<float>(y)) *
+            smoothstep(0.3f * s_, 0.1f * s_, std::abs(static_cast<float>(x) - f_.chin.x));
         const float boost = FORM_BOOST * (1 - 0.9f * lower);
         auto slope = [&](int x0, int y0, int x1, int y1) {
             return 0.5f * (hgt(x1, y1) - hgt(x0, y0) + boost * (form(x1, y1) - form(x0, y0)));
