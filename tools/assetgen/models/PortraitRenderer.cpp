@@ -1812,7 +1812,7 @@ class Renderer {
             V2 pos = f_.centre + V2{std::cos(a), std::sin(a)} * (ro - (3 + 6 * uni(rng)) * sc_);
             V2 dir = (hairFlow(pos) + V2{std::cos(a), std::sin(a)} * 0.6f).normalized();
             const float len = (18 + 40 * uni(rng)) * sc_;
-            const float bend = (uni(rng) - 0.5f) * 0.06f;
+            const float bend = (uni(rng) - 0.5f) * 0.12f;
             QPainterPath path;
             path.moveTo(pos.x, pos.y);
             for (float s = 0; s < len; s += 2) {
@@ -1820,8 +1820,9 @@ class Renderer {
                 pos = pos + dir * 2;
                 path.lineTo(pos.x, pos.y);
             }
-            QPen pen(toQColor(mix(l_.hair, l_.hairSheen, 0.25f * uni(rng)), 0.3f + 0.3f * uni(rng)),
-                     (0.4f + 0.3f * uni(rng)) * sc_);
+            QPen pen(
+                toQColor(mix(l_.hair, l_.hairSheen, 0.25f * uni(rng)), 0.22f + 0.25f * uni(rng)),
+                (0.4f + 0.3f * uni(rng)) * sc_);
             pen.setCapStyle(Qt::RoundCap);
             p.setPen(pen);
             p.drawPath(path);
