@@ -87,6 +87,7 @@ class Renderer {
     PolygonField faceField_, upperLipField_, lowerLipField_, openingField_;
     Plane headH_, headBaseH_, headFormH_, headCov_, neckH_, neckCov_, combinedH_, pores_, shadow_,
         occlusion_, oil_;
+    Plane rimStrip_;  // 1 at the head's silhouette, fading to 0 a little inside it
     RgbPlane albedo_, colour_;
     RgbPlane behindHead_;  // the scene before the head's skin went over it
     Plane hairAlpha_;
@@ -451,7 +452,7 @@ class Renderer {
                     // The lower face is flatter across its front than a
                     // round (the chin, the lips' muzzle), turning only
                     // towards the jaw: else the narrow chin would ridge.
-                    const float ex = 2.2f + 1.3f * smoothstep(f_.noseTip.y, f_.mouthCentre.y, p.y);
+                    const float ex = 2.2f + 1.3f * smoothstep(f_.eyes[0].centre.y, f_.chin.y, p.y);
                     const float base = u < 1 ? Z * std::pow(1 - std::pow(u, ex), 1 / ex) : 0.0f;
                     const float round = base > 0 ? base + foreheadRecede(p) : 0.0f;
                     headH_.v[i] = round + featureHeight(p, uf);
@@ -480,18 +481,22 @@ class Renderer {
         gaussianBlur(headFormH_, 9.0f * sc_);
         // Below the nose the outline's point at the chin would crease the
         // round down the middle into a ridge that the low key light shades on
-        // one side: there the head takes the smoothed round instead.
+        // one side: there the head takes the smoothed round instead (for the
+        // normals see headNormal, which blends the slopes, not the heights).
         forEachRow([&](int y) {
-            const float smooth = smoothstep(f_.noseTip.y, f_.mouthCentre.y, static_cast<float>(y));
+            const float smooth = chinSmoothing(static_cast<float>(y));
             if (smooth <= 0) return;
             for (int x = 0; x < w_; ++x) {
                 const std::size_t i = idx(x, y);
-                if (headH_.v[i] == 0) continue;
-                headH_.v[i] += smooth * (headFormH_.v[i] - headBaseH_.v[i]);
-                if (headCov_.v[i] >= 0.5f) combinedH_.v[i] = headH_.v[i];
+                if (headH_.v[i] == 0 || headCov_.v[i] < 0.5f) continue;
+                combinedH_.v[i] = headH_.v[i] + smooth * (headFormH_.v[i] - headBaseH_.v[i]);
             }
         });
     }
+
+    // How far the head's round takes its smoothed form at a photo row: none
+    // above the nose tip, fully from the mouth down.
+    float chinSmoothing(float y) const { return smoothstep(f_.noseTip.y, f_.mouthCentre.y, y); }
 
     // ------------------------------------------------- shadow and occlusion
     void buildShadowAndOcclusion() {
@@ -520,6 +525,13 @@ class Renderer {
         });
         gaussianBlur(shadow_, 2.2f * sc_);
 
+        // Where light grazing past the head from behind can still reach it:
+        // a soft strip just inside its silhouette, following the outline's round.
+        rimStrip_ = Plane(w_, h_);
+        for (std::size_t i = 0; i < rimStrip_.v.size(); ++i) rimStrip_.v[i] = 1 - headCov_.v[i];
+        gaussianBlur(rimStrip_, 0.035f * s_);
+        for (float& v : rimStrip_.v) v = smoothstep(0.04f, 0.45f, v);
+
         occlusion_ = Plane(w_, h_, 1);
         Plane nearBlur = combinedH_, farBlur = combinedH_;
         gaussianBlur(nearBlur, 4.5f * sc_);
@@ -541,6 +553,9 @@ class Renderer {
         auto form = [&](int xx, int yy) {
             return headFormH_.at(std::clamp(xx, 0, w_ - 1), std::clamp(yy, 0, h_ - 1));
         };
+        auto base = [&](int xx, int yy) {
+            return headBaseH_.at(std::clamp(xx, 0, w_ - 1), std::clamp(yy, 0, h_ - 1));
+        };
         // The head's overall round is steepened for the light: a face is
         // deeper from front to side than its outline alone suggests, and it is
         // this broad turn that gives a side-lit face its terminator.
@@ -551,8 +566,13 @@ class Renderer {
             smoothstep(f_.noseTip.y, f_.chin.y, static_cast<float>(y)) *
             smoothstep(0.3f * s_, 0.1f * s_, std::abs(static_cast<float>(x) - f_.chin.x));
         const float boost = FORM_BOOST * (1 - 0.9f * lower);
+        // Blending the slopes rather than the heights keeps the blend's own
+        // rise from row to row out of the normals: no lit band where it starts.
+        const float smooth = chinSmoothing(static_cast<float>(y));
         auto slope = [&](int x0, int y0, int x1, int y1) {
-            return 0.5f * (hgt(x1, y1) - hgt(x0, y0) + boost * (form(x1, y1) - form(x0, y0)));
+            const float smoothed = (form(x1, y1) - base(x1, y1)) - (form(x0, y0) - base(x0, y0));
+            return 0.5f * (hgt(x1, y1) - hgt(x0, y0) + smooth * smoothed +
+                           boost * (form(x1, y1) - form(x0, y0)));
         };
         const float dx = slope(x - 1, y, x + 1, y);
         const float dy = slope(x, y - 1, x, y + 1);
@@ -1109,12 +1129,15 @@ class Renderer {
                 const float away =
                     smoothstep(0.4f, -0.2f, nl) * (1 - 0.2f * smoothstep(-0.2f, -0.7f, nl));
                 e += Rgb{0.095f, 0.04f, 0.016f} * away * ao;
-                // A faint rim light from behind on the right separates the cheek from the backdrop.
+                // A faint rim light from behind on the right separates the cheek
+                // from the backdrop. It grazes only a narrow strip along the
+                // silhouette, and fades out gradually beside the far ear, which
+                // stands in front of the backdrop there.
                 const float earZone =
-                    smoothstep(f_.earHalfHeight * 1.1f, f_.earHalfHeight * 0.8f,
+                    smoothstep(f_.earHalfHeight * 1.5f, f_.earHalfHeight * 0.6f,
                                std::abs(static_cast<float>(y) - f_.earCentre[1].y));
-                e += Rgb{0.085f, 0.06f, 0.045f} * (1 - earZone) *
-                     (smoothstep(0.45f, 0.05f, n.z) * clamp01(n.x * 0.9f - n.y * 0.3f));
+                e += Rgb{0.085f, 0.06f, 0.045f} * (1 - 0.85f * earZone) * rimStrip_.v[i] *
+                     clamp01(n.x * 0.9f - n.y * 0.3f);
                 e = e * (0.6f + 0.4f * ao) * eyeSocketShade(pixel(x, y));
                 // The underside of the jaw faces the neck, which hides it from
                 // the studio: it stays dark rather than glowing at the edge.
