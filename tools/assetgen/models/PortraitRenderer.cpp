@@ -44,6 +44,16 @@ float wrapDiffuse(float nl, float wrap) {
     return clamp01((nl + wrap) / (1 + wrap));
 }
 
+// Light from a broad soft box whose edge stands `spread` (the sine of its
+// half-angle) past the surface's normal: the part of the box still in view
+// shrinks smoothly as the surface turns away, so the terminator is a soft
+// quadratic toe instead of the kink of a clamped ramp.
+float softBoxDiffuse(float nl, float spread) {
+    if (nl >= spread) return nl;
+    if (nl <= -spread) return 0;
+    return (nl + spread) * (nl + spread) / (4 * spread);
+}
+
 // A gentle shoulder so that highlights roll off instead of clipping.
 float toneMap(float x) {
     if (x < 0.75f) return x;
@@ -565,7 +575,12 @@ class Renderer {
         const float lower =
             smoothstep(f_.noseTip.y, f_.chin.y, static_cast<float>(y)) *
             smoothstep(0.3f * s_, 0.1f * s_, std::abs(static_cast<float>(x) - f_.chin.x));
-        const float boost = FORM_BOOST * (1 - 0.9f * lower);
+        // The brow and skull turn more gently than the cheeks: above the eyes
+        // the boost eases off, so the light wraps wide over the forehead and
+        // temple instead of ending along a line.
+        const float upper =
+            smoothstep(f_.eyeMid.y, f_.eyeMid.y - 0.45f * f_.faceLength, static_cast<float>(y));
+        const float boost = FORM_BOOST * (1 - 0.9f * lower) * (1 - 0.5f * upper);
         // Blending the slopes rather than the heights keeps the blend's own
         // rise from row to row out of the normals: no lit band where it starts.
         const float smooth = chinSmoothing(static_cast<float>(y));
@@ -1115,9 +1130,10 @@ class Renderer {
                 const float ao = occlusion_.v[i];
                 const float nl = n.dot(KEY);
                 const float kf = keyFalloff(pixel(x, y));
-                Rgb e{KEY_COLOUR.r * wrapDiffuse(nl, 0.32f) * mixf(sh, 1.0f, 0.15f) * kf,
-                      KEY_COLOUR.g * wrapDiffuse(nl, 0.13f) * sh * kf,
-                      KEY_COLOUR.b * wrapDiffuse(nl, 0.08f) * sh * kf};
+                // Red light, scattered further under the skin, wraps further.
+                Rgb e{KEY_COLOUR.r * softBoxDiffuse(nl, 0.75f) * mixf(sh, 1.0f, 0.15f) * kf,
+                      KEY_COLOUR.g * softBoxDiffuse(nl, 0.6f) * sh * kf,
+                      KEY_COLOUR.b * softBoxDiffuse(nl, 0.52f) * sh * kf};
                 e += FILL_COLOUR * wrapDiffuse(n.dot(FILL), 0.25f) * ao;
                 e += SKY_COLOUR * ao * (0.7f + 0.3f * n.z);
                 e += Rgb{0.035f, 0.022f, 0.016f} * clamp01(n.y) * ao;  // warm bounce from below
