@@ -520,13 +520,19 @@ class Renderer {
                 const float h0 = combinedH_.v[i] + 0.6f;
                 float res = 1;
                 float t = 1;
+                // The soft box is large and close: the shadow of a small
+                // occluder (the nose, a lip) widens quickly into a penumbra
+                // and is all but gone a short way past it, so the farther the
+                // occluder, the less of the box it can hide.
+                const float reach = 0.2f * s_;
                 while (t < 110 * sc_) {
                     const V2 q = pixel(x, y) + dir * t;
                     if (q.x < 0 || q.y < 0 || q.x >= static_cast<float>(w_) ||
                         q.y >= static_cast<float>(h_))
                         break;
                     const float diff = h0 + t * rise - combinedH_.sample(q.x, q.y);
-                    res = std::min(res, diff / (0.36f * t + 2.0f));
+                    res = std::min(
+                        res, diff / (0.5f * t + 2.0f) + 1.6f * smoothstep(0.3f * reach, reach, t));
                     if (res < -0.5f) break;
                     t += t < 12 ? 1.0f : 2.0f;
                 }
