@@ -903,7 +903,7 @@ class Renderer {
         const V2 d = q - f_.centre;
         const float r = d.length();
         const float rf = f_.outlineRadiusAt(std::atan2(d.y, d.x));
-        const float soft = 0.07f * s_ + 0.3f * below;
+        const float soft = 0.1f * s_ + 0.55f * below;
         return smoothstep(-soft, soft, r - rf);
     }
 
