@@ -401,9 +401,11 @@ class Renderer {
         }
         {  // forehead fullness and soft temples
             const float browY = 0.5f * (f_.eyeDots[6].y + f_.eyeDots[13].y);
-            const V2 d = p - V2{f_.face[0].x, mixf(f_.face[0].y, browY, 0.45f)};
+            // Centred low enough that it runs smoothly into the brow ridge
+            // rather than turning down into a shaded trough above it.
+            const V2 d = p - V2{f_.face[0].x, mixf(f_.face[0].y, browY, 0.62f)};
             h += 0.02f * s_ *
-                 std::exp(-d.x * d.x / (2 * 0.12f * s_ * s_) - d.y * d.y / (2 * 0.04f * L * L));
+                 std::exp(-d.x * d.x / (2 * 0.12f * s_ * s_) - d.y * d.y / (2 * 0.05f * L * L));
             for (int k : {1, 7}) {
                 const V2 c = lerp(f_.face[static_cast<std::size_t>(k)],
                                   f_.eyes[k == 7 ? 0 : 1].centre, 0.3f);
@@ -458,12 +460,20 @@ class Renderer {
                 const float u = mixf(us, uf, hm) - k * hm * (1 - hm);
                 const std::size_t i = idx(x, y);
                 headCov_.v[i] = smoothstep(-1.4f, 1.6f, (1 - u) * rf);
+                // Inside the head the two rounds meet across the forehead,
+                // where a narrow blend would shade as a band: there the
+                // height blends them over a much wider span. Towards the
+                // outline it keeps the outline's own blend.
+                const float kIn = k + 0.3f * smoothstep(0.95f, 0.5f, std::min(us, uf));
+                const float hmIn = clamp01(0.5f + 0.5f * (us - uf) / kIn);
+                const float uIn = mixf(us, uf, hmIn) - kIn * hmIn * (1 - hmIn);
                 if (u < 1.08f) {
                     // The lower face is flatter across its front than a
                     // round (the chin, the lips' muzzle), turning only
                     // towards the jaw: else the narrow chin would ridge.
                     const float ex = 2.2f + 1.3f * smoothstep(f_.eyes[0].centre.y, f_.chin.y, p.y);
-                    const float base = u < 1 ? Z * std::pow(1 - std::pow(u, ex), 1 / ex) : 0.0f;
+                    const float base =
+                        u < 1 ? Z * std::pow(1 - std::pow(std::min(uIn, u), ex), 1 / ex) : 0.0f;
                     const float round = base > 0 ? base + foreheadRecede(p) : 0.0f;
                     headH_.v[i] = round + featureHeight(p, uf);
                     headBaseH_.v[i] = round;
