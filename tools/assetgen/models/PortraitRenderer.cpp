@@ -1075,21 +1075,40 @@ class Renderer {
         const float side = std::clamp(dx / (0.4f * s_), -1.0f, 1.0f);
         const V2 along = V2{side * 0.55f, 1.0f}.normalized();
         const V2 across = along.perp();
-        const float fa = p.dot(along) / (160 * sc_), fc = p.dot(across) / (45 * sc_);
-        const float foldGrad =
-            (fbm(fc + 0.05f, fa, l_.seed + 41, 2) - fbm(fc, fa, l_.seed + 41, 2)) / 0.05f;
+        // A woven blouse drapes in a few broad, soft folds; a knit clings in
+        // many narrower ones.
+        const bool woven = l_.collar == Collar::Stand;
+        const float fa = p.dot(along) / ((woven ? 300.0f : 160.0f) * sc_),
+                    fc = p.dot(across) / ((woven ? 115.0f : 45.0f) * sc_);
+        const int foldOctaves = woven ? 1 : 2;
+        float foldGrad = (fbm(fc + 0.05f, fa, l_.seed + 41, foldOctaves) -
+                          fbm(fc, fa, l_.seed + 41, foldOctaves)) /
+                         0.05f;
+        if (woven) {
+            // The cloth hangs from the shoulder points and the collar: soft
+            // ridges fanning out from the neck, fading as the cloth falls.
+            const V2 q = p - V2{f_.chin.x, neckline};
+            const float fan = std::atan2(q.x, std::max(1.0f, q.y)) * 3.2f;
+            const float fanFade = std::exp(-std::max(0.0f, q.y) / (0.35f * s_));
+            foldGrad = 0.6f * foldGrad + 1.1f * fanFade * std::cos(fan * 2.0f + 0.7f) *
+                                             smoothstep(0.0f, 14.0f * sc_, q.y);
+        }
         const float up = std::exp(-std::max(0.0f, p.y - shoulderTop) / (0.1f * s_));
         const float below = p.y - neckline;
         // The rolled band of the neckline faces up, then a seam.
         const float band =
             smoothstep(0.0f, 1.5f * sc_, below) * smoothstep(6.0f * sc_, 4.0f * sc_, below);
-        V3 n{std::clamp(dx / (1.15f * s_), -0.85f, 0.85f) + across.x * foldGrad * 0.12f,
-             -0.75f * up - 0.5f * band + across.y * foldGrad * 0.12f, 1};
+        const float foldDepth = woven ? 0.2f : 0.12f;
+        V3 n{std::clamp(dx / (1.15f * s_), -0.85f, 0.85f) + across.x * foldGrad * foldDepth,
+             -0.75f * up - 0.5f * band + across.y * foldGrad * foldDepth, 1};
         n = n.normalized();
+        // Knits show their loops; a plain weave only a faint, fine grain.
         const float knit =
-            0.5f * fbm(p.x * 0.9f, p.y * 0.45f, l_.seed + 43, 2) +
-            0.5f * std::sin(p.x * 1.7f) * std::sin(p.y * 1.1f + std::sin(p.x * 0.4f));
-        const Rgb a = l_.garment * (1 + 0.05f * knit);
+            woven ? 0.3f * fbm(p.x * 0.6f, p.y * 0.6f, l_.seed + 43, 2) +
+                        0.35f * std::sin(p.x * 2.4f) * std::sin(p.y * 2.4f)
+                  : 0.5f * fbm(p.x * 0.9f, p.y * 0.45f, l_.seed + 43, 2) +
+                        0.5f * std::sin(p.x * 1.7f) * std::sin(p.y * 1.1f + std::sin(p.x * 0.4f));
+        const Rgb a = l_.garment * (1 + (woven ? 0.035f : 0.05f) * knit);
         const float nl = n.dot(KEY);
         const float seam =
             1 - 0.15f * gauss((below - 5.0f * sc_) * (below - 5.0f * sc_), 0.7f * sc_);
