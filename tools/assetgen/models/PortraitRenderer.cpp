@@ -1470,14 +1470,46 @@ class Renderer {
                gauss(dy * dy, 0.6f * (earCoverY() - f_.earTop + f_.earHalfHeight));
     }
 
-    // Flow direction of combed-back hair at p (unit, photo pixels).
-    V2 hairFlow(V2 p) const {
-        const V2 q = p - hairFocus();
-        const float r = q.length();
-        float a = std::atan2(q.y, q.x);
-        a += l_.hairWave * 0.16f * std::sin(r * 0.05f + a * 3.0f);
-        return {std::cos(a), std::sin(a)};
+    // Where a point of combed-back hair lies in the comb's lines: its
+    // longitude (radians) round the axis the hair is combed along, how far
+    // it lies from the front pole along that line (photo pixels), and the
+    // line's direction in the photo (unit).
+    struct HairLine {
+        float longitude, along;
+        V2 flow;
+    };
+
+    // Combed-back hair follows the meridians of the head from a pole low on
+    // the face to one at the back of the skull: seen from the front its
+    // strands fan out from the hairline and draw together again over the
+    // crown towards the back of the head.
+    HairLine hairLine(V2 p) const {
+        const V2 d = p - f_.centre;
+        const float r = d.length();
+        const float ro = hairOuterRadius(std::atan2(d.y, d.x));
+        const float u = std::min(r / ro, 0.995f);
+        const V2 xy = d * (u / std::max(r, 1e-3f));
+        const V3 X{xy.x, xy.y, std::sqrt(1 - u * u)};
+        const float r0 = hairOuterRadius(-0.5f * PI);
+        const V2 pole = (hairFocus() - f_.centre) * (1 / r0);
+        const V3 F = V3{pole.x, pole.y + 0.25f, 1.0f}.normalized();
+        const V3 e1 = V3{1 - F.x * F.x, -F.x * F.y, -F.x * F.z}.normalized();
+        const V3 e2{F.y * e1.z - F.z * e1.y, F.z * e1.x - F.x * e1.z, F.x * e1.y - F.y * e1.x};
+        // The longitude's seam lies below the pole, where there is no hair.
+        const float longitude = std::atan2(X.dot(e1), -X.dot(e2));
+        const float xf = std::clamp(X.dot(F), -1.0f, 1.0f);
+        const float along = std::acos(xf) * r0;
+        V2 flow{xf * X.x - F.x, xf * X.y - F.y};
+        if (flow.length() < 1e-4f) flow = d;
+        flow = flow.normalized();
+        const float wave = l_.hairWave * 0.16f * std::sin(along * 0.05f + longitude * 3.0f);
+        flow = V2{flow.x * std::cos(wave) - flow.y * std::sin(wave),
+                  flow.x * std::sin(wave) + flow.y * std::cos(wave)};
+        return {longitude + l_.hairWave * 0.017f * std::sin(along * 0.05f), along, flow};
     }
+
+    // Flow direction of combed-back hair at p (unit, photo pixels).
+    V2 hairFlow(V2 p) const { return hairLine(p).flow; }
 
     // How far the hair reaches in over the face outline at the temples, in
     // pixels: nothing at the temple dots and at the ears, most in between, so
@@ -1585,13 +1617,27 @@ class Renderer {
                 const float sh = smoothstep(-0.2f, 0.5f, nl);
                 Rgb col;
                 if (!coily) {
-                    const V2 qf = p - Q;
-                    const float psi = std::atan2(qf.y, qf.x) * 300.0f +
-                                      l_.hairWave * 5 * std::sin(qf.length() * 0.05f);
-                    const float along = qf.length();
+                    const HairLine hl = hairLine(p);
+                    const float psi = hl.longitude * 300.0f;
+                    const float along = hl.along;
                     const float sf = fbm(psi * 0.6f, along * 0.02f, l_.seed + 54, 3);
                     const float clump = fbm(psi * 0.08f, along * 0.012f, l_.seed + 55, 2);
-                    const float streak = std::clamp(0.62f + 0.35f * sf + 0.3f * clump, 0.1f, 1.5f);
+                    // The comb parts the hair into groups of strands, each a
+                    // little rounded, with dark gaps between them that open
+                    // only away from the roots.
+                    const float g = hl.longitude * 7.0f +
+                                    0.6f * fbm(hl.longitude * 2.0f, along * 0.008f, l_.seed + 67, 2);
+                    const float cell = g - std::floor(g);
+                    const float gapWidth =
+                        0.08f + 0.08f * valueNoise(std::floor(g) * 1.7f, along * 0.01f, l_.seed + 68);
+                    const float openness = smoothstep(6.0f * sc_, 28.0f * sc_, ff);
+                    const float gapDepth =
+                        openness * (1 - smoothstep(0.0f, gapWidth, std::min(cell, 1 - cell)));
+                    const float groupTone =
+                        (0.88f + 0.24f * valueNoise(std::floor(g) * 3.1f, 0.5f, l_.seed + 69)) *
+                        (0.92f + 0.08f * std::sin(PI * cell)) * (1 - 0.7f * gapDepth);
+                    const float streak =
+                        std::clamp(0.62f + 0.35f * sf + 0.3f * clump, 0.1f, 1.5f) * groupTone;
                     const float tl = T.dot(KEY);
                     const float kk = std::sqrt(std::max(0.0f, 1 - tl * tl));
                     const float diffuse =
@@ -1601,9 +1647,16 @@ class Renderer {
                     const float th1 = T1.dot(HALF_KEY), th2 = T2.dot(HALF_KEY);
                     const float spec1 = std::pow(std::sqrt(std::max(0.0f, 1 - th1 * th1)), 110.0f);
                     const float spec2 = std::pow(std::sqrt(std::max(0.0f, 1 - th2 * th2)), 36.0f);
+                    // A broad soft sheen runs across the crown, round the
+                    // head and so across the strands; it keeps clear of the
+                    // roots so that the hair there stays dark.
+                    const float crown = u - (0.86f + 0.03f * std::sin(2.0f * a));
+                    const float band = gauss(crown * crown, 0.04f) * sh * keyFalloff(p) *
+                                       smoothstep(20.0f * sc_, 55.0f * sc_, ff);
                     col = l_.hair * (0.1f + 0.95f * diffuse * streak) +
                           l_.hairSheen * (0.55f * spec1 * sh * streak) +
-                          l_.hair * (1.2f * spec2 * sh * streak);
+                          l_.hair * (1.2f * spec2 * sh * streak) +
+                          (l_.hair * 0.8f + l_.hairSheen * 0.12f) * (band * (0.5f + 0.5f * streak));
                 } else {
                     const float c1 = fbm(p.x * 0.45f, p.y * 0.45f, l_.seed + 56, 3);
                     const float c2 = valueNoise(p.x * 1.1f, p.y * 1.1f, l_.seed + 57);
