@@ -1545,8 +1545,19 @@ class Renderer {
                 const float a = std::atan2(d.y, d.x);
                 const float ro = hairOuterRadius(a) + earCoverBulge(p.y, a);
                 const float fuzzAmp = coily ? 3.5f : 1.6f;
-                const float fuzz = (fbm(p.x * 0.25f, p.y * 0.25f, l_.seed + 51, 2)) * fuzzAmp * sc_;
-                const float outer = smoothstep(ro + 1.2f, ro - 1.8f, r + fuzz);
+                float fuzz = (fbm(p.x * 0.25f, p.y * 0.25f, l_.seed + 51, 2)) * fuzzAmp * sc_;
+                float soft = 0;
+                if (!coily && r > ro - 8.0f * sc_ && r < ro + 8.0f * sc_) {
+                    // Combed hair does not end in a clean shell: the outline
+                    // dips a little between strand groups and wanders
+                    // gently, and loose hairs soften its edge.
+                    const float g = hairLine(p).longitude * 7.0f;
+                    const float cell = g - std::floor(g);
+                    fuzz += 2.2f * sc_ * (1 - smoothstep(0.0f, 0.2f, std::min(cell, 1 - cell))) +
+                            1.8f * sc_ * fbm(p.x * 0.06f, p.y * 0.06f, l_.seed + 70, 2);
+                    soft = 1.8f * sc_;
+                }
+                const float outer = smoothstep(ro + 1.2f + soft, ro - 1.8f - soft, r + fuzz);
                 if (outer <= 0) continue;
                 const float ff = faceField_.at(x, y);
                 const float lineNoise =
