@@ -1640,12 +1640,12 @@ class Renderer {
                                     0.6f * fbm(hl.longitude * 2.0f, along * 0.008f, l_.seed + 67, 2);
                     const float cell = g - std::floor(g);
                     const float gapWidth =
-                        0.08f + 0.08f * valueNoise(std::floor(g) * 1.7f, along * 0.01f, l_.seed + 68);
+                        0.06f + 0.07f * valueNoise(std::floor(g) * 1.7f, along * 0.004f, l_.seed + 68);
                     const float openness = smoothstep(6.0f * sc_, 28.0f * sc_, ff);
                     const float gapDepth =
                         openness * (1 - smoothstep(0.0f, gapWidth, std::min(cell, 1 - cell)));
                     const float groupTone =
-                        (0.88f + 0.24f * valueNoise(std::floor(g) * 3.1f, 0.5f, l_.seed + 69)) *
+                        (0.85f + 0.3f * valueNoise(std::floor(g) * 3.1f, along * 0.003f, l_.seed + 69)) *
                         (0.92f + 0.08f * std::sin(PI * cell)) * (1 - 0.7f * gapDepth);
                     const float streak =
                         std::clamp(0.62f + 0.35f * sf + 0.3f * clump, 0.1f, 1.5f) * groupTone;
@@ -1659,15 +1659,19 @@ class Renderer {
                     const float spec1 = std::pow(std::sqrt(std::max(0.0f, 1 - th1 * th1)), 110.0f);
                     const float spec2 = std::pow(std::sqrt(std::max(0.0f, 1 - th2 * th2)), 36.0f);
                     // A broad soft sheen runs across the crown, round the
-                    // head and so across the strands; it keeps clear of the
-                    // roots so that the hair there stays dark.
-                    const float crown = u - (0.86f + 0.03f * std::sin(2.0f * a));
-                    const float band = gauss(crown * crown, 0.04f) * sh * keyFalloff(p) *
-                                       smoothstep(20.0f * sc_, 55.0f * sc_, ff);
+                    // head and so across the strands, midway between the
+                    // roots and the outline (the face's distance field only
+                    // reaches a little way out); it keeps clear of the roots
+                    // so that the hair there stays dark.
+                    const float depth = std::max(0.0f, ro - r);
+                    const float mid = ff / std::max(1.0f, ff + depth) -
+                                      (0.5f + 0.05f * std::sin(2.0f * a));
+                    const float band = gauss(mid * mid, 0.13f) * sh * keyFalloff(p) *
+                                       smoothstep(16.0f * sc_, 32.0f * sc_, ff);
                     col = l_.hair * (0.1f + 0.95f * diffuse * streak) +
                           l_.hairSheen * (0.55f * spec1 * sh * streak) +
                           l_.hair * (1.2f * spec2 * sh * streak) +
-                          (l_.hair * 0.8f + l_.hairSheen * 0.12f) * (band * (0.5f + 0.5f * streak));
+                          (l_.hair * 0.55f + l_.hairSheen * 0.1f) * (band * (0.5f + 0.5f * streak));
                 } else {
                     const float c1 = fbm(p.x * 0.45f, p.y * 0.45f, l_.seed + 56, 3);
                     const float c2 = valueNoise(p.x * 1.1f, p.y * 1.1f, l_.seed + 57);
