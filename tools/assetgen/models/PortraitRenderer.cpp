@@ -1090,8 +1090,11 @@ class Renderer {
             const V2 q = p - V2{f_.chin.x, neckline};
             const float fan = std::atan2(q.x, std::max(1.0f, q.y)) * 3.2f;
             const float fanFade = std::exp(-std::max(0.0f, q.y) / (0.35f * s_));
-            foldGrad = 0.6f * foldGrad + 1.1f * fanFade * std::cos(fan * 2.0f + 0.7f) *
-                                             smoothstep(0.0f, 14.0f * sc_, q.y);
+            foldGrad = 0.6f * foldGrad +
+                       1.1f * fanFade *
+                           std::cos(fan * 2.0f + 0.7f +
+                                    1.5f * fbm(fan * 0.6f, q.y / (0.3f * s_), l_.seed + 47, 2)) *
+                           smoothstep(0.0f, 14.0f * sc_, q.y);
         }
         const float up = std::exp(-std::max(0.0f, p.y - shoulderTop) / (0.1f * s_));
         const float below = p.y - neckline;
@@ -1636,16 +1639,18 @@ class Renderer {
                     // The comb parts the hair into groups of strands, each a
                     // little rounded, with dark gaps between them that open
                     // only away from the roots.
-                    const float g = hl.longitude * 7.0f +
-                                    0.6f * fbm(hl.longitude * 2.0f, along * 0.008f, l_.seed + 67, 2);
+                    const float g =
+                        hl.longitude * 7.0f +
+                        0.6f * fbm(hl.longitude * 2.0f, along * 0.008f, l_.seed + 67, 2);
                     const float cell = g - std::floor(g);
-                    const float gapWidth =
-                        0.06f + 0.07f * valueNoise(std::floor(g) * 1.7f, along * 0.004f, l_.seed + 68);
+                    const float gapWidth = 0.06f + 0.07f * valueNoise(std::floor(g) * 1.7f,
+                                                                      along * 0.004f, l_.seed + 68);
                     const float openness = smoothstep(6.0f * sc_, 28.0f * sc_, ff);
                     const float gapDepth =
                         openness * (1 - smoothstep(0.0f, gapWidth, std::min(cell, 1 - cell)));
                     const float groupTone =
-                        (0.85f + 0.3f * valueNoise(std::floor(g) * 3.1f, along * 0.003f, l_.seed + 69)) *
+                        (0.85f +
+                         0.3f * valueNoise(std::floor(g) * 3.1f, along * 0.003f, l_.seed + 69)) *
                         (0.92f + 0.08f * std::sin(PI * cell)) * (1 - 0.7f * gapDepth);
                     const float streak =
                         std::clamp(0.62f + 0.35f * sf + 0.3f * clump, 0.1f, 1.5f) * groupTone;
@@ -1664,8 +1669,8 @@ class Renderer {
                     // reaches a little way out); it keeps clear of the roots
                     // so that the hair there stays dark.
                     const float depth = std::max(0.0f, ro - r);
-                    const float mid = ff / std::max(1.0f, ff + depth) -
-                                      (0.5f + 0.05f * std::sin(2.0f * a));
+                    const float mid =
+                        ff / std::max(1.0f, ff + depth) - (0.5f + 0.05f * std::sin(2.0f * a));
                     const float band = gauss(mid * mid, 0.13f) * sh * keyFalloff(p) *
                                        smoothstep(16.0f * sc_, 32.0f * sc_, ff);
                     col = l_.hair * (0.1f + 0.95f * diffuse * streak) +
