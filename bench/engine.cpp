@@ -2,7 +2,6 @@
 // tree, the same composite with plain QPainter calls, and the hair mesh.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <QPainter>
 #include <QThreadPool>
 #include <cmath>
@@ -224,12 +223,3 @@ void BM_HairMesh1800Triangles(benchmark::State& state) {
 BENCHMARK(BM_HairMesh1800Triangles)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -103,5 +103,3 @@ void BM_SimplifyHairOutline(benchmark::State& state) {
 BENCHMARK(BM_SimplifyHairOutline)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -3,7 +3,6 @@
 // render of the viewport, as the screen does on every pointer move.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QPainter>
 
 #include "platform/DisplayHost.h"
@@ -68,12 +67,3 @@ void BM_ZoomStepFrame(benchmark::State& state) {
 BENCHMARK(BM_ZoomStepFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
