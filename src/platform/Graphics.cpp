@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "platform/BitmapData.h"
+#include "platform/RectUnion.h"
 #include "platform/TriangleBatch.h"
 
 namespace platform {
@@ -297,29 +298,17 @@ bool Graphics::isEmpty() const {
            d_->pendingStrokes.empty();
 }
 
-namespace {
-void uniteRect(QRectF& acc, bool& any, const QRectF& r) {
-    if (!any) {
-        acc = r;
-        any = true;
-    } else {
-        acc = acc.united(r);
-    }
-}
-}  // namespace
-
 QRectF Graphics::bounds() const {
-    QRectF acc;
-    bool any = false;
-    for (const Item& it : d_->items) uniteRect(acc, any, it.bounds);
+    RectUnion acc;
+    for (const Item& it : d_->items) acc.add(it.bounds);
     // Content of a fill still open counts as drawn (it is shown as if ended).
-    if (!d_->fillPath.isEmpty()) uniteRect(acc, any, d_->fillPath.boundingRect());
-    for (const Item& it : d_->pendingStrokes) uniteRect(acc, any, it.bounds);
+    if (!d_->fillPath.isEmpty()) acc.add(d_->fillPath.boundingRect());
+    for (const Item& it : d_->pendingStrokes) acc.add(it.bounds);
     if (d_->line && d_->strokePath.elementCount() > 1) {
         const double pad = d_->line->hairline() ? 0.0 : d_->line->thickness / 2;
-        uniteRect(acc, any, d_->strokePath.boundingRect().adjusted(-pad, -pad, pad, pad));
+        acc.add(d_->strokePath.boundingRect().adjusted(-pad, -pad, pad, pad));
     }
-    return acc;
+    return acc.rect();
 }
 
 namespace {

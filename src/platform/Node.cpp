@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "platform/DisplayHost.h"
+#include "platform/RectUnion.h"
 
 namespace platform {
 
@@ -14,14 +15,6 @@ double finiteOr(double v, double fallback) {
     return std::isfinite(v) ? v : fallback;
 }
 
-void unite(QRectF& acc, bool& any, const QRectF& r) {
-    if (!any) {
-        acc = r;
-        any = true;
-    } else {
-        acc = acc.united(r);
-    }
-}
 }  // namespace
 
 Node::Node() {
@@ -232,12 +225,12 @@ void Node::setMask(NodePtr mask) {
 // --- size ---
 
 namespace {
-void collectBounds(const Node& n, const Matrix& toSpace, QRectF& acc, bool& any) {
+void collectBounds(const Node& n, const Matrix& toSpace, RectUnion& acc) {
     const QRectF own = n.contentBounds();
-    if (!own.isNull() || n.contentItemCount() > 0) unite(acc, any, toSpace.mapRect(own));
+    if (!own.isNull() || n.contentItemCount() > 0) acc.add(toSpace.mapRect(own));
     for (const NodePtr& c : n.children()) {
         if (!c->visible() || c->isMask()) continue;
-        collectBounds(*c, c->matrix().concat(toSpace), acc, any);
+        collectBounds(*c, c->matrix().concat(toSpace), acc);
     }
 }
 }  // namespace
@@ -248,18 +241,16 @@ QRectF Node::bounds(const Node* space) const {
         const Matrix g = globalMatrix();
         toSpace = space ? g.concat(space->globalMatrix().inverted()) : g;
     }
-    QRectF acc;
-    bool any = false;
-    collectBounds(*this, toSpace, acc, any);
-    return any ? acc : QRectF();
+    RectUnion acc;
+    collectBounds(*this, toSpace, acc);
+    return acc.rect();
 }
 
 namespace {
 QRectF boundsInParent(const Node& n) {
-    QRectF acc;
-    bool any = false;
-    collectBounds(n, n.matrix(), acc, any);
-    return any ? acc : QRectF();
+    RectUnion acc;
+    collectBounds(n, n.matrix(), acc);
+    return acc.rect();
 }
 }  // namespace
 

@@ -4,19 +4,11 @@
 
 #include "platform/Node.h"
 #include "platform/PixelEffects.h"
+#include "platform/RectUnion.h"
 
 namespace platform {
 
 namespace {
-
-QRect roundOut(const QRectF& r) {
-    if (r.isEmpty()) return {};
-    const int x0 = static_cast<int>(std::floor(r.left())),
-              y0 = static_cast<int>(std::floor(r.top()));
-    const int x1 = static_cast<int>(std::ceil(r.right())),
-              y1 = static_cast<int>(std::ceil(r.bottom()));
-    return QRect(QPoint(x0, y0), QPoint(x1 - 1, y1 - 1));
-}
 
 // Anti-aliased edges and hairlines reach a little beyond the exact bounds.
 constexpr int kEdge = 2;
@@ -38,7 +30,7 @@ class RedrawWalk {
             for (const Filter& f : n.filters()) margin += effects::filterMargin(f, sx, sy);
             if (n.contentItemCount() > 0)
                 rect =
-                    roundOut(toDevice.mapRect(n.contentBounds()))
+                    coveringPixels(toDevice.mapRect(n.contentBounds()))
                         .adjusted(-margin - kEdge, -margin - kEdge, margin + kEdge, margin + kEdge);
             for (const NodePtr& c : n.children()) {
                 // A mask child is not drawn, but its shape still decides what shows.

@@ -8,6 +8,7 @@
 #include "platform/BitmapData.h"
 #include "platform/Node.h"
 #include "platform/PixelEffects.h"
+#include "platform/RectUnion.h"
 
 namespace platform {
 
@@ -37,25 +38,12 @@ QTransform toSurface(const Matrix& nodeToDevice, const Surface& s) {
 }
 
 // Bounds (device space) of what the subtree draws, before filters.
-void deviceBounds(const Node& n, const Matrix& toDevice, QRectF& acc, bool& any) {
-    if (n.contentItemCount() > 0) {
-        const QRectF r = toDevice.mapRect(n.contentBounds());
-        acc = any ? acc.united(r) : r;
-        any = true;
-    }
+void deviceBounds(const Node& n, const Matrix& toDevice, RectUnion& acc) {
+    if (n.contentItemCount() > 0) acc.add(toDevice.mapRect(n.contentBounds()));
     for (const NodePtr& c : n.children()) {
         if (!c->visible() || c->isMask()) continue;
-        deviceBounds(*c, c->matrix().concat(toDevice), acc, any);
+        deviceBounds(*c, c->matrix().concat(toDevice), acc);
     }
-}
-
-QRect roundOut(const QRectF& r) {
-    if (r.isEmpty()) return {};
-    const int x0 = static_cast<int>(std::floor(r.left())),
-              y0 = static_cast<int>(std::floor(r.top()));
-    const int x1 = static_cast<int>(std::ceil(r.right())),
-              y1 = static_cast<int>(std::ceil(r.bottom()));
-    return QRect(QPoint(x0, y0), QPoint(x1 - 1, y1 - 1));
 }
 
 bool drawsNothing(const Node& n) {
@@ -141,29 +129,28 @@ void compositeCustom(const Node& n, const QImage& layer, const QRect& layerRect,
 
 void renderLayered(const Node& n, const Matrix& toDevice, const Surface& s, const QRect& clip,
                    const Options& o) {
-    QRectF content;
-    bool any = false;
-    deviceBounds(n, toDevice, content, any);
-    if (!any) return;
+    RectUnion drawn;
+    deviceBounds(n, toDevice, drawn);
+    if (!drawn.any()) return;
+    const QRectF content = drawn.rect();
     const double sx = toDevice.scaleXLength(), sy = toDevice.scaleYLength();
     int margin = 0;
     for (const Filter& f : n.filters()) margin += effects::filterMargin(f, sx, sy);
 
     // What we must show: the content as the filters spread it, inside the clip
     // and the mask. What we must render: that, plus what the filters pull in.
-    QRect out = roundOut(content).adjusted(-margin, -margin, margin, margin) & clip;
+    QRect out = coveringPixels(content).adjusted(-margin, -margin, margin, margin) & clip;
     if (n.mask()) {
-        QRectF mb;
-        bool mAny = false;
-        deviceBounds(*n.mask(), n.mask()->globalMatrix().concat(o.stageToDevice), mb, mAny);
-        if (!mAny) return;
-        out &= roundOut(mb);
+        RectUnion maskDrawn;
+        deviceBounds(*n.mask(), n.mask()->globalMatrix().concat(o.stageToDevice), maskDrawn);
+        if (!maskDrawn.any()) return;
+        out &= coveringPixels(maskDrawn.rect());
     }
     if (out.isEmpty()) return;
-    const QRect layerRect = margin > 0
-                                ? out.adjusted(-margin, -margin, margin, margin) &
-                                      roundOut(content).adjusted(-margin, -margin, margin, margin)
-                                : out;
+    const QRect layerRect =
+        margin > 0 ? out.adjusted(-margin, -margin, margin, margin) &
+                         coveringPixels(content).adjusted(-margin, -margin, margin, margin)
+                   : out;
 
     QImage layer(layerRect.size(), QImage::Format_ARGB32_Premultiplied);
     layer.fill(Qt::transparent);
@@ -236,11 +223,10 @@ BitmapPtr captureNode(const Node& subtree, const Matrix& matrix, std::optional<Q
     if (clip) {
         rect = clip->normalized();
     } else {
-        QRectF b;
-        bool any = false;
-        deviceBounds(subtree, matrix, b, any);
-        if (!any) return nullptr;
-        rect = roundOut(b);
+        RectUnion drawn;
+        deviceBounds(subtree, matrix, drawn);
+        if (!drawn.any()) return nullptr;
+        rect = coveringPixels(drawn.rect());
     }
     if (rect.isEmpty()) return nullptr;
     auto bitmap = std::make_shared<BitmapData>(rect.width(), rect.height(), true, 0x00000000u);
