@@ -5,9 +5,7 @@
 
 #include "platform/BitmapData.h"
 #include "platform/EventDispatcher.h"
-
-class CirclePoint;
-using DotList = std::vector<std::shared_ptr<CirclePoint>>;
+#include "views/bspline/LandmarkLayout.h"
 
 // The photo record that travels along one road of screens. It is shared by
 // reference (std::shared_ptr) and filled in place; its dots are shared objects,

@@ -3,15 +3,6 @@
 #include "platform/Graphics.h"
 #include "views/bspline/CirclePoint.h"
 
-namespace {
-std::vector<QPointF> positionsOf(const DotList& dots) {
-    std::vector<QPointF> out;
-    out.reserve(dots.size());
-    for (const auto& dot : dots) out.emplace_back(dot->x(), dot->y());
-    return out;
-}
-}  // namespace
-
 Distort::Distort(platform::BitmapPtr bmd, DotList controlDot)
     : bmd_(std::move(bmd)),
       controlDot_(std::move(controlDot)),

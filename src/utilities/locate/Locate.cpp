@@ -378,16 +378,6 @@ std::vector<QPointF> Locate::innerMouthPoints(std::span<const QPointF> outer) {
 
 // ---- landmark dots ---------------------------------------------------------
 
-std::vector<QPointF> Locate::positionsOf(const DotList& dots) {
-    std::vector<QPointF> points;
-    points.reserve(dots.size());
-    for (const auto& dot : dots) {
-        if (!dot) return {};
-        points.emplace_back(dot->x(), dot->y());
-    }
-    return points;
-}
-
 DotList Locate::dotsAt(const std::vector<QPointF>& points) {
     DotList dots;
     dots.reserve(points.size());

@@ -73,8 +73,6 @@ class Locate {
     static std::vector<QPointF> innerMouthPoints(std::span<const QPointF> outerMouth);
 
   private:
-    // Positions of the dots, photo pixels; none if a dot is missing.
-    static std::vector<QPointF> positionsOf(const DotList& dots);
     static DotList dotsAt(const std::vector<QPointF>& points);
     static std::vector<QPointF> eyePoints(std::span<const QPointF> face, double side);
 };

@@ -10,13 +10,6 @@ namespace LL = LandmarkLayout;
 
 namespace {
 
-std::vector<QPointF> positionsOf(const DotList& dots) {
-    std::vector<QPointF> out;
-    out.reserve(dots.size());
-    for (const auto& dot : dots) out.emplace_back(dot->x(), dot->y());
-    return out;
-}
-
 std::vector<QPointF> pick(std::span<const QPointF> list, std::span<const LL::Index> order) {
     return LL::pick(list, order);
 }

@@ -53,3 +53,13 @@ void CirclePoint::onRelease(platform::Event& e) {
     drawRestLook();
     stopDrag();
 }
+
+std::vector<QPointF> positionsOf(const DotList& dots) {
+    std::vector<QPointF> points;
+    points.reserve(dots.size());
+    for (const auto& dot : dots) {
+        if (!dot) return {};
+        points.emplace_back(dot->x(), dot->y());
+    }
+    return points;
+}

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QPointF>
 #include <cstdint>
+#include <vector>
 
 #include "platform/Node.h"
+#include "views/bspline/LandmarkLayout.h"
 
 // A landmark or control point: a position (x, y in the parent's space; for
 // landmarks, photo pixels) that is also a small node the user drags with one
@@ -32,3 +35,7 @@ class CirclePoint : public platform::Node {
     double radius_;
     uint32_t color_;
 };
+
+// The present positions of the dots, in their parent's space (photo pixels
+// for landmarks); none at all when a dot of the list is missing.
+std::vector<QPointF> positionsOf(const DotList& dots);
