@@ -65,8 +65,10 @@ TEST(DesignEvents, CarryTheSharedRecordAndBubble) {
 TEST(InitialItem, NotifiesWhenPicturesAreReplaced) {
     InitialItem record;
     std::vector<platform::BitmapPtr> photos, snaps;
-    record.bindBitmap([&](const platform::BitmapPtr& b) { photos.push_back(b); });
-    record.bindSnapBmp([&](const platform::BitmapPtr& b) { snaps.push_back(b); });
+    auto photoBinding =
+        record.bindBitmap([&](const platform::BitmapPtr& b) { photos.push_back(b); });
+    auto snapBinding =
+        record.bindSnapBmp([&](const platform::BitmapPtr& b) { snaps.push_back(b); });
     auto photo = std::make_shared<platform::BitmapData>(2, 2);
     auto snap = std::make_shared<platform::BitmapData>(2, 2);
     record.setBitmap(photo);
@@ -76,4 +78,14 @@ TEST(InitialItem, NotifiesWhenPicturesAreReplaced) {
     EXPECT_EQ(photos[1], photo);
     ASSERT_EQ(snaps.size(), 2u);
     EXPECT_EQ(snaps[1], snap);
+
+    // A screen that goes away drops its binding; the record lives on.
+    photoBinding.reset();
+    { auto gone = std::move(snapBinding); }
+    record.setBitmap(std::make_shared<platform::BitmapData>(2, 2));
+    record.setSnapBmp(std::make_shared<platform::BitmapData>(2, 2));
+    EXPECT_EQ(photos.size(), 2u);
+    EXPECT_EQ(snaps.size(), 2u);
+    EXPECT_FALSE(record.hasEventListener(InitialItem::BITMAP_CHANGED));
+    EXPECT_FALSE(record.hasEventListener(InitialItem::SNAP_BMP_CHANGED));
 }

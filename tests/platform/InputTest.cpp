@@ -358,3 +358,70 @@ TEST(Input, MouseButtonsBecomePointerEventsButMouseMadeFromTouchIsIgnored) {
     send(QEvent::MouseButtonPress, {10, 10}, &screen);
     EXPECT_TRUE(heard.empty());
 }
+
+namespace {
+// Where a press at (20, 20) on a 200 × 200 host is let go.
+struct ReleaseCase {
+    const char* name;
+    QPointF at;
+};
+const ReleaseCase kReleases[] = {
+    {"over the pressed node", {20, 20}},
+    {"over another node", {120, 20}},
+    {"over the bare stage", {100, 150}},
+    {"outside the host", {-30, 260}},
+};
+}  // namespace
+
+TEST(Input, ADragEndsWhereverThePressIsReleased) {
+    for (bool stopsItself : {true, false}) {
+        for (const ReleaseCase& c : kReleases) {
+            DisplayHost host;
+            host.resize(200, 200);
+            auto dragged = rectNode(0, 0, 40, 40, 0);
+            auto other = rectNode(100, 0, 40, 40, 0);
+            host.stage().addChild(dragged);
+            host.stage().addChild(other);
+            // Held near the origin, so that the release points lie off it.
+            dragged->addEventListener(PointerEvent::PRESS,
+                                      [&](Event&) { dragged->startDrag(QRectF(0, 0, 30, 30)); });
+            if (stopsItself)
+                dragged->addEventListener(PointerEvent::RELEASE,
+                                          [&](Event&) { dragged->stopDrag(); });
+            host.pointerPress({20, 20});
+            host.pointerMove(c.at);
+            host.pointerRelease(c.at);
+            const std::string name = std::string(c.name) + (stopsItself ? "" : ", no listener");
+            EXPECT_FALSE(dragged->isDragging()) << name;
+            const QPointF left(dragged->x(), dragged->y());
+            for (QPointF p : {QPointF(5, 5), QPointF(60, 60)}) {
+                host.pointerMove(p);
+                EXPECT_EQ(QPointF(dragged->x(), dragged->y()), left) << name;
+            }
+        }
+    }
+}
+
+TEST(Input, ThePressedNodeHearsExactlyOneReleaseWhereverItHappens) {
+    for (const ReleaseCase& c : kReleases) {
+        DisplayHost host;
+        host.resize(200, 200);
+        auto holder = makeNode();
+        auto pressed = rectNode(0, 0, 40, 40, 0);
+        auto other = rectNode(100, 0, 40, 40, 0);
+        holder->addChild(pressed);
+        host.stage().addChild(holder);
+        host.stage().addChild(other);
+        int onPressed = 0, onHolder = 0, onOther = 0, clicks = 0;
+        pressed->addEventListener(PointerEvent::RELEASE, [&](Event&) { ++onPressed; });
+        holder->addEventListener(PointerEvent::RELEASE, [&](Event&) { ++onHolder; });
+        other->addEventListener(PointerEvent::RELEASE, [&](Event&) { ++onOther; });
+        pressed->addEventListener(PointerEvent::CLICK, [&](Event&) { ++clicks; });
+        host.pointerPress({20, 20});
+        host.pointerRelease(c.at);
+        EXPECT_EQ(onPressed, 1) << c.name;
+        EXPECT_EQ(onHolder, 1) << c.name << ": bubbles once up the pressed node's chain";
+        EXPECT_EQ(onOther, 0) << c.name << ": a node that was not pressed hears no release";
+        EXPECT_EQ(clicks, c.at == QPointF(20, 20) ? 1 : 0) << c.name;
+    }
+}
