@@ -43,7 +43,7 @@ class DisplayHost : public QWidget, public WidgetDispatcher {
     // dispatched here (after the node dispatch, whatever stopped its
     // propagation), with targetNode() the node the event went to (for a
     // release, the pressed node) and hitNode() the node under the pointer.
-    // Listen with pointerEvents().addEventListener(PointerEvent::MOVE, …).
+    // Listen with pointerEvents().listen<PointerEvent>(PointerEvent::MOVE, …).
     EventDispatcher& pointerEvents() { return pointerEvents_; }
 
     // Whether this device can deliver the zoom gesture: a touchscreen or

@@ -48,12 +48,9 @@ TEST(DesignEvents, CarryTheSharedRecordAndBubble) {
     FillItem record;
     FillItem* seen = nullptr;
     double multiplier = 0;
-    pane.addEventListener(FillEvent::COLOR_CHANGED, [&](platform::Event& e) {
-        seen = &static_cast<FillEvent&>(e).fillItem();
-    });
-    pane.addEventListener(ColorTransformEvent::GREEN_MULTIPLIER, [&](platform::Event& e) {
-        multiplier = static_cast<ColorTransformEvent&>(e).value();
-    });
+    pane.listen<FillEvent>(FillEvent::COLOR_CHANGED, [&](FillEvent& e) { seen = &e.fillItem(); });
+    pane.listen<ColorTransformEvent>(ColorTransformEvent::GREEN_MULTIPLIER,
+                                     [&](ColorTransformEvent& e) { multiplier = e.value(); });
     FillEvent colour(FillEvent::COLOR_CHANGED, record);
     tab.dispatchEvent(colour);
     ColorTransformEvent green(ColorTransformEvent::GREEN_MULTIPLIER, 0.25);
