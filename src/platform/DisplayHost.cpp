@@ -199,11 +199,12 @@ std::shared_ptr<Node> DisplayHost::releaseReceiver() const {
 }
 
 void DisplayHost::finishPress(QPointF stagePoint, bool mayClick) {
-    Node* hit = targetAt(stagePoint);
-    const std::weak_ptr<Node> hitRef = hit->weak_from_this();
+    // Kept alive while the release is heard, so that hitNode() stays valid.
+    std::shared_ptr<Node> hit = targetAt(stagePoint)->weak_from_this().lock();
+    const std::weak_ptr<Node> hitRef = hit;
     if (!pointerDown_) {
         // No press to end: nothing on the display expects a release.
-        PointerEvent wide(PointerEvent::RELEASE, stagePoint, hit, false);
+        PointerEvent wide(PointerEvent::RELEASE, stagePoint, hit.get(), false);
         pointerEvents_.dispatchEvent(wide);
         if (dragNode_) endCurrentDrag();
         return;
@@ -214,15 +215,12 @@ void DisplayHost::finishPress(QPointF stagePoint, bool mayClick) {
     pressTarget_.reset();
     pressAncestors_.clear();
     if (receiver) {
-        PointerEvent onNode(PointerEvent::RELEASE, stagePoint, receiver.get(), true, hit);
+        PointerEvent onNode(PointerEvent::RELEASE, stagePoint, receiver.get(), true, hit.get());
         receiver->dispatchEvent(onNode);
     }
-    {
-        const std::shared_ptr<Node> hitAlive = hitRef.lock();
-        PointerEvent wide(PointerEvent::RELEASE, stagePoint, receiver ? receiver.get() : nullptr,
-                          false, hitAlive.get());
-        pointerEvents_.dispatchEvent(wide);
-    }
+    PointerEvent wide(PointerEvent::RELEASE, stagePoint, receiver.get(), false, hit.get());
+    pointerEvents_.dispatchEvent(wide);
+    hit.reset();
     // Whatever the listeners did or did not do, no drag outlives its press.
     if (dragNode_) endCurrentDrag();
     // A click needs the same node under press and release, still alive.
