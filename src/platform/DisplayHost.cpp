@@ -10,6 +10,7 @@
 #include <QWheelEvent>
 #include <cmath>
 
+#include "platform/Log.h"
 #include "platform/PointerEvent.h"
 #include "platform/RedrawTracker.h"
 #include "platform/Renderer.h"
@@ -154,10 +155,18 @@ void DisplayHost::dispatchPointer(const char* type, QPointF stagePoint, Node* ta
 }
 
 void DisplayHost::pointerPress(QPointF stagePoint) {
+    // The release of an earlier press never came (the mouse was let go
+    // outside the window, say): that press is over before this one begins.
+    if (pointerDown_) pointerCancel();
+    if (dragNode_) endCurrentDrag();
     pointer_ = stagePoint;
     pointerDown_ = true;
+    pressedByMouse_ = false;
     Node* target = targetAt(stagePoint);
     pressTarget_ = target->weak_from_this();
+    pressAncestors_.clear();
+    for (Node* a = target->parent(); a; a = a->parent())
+        pressAncestors_.push_back(a->weak_from_this());
     dispatchPointer(PointerEvent::PRESS, stagePoint, target);
 }
 
@@ -170,15 +179,53 @@ void DisplayHost::pointerMove(QPointF stagePoint) {
 void DisplayHost::pointerRelease(QPointF stagePoint) {
     pointer_ = stagePoint;
     applyDrag();
-    Node* target = targetAt(stagePoint);
-    const std::shared_ptr<Node> pressed = pressTarget_.lock();
-    pressTarget_.reset();
+    finishPress(stagePoint, true);
+}
+
+void DisplayHost::pointerCancel() {
+    if (pointerDown_)
+        finishPress(pointer_, false);
+    else if (dragNode_)
+        endCurrentDrag();
+}
+
+std::shared_ptr<Node> DisplayHost::releaseReceiver() const {
+    if (auto pressed = pressTarget_.lock(); pressed && pressed->displayHost() == this)
+        return pressed;
+    for (const auto& weak : pressAncestors_) {
+        if (auto a = weak.lock(); a && a->displayHost() == this) return a;
+    }
+    return nullptr;
+}
+
+void DisplayHost::finishPress(QPointF stagePoint, bool mayClick) {
+    // Kept alive while the release is heard, so that hitNode() stays valid.
+    std::shared_ptr<Node> hit = targetAt(stagePoint)->weak_from_this().lock();
+    const std::weak_ptr<Node> hitRef = hit;
+    if (!pointerDown_) {
+        // No press to end: nothing on the display expects a release.
+        PointerEvent wide(PointerEvent::RELEASE, stagePoint, hit.get(), false);
+        pointerEvents_.dispatchEvent(wide);
+        if (dragNode_) endCurrentDrag();
+        return;
+    }
     pointerDown_ = false;
-    const std::weak_ptr<Node> releasedOn = target->weak_from_this();
-    dispatchPointer(PointerEvent::RELEASE, stagePoint, target);
+    const std::shared_ptr<Node> pressed = pressTarget_.lock();
+    const std::shared_ptr<Node> receiver = releaseReceiver();
+    pressTarget_.reset();
+    pressAncestors_.clear();
+    if (receiver) {
+        PointerEvent onNode(PointerEvent::RELEASE, stagePoint, receiver.get(), true, hit.get());
+        receiver->dispatchEvent(onNode);
+    }
+    PointerEvent wide(PointerEvent::RELEASE, stagePoint, receiver.get(), false, hit.get());
+    pointerEvents_.dispatchEvent(wide);
+    hit.reset();
+    // Whatever the listeners did or did not do, no drag outlives its press.
+    if (dragNode_) endCurrentDrag();
     // A click needs the same node under press and release, still alive.
-    const std::shared_ptr<Node> still = releasedOn.lock();
-    if (pressed && still && pressed == still) {
+    const std::shared_ptr<Node> still = hitRef.lock();
+    if (mayClick && pressed && still && pressed == still) {
         PointerEvent click(PointerEvent::CLICK, stagePoint, still.get());
         still->dispatchEvent(click);
     }
@@ -201,6 +248,12 @@ QPointF pointerInParent(const Node& n, QPointF stage) {
 }  // namespace
 
 void DisplayHost::beginDrag(Node* node, std::optional<QRectF> bounds) {
+    if (!node) return;
+    if (endingDrag_) {
+        qCWarning(lcVanelle) << "startDrag from a drag_end listener refused: it would never end";
+        return;
+    }
+    if (dragNode_ && dragNode_ != node) endCurrentDrag();
     dragNode_ = node;
     dragNodeRef_ = node->weak_from_this();
     dragOffset_ = pointerInParent(*node, pointer_) - QPointF(node->x(), node->y());
@@ -210,10 +263,21 @@ void DisplayHost::beginDrag(Node* node, std::optional<QRectF> bounds) {
 }
 
 void DisplayHost::endDrag(Node* node) {
-    if (dragNode_ != node) return;
+    if (!node || dragNode_ != node) return;
+    endCurrentDrag();
+}
+
+void DisplayHost::endCurrentDrag() {
+    const std::shared_ptr<Node> ended = dragNodeRef_.lock();
     dragNode_ = nullptr;
     dragNodeRef_.reset();
     dragBounds_.reset();
+    if (!ended) return;
+    PointerEvent e(PointerEvent::DRAG_END, pointer_, ended.get(), false);
+    const bool outer = !endingDrag_;
+    endingDrag_ = true;
+    ended->dispatchEvent(e);
+    if (outer) endingDrag_ = false;
 }
 
 void DisplayHost::applyDrag() {
@@ -222,6 +286,7 @@ void DisplayHost::applyDrag() {
     if (!n) {
         // Destroyed while dragged: forget it.
         dragNode_ = nullptr;
+        dragBounds_.reset();
         return;
     }
     QPointF p = pointerInParent(*n, pointer_) - dragOffset_;
@@ -247,11 +312,14 @@ void DisplayHost::mousePressEvent(QMouseEvent* e) {
     if (madeFromTouch(e)) return e->ignore();
     if (e->button() != Qt::LeftButton) return QWidget::mousePressEvent(e);
     pointerPress(widgetToStage(e->position()));
+    pressedByMouse_ = true;
     e->accept();
 }
 
 void DisplayHost::mouseMoveEvent(QMouseEvent* e) {
     if (madeFromTouch(e)) return e->ignore();
+    // A mouse press whose button is no longer held: its release went elsewhere.
+    if (pointerDown_ && pressedByMouse_ && !(e->buttons() & Qt::LeftButton)) pointerCancel();
     pointerMove(widgetToStage(e->position()));
     e->accept();
 }
@@ -270,6 +338,14 @@ void DisplayHost::wheelEvent(QWheelEvent* e) {
     const double f = std::pow(1.1, e->angleDelta().y() / 120.0);
     zoomGesture(widgetToStage(e->position()), f, f);
     e->accept();
+}
+
+void DisplayHost::hideEvent(QHideEvent* e) {
+    // A hidden display hears no release: the press and any drag end now.
+    if (pointerDown_ || dragNode_) pointerCancel();
+    touchPointerId_ = -1;
+    pinching_ = false;
+    QWidget::hideEvent(e);
 }
 
 bool DisplayHost::event(QEvent* e) {
@@ -304,7 +380,8 @@ bool DisplayHost::handleTouch(QTouchEvent* e) {
         return QPointF(mapFromGlobal(p.globalPosition()));
     };
     if (e->type() == QEvent::TouchCancel) {
-        if (touchPointerId_ != -1) pointerRelease(pointer_);
+        // The system took the touch: the press is called off, no click.
+        if (touchPointerId_ != -1 || dragNode_) pointerCancel();
         touchPointerId_ = -1;
         pinching_ = false;
         return true;

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/EventDispatcher.h"
 #include "platform/Node.h"
@@ -16,11 +17,14 @@ namespace platform {
 // A widget that shows a display tree. Its stage() is the root node; stage
 // coordinates are this widget's coordinates (logical pixels, origin top-left).
 //
-// Input: mouse and one-finger touch become PointerEvent PRESS / MOVE /
-// RELEASE (and CLICK) on the node under the pointer, bubbling up the tree,
-// then to this widget and on up the widget chain. When no node is hit the
-// stage is the target. A touchscreen pinch, a touchpad pinch and Ctrl + mouse
-// wheel become ZoomGestureEvent on the node under the focal point.
+// Input: mouse and one-finger touch become PointerEvent PRESS / MOVE (and
+// CLICK) on the node under the pointer, bubbling up the tree, then to this
+// widget and on up the widget chain. When no node is hit the stage is the
+// target. The press holds the pointer: its RELEASE goes to the pressed node
+// wherever the pointer is, exactly once (also when the press is called off),
+// and a drag still going after it is ended here, so that nothing keeps
+// following the pointer. A touchscreen pinch, a touchpad pinch and Ctrl +
+// mouse wheel become ZoomGestureEvent on the node under the focal point.
 //
 // Redraw: any change to a node of the tree schedules one update(); nothing
 // is repainted while nothing changes.
@@ -37,8 +41,9 @@ class DisplayHost : public QWidget, public WidgetDispatcher {
 
     // Display-wide pointer stream: every PRESS, MOVE and RELEASE is also
     // dispatched here (after the node dispatch, whatever stopped its
-    // propagation), with targetNode() the node hit. Listen with
-    // pointerEvents().addEventListener(PointerEvent::MOVE, …).
+    // propagation), with targetNode() the node the event went to (for a
+    // release, the pressed node) and hitNode() the node under the pointer.
+    // Listen with pointerEvents().listen<PointerEvent>(PointerEvent::MOVE, …).
     EventDispatcher& pointerEvents() { return pointerEvents_; }
 
     // Whether this device can deliver the zoom gesture: a touchscreen or
@@ -62,14 +67,29 @@ class DisplayHost : public QWidget, public WidgetDispatcher {
 
     // --- used by Node ---
     void requestRedraw();
+    // Starts `node`'s drag; another node's drag ends first (DRAG_END on it).
+    // Refused, with a warning, from a DRAG_END listener: a drag started while
+    // drags are being ended would never end.
     void beginDrag(Node* node, std::optional<QRectF> bounds);
+    // Ends `node`'s drag, if it is the one dragging, and sends it DRAG_END.
     void endDrag(Node* node);
     Node* draggedNode() const { return dragNode_; }
+    // Whether a press is in progress (pressed, not yet released or called off).
+    bool isPointerDown() const { return pointerDown_; }
 
     // The input entry points, also used by tests; stage coordinates.
+    // A press while one is still in progress (its release was missed) first
+    // calls the earlier one off; a press also ends any drag still going.
     void pointerPress(QPointF stagePoint);
     void pointerMove(QPointF stagePoint);
+    // RELEASE on the pressed node, then any drag still going ends, then CLICK
+    // when the pointer is over the pressed node. Without a press in progress
+    // only the display-wide stream hears it.
     void pointerRelease(QPointF stagePoint);
+    // Calls the press in progress off (touch cancelled, release missed, host
+    // hidden): RELEASE on the pressed node at the last pointer position, any
+    // drag ends, no CLICK.
+    void pointerCancel();
     void zoomGesture(QPointF stagePoint, double scaleX, double scaleY);
 
   protected:
@@ -80,6 +100,7 @@ class DisplayHost : public QWidget, public WidgetDispatcher {
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
     bool event(QEvent* e) override;
 
   private:
@@ -90,18 +111,29 @@ class DisplayHost : public QWidget, public WidgetDispatcher {
     void applyDrag();
     Node* targetAt(QPointF stagePoint);
     void dispatchPointer(const char* type, QPointF stagePoint, Node* target);
+    // Ends the press in progress: RELEASE, the end of any drag, and with
+    // `mayClick` the click.
+    void finishPress(QPointF stagePoint, bool mayClick);
+    // The node to hear the release: the pressed node, or when that has left
+    // this display, its nearest ancestor at the press that is still on it.
+    std::shared_ptr<Node> releaseReceiver() const;
+    void endCurrentDrag();
 
     NodePtr stage_;
     EventDispatcher pointerEvents_;
     Quality quality_ = Quality::High;
     QPointF pointer_;
     bool pointerDown_ = false;
+    bool pressedByMouse_ = false;
     std::weak_ptr<Node> pressTarget_;
+    // The pressed node's ancestors at the press, nearest first.
+    std::vector<std::weak_ptr<Node>> pressAncestors_;
     // Dragging: the dragged node, the offset from pointer to position (parent space).
     Node* dragNode_ = nullptr;
     std::weak_ptr<Node> dragNodeRef_;
     QPointF dragOffset_;
     std::optional<QRectF> dragBounds_;
+    bool endingDrag_ = false;
     // Touch: the id of the finger acting as pointer, pinch state.
     int touchPointerId_ = -1;
     bool pinching_ = false;

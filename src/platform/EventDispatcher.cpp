@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/Log.h"
+#include "platform/TypeName.h"
+
 namespace platform {
 
 namespace {
@@ -41,6 +44,22 @@ void EventDispatcher::removeEventListeners(const std::string& type) {
 bool EventDispatcher::hasEventListener(const std::string& type) const {
     return std::any_of(listeners_.begin(), listeners_.end(),
                        [&type](const Entry& e) { return e.type == type; });
+}
+
+bool EventDispatcher::hasListener(ListenerId id) const {
+    return std::any_of(listeners_.begin(), listeners_.end(),
+                       [id](const Entry& e) { return e.id == id; });
+}
+
+Subscription EventDispatcher::subscribe(const std::string& type, Listener listener) {
+    return Subscription(*this, addEventListener(type, std::move(listener)));
+}
+
+void EventDispatcher::warnWrongPayload(const std::string& type, const std::type_info& expected,
+                                       const Event& got) {
+    qCWarning(lcVanelle).noquote()
+        << "event" << QString::fromStdString(type) << "carries" << typeName(typeid(got))
+        << "where a listener expects" << typeName(expected) << "- not handled";
 }
 
 void EventDispatcher::runListeners(Event& event) {

@@ -4,9 +4,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "platform/Event.h"
+#include "platform/Subscription.h"
 
 namespace platform {
 
@@ -17,6 +21,16 @@ namespace platform {
 // dispatcher up the chain given by parentDispatcher(). The chain is taken when
 // dispatch starts, so a handler that reparents or destroys a dispatcher cannot
 // send the event somewhere unexpected: destroyed dispatchers are skipped.
+//
+// Three ways to listen:
+// - addEventListener / listen<E>: the listener lives as long as the
+//   dispatcher; for an object listening to itself or to something it owns.
+// - subscribe / subscribe<E>: the returned Subscription removes the listener
+//   when it is destroyed; for listening to anything that may outlive the
+//   listener (see Subscription.h).
+// - listen<E> and subscribe<E> hand the event to the handler as an E, after
+//   checking once that it is one; an event of the same type name carrying
+//   another class is refused with a warning, the handler is not called.
 class EventDispatcher {
   public:
     using Listener = std::function<void(Event&)>;
@@ -34,6 +48,20 @@ class EventDispatcher {
     void removeEventListener(ListenerId id);
     void removeEventListeners(const std::string& type);
     bool hasEventListener(const std::string& type) const;
+    bool hasListener(ListenerId id) const;
+
+    // `handler` is called with an E& (E derived from Event).
+    template <typename E, typename F>
+    ListenerId listen(const std::string& type, F handler) {
+        return addEventListener(type, typed<E>(type, std::move(handler)));
+    }
+
+    // A listener owned by the returned subscription.
+    [[nodiscard]] Subscription subscribe(const std::string& type, Listener listener);
+    template <typename E, typename F>
+    [[nodiscard]] Subscription subscribe(const std::string& type, F handler) {
+        return subscribe(type, typed<E>(type, std::move(handler)));
+    }
 
     // Dispatches on this object (the event's target). Returns false when a
     // listener stopped propagation.
@@ -48,6 +76,21 @@ class EventDispatcher {
     static void setRoot(EventDispatcher* root);
 
   private:
+    friend class Subscription;
+    template <typename E, typename F>
+    static Listener typed(const std::string& type, F handler) {
+        static_assert(std::is_base_of_v<Event, E>, "listen to Event classes only");
+        return [type, handler = std::move(handler)](Event& e) mutable {
+            if (auto* payload = dynamic_cast<E*>(&e))
+                handler(*payload);
+            else
+                warnWrongPayload(type, typeid(E), e);
+        };
+    }
+    static void warnWrongPayload(const std::string& type, const std::type_info& expected,
+                                 const Event& got);
+    std::weak_ptr<const bool> lifeFlag() const { return alive_; }
+
     struct Entry {
         ListenerId id;
         std::string type;

@@ -33,8 +33,9 @@ class ImageLoadEvent : public Event {
 // Loads one image at a time, decoding it on Qt's global thread pool, and
 // reports the end of each load as an event dispatched on the loader, on the
 // user-interface thread: ImageLoader::COMPLETE ("complete") with the bitmap, or
-// ImageLoader::IO_ERROR ("io_error"). Listeners attach with addEventListener
-// and "stop listening" with removeEventListener; the events do not bubble.
+// ImageLoader::IO_ERROR ("io_error"). Listeners attach with subscribe (or
+// subscribe<ImageLoadEvent>) and stop listening by dropping the subscription;
+// the events do not bubble.
 //
 // The report always comes later, from the event loop, never from inside
 // load(): a listener attached right after load() hears it.

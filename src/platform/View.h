@@ -3,6 +3,7 @@
 #include <QString>
 #include <QWidget>
 #include <any>
+#include <typeinfo>
 
 #include "platform/WidgetDispatcher.h"
 
@@ -21,10 +22,13 @@ class View : public QWidget, public WidgetDispatcher {
 
     // The object the screen was pushed with (empty when none).
     const std::any& data() const { return data_; }
+    // That object as a T, or nullptr, with a warning naming both types, when
+    // the screen was pushed with something else or with nothing.
     template <typename T>
-    T dataAs() const {
-        const T* p = std::any_cast<T>(&data_);
-        return p ? *p : T{};
+    const T* dataAs() const {
+        if (const T* p = std::any_cast<T>(&data_)) return p;
+        warnDataType(typeid(T));
+        return nullptr;
     }
 
     // The title bar text, and whether the navigator shows the title bar.
@@ -56,6 +60,7 @@ class View : public QWidget, public WidgetDispatcher {
 
   private:
     friend class ViewNavigator;
+    void warnDataType(const std::type_info& expected) const;
     std::any data_;
     QString title_;
     bool titleBarVisible_ = false;

@@ -21,11 +21,6 @@ ContrastView::ContrastView(QWidget* parent)
     stage_->movingCanvas().addChild(foreground_);
 }
 
-ContrastView::~ContrastView() {
-    if (auto rec = record())
-        for (auto id : bindings_) rec->removeEventListener(id);
-}
-
 platform::BitmapNode& ContrastView::backgroundImg() const {
     return stage_->backgroundImg();
 }

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/BitmapNode.h"
+#include "platform/Subscription.h"
 #include "platform/View.h"
 #include "vo/InitialItem.h"
 
@@ -17,7 +18,6 @@ class ContrastView : public platform::View {
     Q_OBJECT
   public:
     explicit ContrastView(QWidget* parent = nullptr);
-    ~ContrastView() override;
 
     PhotoStage* photoStage() const { return stage_; }
     Splitter& splitter() const { return *splitter_; }
@@ -29,12 +29,15 @@ class ContrastView : public platform::View {
     void creationComplete() override;
 
   private:
-    InitialItemPtr record() const { return dataAs<InitialItemPtr>(); }
+    InitialItemPtr record() const {
+        const InitialItemPtr* r = dataAs<InitialItemPtr>();
+        return r ? *r : nullptr;
+    }
 
     PhotoStage* stage_;
     VImageTextCell* backBtn_;
     std::shared_ptr<platform::BitmapNode> foreground_;
     std::shared_ptr<platform::Node> splitterHolder_;
     std::shared_ptr<Splitter> splitter_;
-    platform::EventDispatcher::ListenerId bindings_[2] = {0, 0};
+    platform::Subscription bindings_[2];
 };

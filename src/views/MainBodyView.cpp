@@ -11,10 +11,6 @@ MainBodyView::MainBodyView(QWidget* parent) : View(parent), designPane_(new Desi
     setTitleBarVisible(false);
 }
 
-MainBodyView::~MainBodyView() {
-    if (auto rec = record()) rec->removeEventListener(bitmapBinding_);
-}
-
 void MainBodyView::addedToDisplay() {
     if (auto* app = vanelle::instance()) {
         platform::Event added(vanelle::VIEW_ADDED);
@@ -38,10 +34,8 @@ void MainBodyView::creationComplete() {
     addEventListener(CHANGE_STATE, [this](platform::Event&) { navigator()->popToFirstView(); });
     addEventListener(ADJUST_DOT,
                      [this](platform::Event&) { navigator()->pushView<AdjustDotView>(record()); });
-    addEventListener(SendImageEvent::SNAP_BITMAP, [this](platform::Event& e) {
-        if (auto* snap = dynamic_cast<SendImageEvent*>(&e)) {
-            if (auto rec = record()) rec->setSnapBmp(snap->bitmap());
-        }
+    listen<SendImageEvent>(SendImageEvent::SNAP_BITMAP, [this](SendImageEvent& snap) {
+        if (auto rec = record()) rec->setSnapBmp(snap.bitmap());
         navigator()->pushView<ContrastView>(record());
     });
 }

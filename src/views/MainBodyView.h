@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Subscription.h"
 #include "platform/View.h"
 #include "vo/InitialItem.h"
 
@@ -16,10 +17,13 @@ class MainBodyView : public platform::View {
     static constexpr const char* ADJUST_DOT = "adjust_dot";
 
     explicit MainBodyView(QWidget* parent = nullptr);
-    ~MainBodyView() override;
 
     bool keepsWhenCovered() const override { return true; }
-    InitialItemPtr record() const { return dataAs<InitialItemPtr>(); }
+    // The record the screen was pushed with (null, with a warning, without one).
+    InitialItemPtr record() const {
+        const InitialItemPtr* r = dataAs<InitialItemPtr>();
+        return r ? *r : nullptr;
+    }
     DesignPane* designPane() const { return designPane_; }
 
   protected:
@@ -29,5 +33,5 @@ class MainBodyView : public platform::View {
 
   private:
     DesignPane* designPane_;
-    platform::EventDispatcher::ListenerId bitmapBinding_ = 0;
+    platform::Subscription bitmapBinding_;
 };

@@ -54,8 +54,7 @@ void SelectModelView::creationComplete() {
     backBtn_->setGeometry(0, 0, bar, bar);
     grid_->creationComplete();
 
-    addEventListener(ThumbPhotoEvent::THUMB_CLICK, [this](platform::Event& e) {
-        const auto& click = static_cast<ThumbPhotoEvent&>(e);
+    listen<ThumbPhotoEvent>(ThumbPhotoEvent::THUMB_CLICK, [this](ThumbPhotoEvent& click) {
         const ModelData models;
         const int row = models.rowOfSource(click.source());
         record_->setBitmap(click.bitmap());

@@ -12,16 +12,14 @@ void InitialItem::setSnapBmp(platform::BitmapPtr snap) {
     dispatchEvent(changed);
 }
 
-InitialItem::ListenerId InitialItem::bindBitmap(
+platform::Subscription InitialItem::bindBitmap(
     std::function<void(const platform::BitmapPtr&)> onChange) {
     onChange(bitmap_);
-    return addEventListener(BITMAP_CHANGED,
-                            [this, onChange](platform::Event&) { onChange(bitmap_); });
+    return subscribe(BITMAP_CHANGED, [this, onChange](platform::Event&) { onChange(bitmap_); });
 }
 
-InitialItem::ListenerId InitialItem::bindSnapBmp(
+platform::Subscription InitialItem::bindSnapBmp(
     std::function<void(const platform::BitmapPtr&)> onChange) {
     onChange(snapBmp_);
-    return addEventListener(SNAP_BMP_CHANGED,
-                            [this, onChange](platform::Event&) { onChange(snapBmp_); });
+    return subscribe(SNAP_BMP_CHANGED, [this, onChange](platform::Event&) { onChange(snapBmp_); });
 }

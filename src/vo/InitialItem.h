@@ -1,10 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "platform/BitmapData.h"
 #include "platform/EventDispatcher.h"
+#include "platform/Subscription.h"
 #include "views/bspline/LandmarkLayout.h"
 
 // The photo record that travels along one road of screens. It is shared by
@@ -30,9 +32,12 @@ class InitialItem : public platform::EventDispatcher {
     DotList mouthDot;  // 7 outer lip dots, or 14 with the inner contour
 
     // Calls `onChange` now with the current photo and again on every
-    // replacement; returns the listener id for removeEventListener.
-    ListenerId bindBitmap(std::function<void(const platform::BitmapPtr&)> onChange);
-    ListenerId bindSnapBmp(std::function<void(const platform::BitmapPtr&)> onChange);
+    // replacement, for as long as the returned subscription is kept (the
+    // record usually outlives the screen that binds to it).
+    [[nodiscard]] platform::Subscription bindBitmap(
+        std::function<void(const platform::BitmapPtr&)> onChange);
+    [[nodiscard]] platform::Subscription bindSnapBmp(
+        std::function<void(const platform::BitmapPtr&)> onChange);
 
   private:
     platform::BitmapPtr bitmap_;

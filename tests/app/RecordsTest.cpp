@@ -48,12 +48,9 @@ TEST(DesignEvents, CarryTheSharedRecordAndBubble) {
     FillItem record;
     FillItem* seen = nullptr;
     double multiplier = 0;
-    pane.addEventListener(FillEvent::COLOR_CHANGED, [&](platform::Event& e) {
-        seen = &static_cast<FillEvent&>(e).fillItem();
-    });
-    pane.addEventListener(ColorTransformEvent::GREEN_MULTIPLIER, [&](platform::Event& e) {
-        multiplier = static_cast<ColorTransformEvent&>(e).value();
-    });
+    pane.listen<FillEvent>(FillEvent::COLOR_CHANGED, [&](FillEvent& e) { seen = &e.fillItem(); });
+    pane.listen<ColorTransformEvent>(ColorTransformEvent::GREEN_MULTIPLIER,
+                                     [&](ColorTransformEvent& e) { multiplier = e.value(); });
     FillEvent colour(FillEvent::COLOR_CHANGED, record);
     tab.dispatchEvent(colour);
     ColorTransformEvent green(ColorTransformEvent::GREEN_MULTIPLIER, 0.25);
@@ -65,8 +62,10 @@ TEST(DesignEvents, CarryTheSharedRecordAndBubble) {
 TEST(InitialItem, NotifiesWhenPicturesAreReplaced) {
     InitialItem record;
     std::vector<platform::BitmapPtr> photos, snaps;
-    record.bindBitmap([&](const platform::BitmapPtr& b) { photos.push_back(b); });
-    record.bindSnapBmp([&](const platform::BitmapPtr& b) { snaps.push_back(b); });
+    auto photoBinding =
+        record.bindBitmap([&](const platform::BitmapPtr& b) { photos.push_back(b); });
+    auto snapBinding =
+        record.bindSnapBmp([&](const platform::BitmapPtr& b) { snaps.push_back(b); });
     auto photo = std::make_shared<platform::BitmapData>(2, 2);
     auto snap = std::make_shared<platform::BitmapData>(2, 2);
     record.setBitmap(photo);
@@ -76,4 +75,14 @@ TEST(InitialItem, NotifiesWhenPicturesAreReplaced) {
     EXPECT_EQ(photos[1], photo);
     ASSERT_EQ(snaps.size(), 2u);
     EXPECT_EQ(snaps[1], snap);
+
+    // A screen that goes away drops its binding; the record lives on.
+    photoBinding.reset();
+    { auto gone = std::move(snapBinding); }
+    record.setBitmap(std::make_shared<platform::BitmapData>(2, 2));
+    record.setSnapBmp(std::make_shared<platform::BitmapData>(2, 2));
+    EXPECT_EQ(photos.size(), 2u);
+    EXPECT_EQ(snaps.size(), 2u);
+    EXPECT_FALSE(record.hasEventListener(InitialItem::BITMAP_CHANGED));
+    EXPECT_FALSE(record.hasEventListener(InitialItem::SNAP_BMP_CHANGED));
 }

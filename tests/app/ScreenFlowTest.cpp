@@ -124,13 +124,15 @@ TEST_F(ScreenFlow, DesignScreenEventsMoveAlongTheScreenGraph) {
     EXPECT_EQ(record->snapBmp(), snap);
     auto* contrast = active<ContrastView>();
     ASSERT_NE(contrast, nullptr);
-    EXPECT_EQ(contrast->dataAs<InitialItemPtr>(), record);
+    ASSERT_NE(contrast->dataAs<InitialItemPtr>(), nullptr);
+    EXPECT_EQ(*contrast->dataAs<InitialItemPtr>(), record);
     nav().popView();
 
     platform::Event adjust(MainBodyView::ADJUST_DOT, true);
     design->dispatchEvent(adjust);
     ASSERT_NE(active<AdjustDotView>(), nullptr);
-    EXPECT_EQ(active<AdjustDotView>()->dataAs<InitialItemPtr>(), record);
+    ASSERT_NE(active<AdjustDotView>()->dataAs<InitialItemPtr>(), nullptr);
+    EXPECT_EQ(*active<AdjustDotView>()->dataAs<InitialItemPtr>(), record);
     nav().popView();
     EXPECT_EQ(active<MainBodyView>(), design);
 }

@@ -137,3 +137,24 @@ TEST(CirclePoint, HairlineOutlineStaysOnePixelWhenTheStageIsZoomed) {
     EXPECT_GE(strong, 1);
     EXPECT_LE(strong, 2);
 }
+
+TEST(CirclePoint, LetGoOverANeighbourOrOutsideEndsTheDragAndRestoresTheRestLook) {
+    const struct {
+        const char* name;
+        QPointF release;
+    } cases[] = {{"over a neighbour lying above", {300, 100}}, {"outside the host", {-60, 500}}};
+    for (const auto& c : cases) {
+        Fixture f(100, 100, 0xAA3300);
+        auto neighbour = std::make_shared<CirclePoint>(300, 100, 20);
+        f.holder->addChild(neighbour);
+        f.host.pointerPress({100, 100});
+        f.host.pointerMove(c.release);
+        f.host.pointerRelease(c.release);
+        EXPECT_FALSE(f.dot->isDragging()) << c.name;
+        EXPECT_FALSE(showsCross(look(*f.dot), 0xAA3300, 20)) << c.name;
+        const QPointF left(f.dot->x(), f.dot->y());
+        f.host.pointerMove({10, 10});
+        EXPECT_EQ(QPointF(f.dot->x(), f.dot->y()), left) << c.name << ": no longer follows";
+        EXPECT_FALSE(neighbour->isDragging()) << c.name;
+    }
+}

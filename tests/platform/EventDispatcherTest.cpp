@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/EventDispatcher.h"
+#include "platform/Subscription.h"
+#include "support/WarningCatcher.h"
 
 using platform::Event;
 using platform::EventDispatcher;
@@ -97,4 +100,103 @@ TEST(EventDispatcher, DispatcherDestroyedByAHandlerIsSkipped) {
     Event e("go", true);
     leaf.dispatchEvent(e);
     EXPECT_EQ(topSeen, 1);
+}
+
+namespace {
+// Two payload classes sharing one event type name.
+struct Carrot : Event {
+    explicit Carrot(int n) : Event("food"), size(n) {}
+    int size;
+};
+struct Stone : Event {
+    Stone() : Event("food") {}
+};
+}  // namespace
+
+TEST(EventDispatcher, TypedListenersGetTheirClassAndRefuseAnotherWithAWarning) {
+    for (bool owned : {false, true}) {
+        EventDispatcher d;
+        std::vector<int> sizes;
+        platform::Subscription sub;
+        const auto handler = [&](Carrot& c) { sizes.push_back(c.size); };
+        if (owned)
+            sub = d.subscribe<Carrot>("food", handler);
+        else
+            d.listen<Carrot>("food", handler);
+        WarningCatcher warnings;
+        Carrot carrot(7);
+        d.dispatchEvent(carrot);
+        EXPECT_EQ(sizes, std::vector<int>{7});
+        EXPECT_TRUE(warnings.messages().isEmpty());
+        Stone stone;
+        d.dispatchEvent(stone);
+        Event plain("food");
+        d.dispatchEvent(plain);
+        EXPECT_EQ(sizes, std::vector<int>{7}) << "a wrong payload never reaches the handler";
+        EXPECT_EQ(warnings.count({"food", "Stone", "Carrot"}), 1)
+            << warnings.messages().join('\n').toStdString();
+        EXPECT_EQ(warnings.count({"food", "platform::Event", "Carrot"}), 1);
+    }
+}
+
+TEST(Subscription, RemovesItsListenerWhenDestroyedOrResetAndMovesWithItsOwner) {
+    EventDispatcher d;
+    int heard = 0;
+    Event e("x");
+    {
+        platform::Subscription sub = d.subscribe("x", [&](Event&) { ++heard; });
+        EXPECT_TRUE(sub.active());
+        d.dispatchEvent(e);
+        platform::Subscription moved = std::move(sub);
+        EXPECT_FALSE(sub.active());  // NOLINT(bugprone-use-after-move): the moved-from one is empty
+        sub.reset();                 // and resetting it leaves the moved listener in place
+        d.dispatchEvent(e);
+        EXPECT_EQ(heard, 2);
+        EXPECT_TRUE(moved.active());
+    }
+    d.dispatchEvent(e);
+    EXPECT_EQ(heard, 2) << "gone with its owner";
+    EXPECT_FALSE(d.hasEventListener("x"));
+
+    platform::Subscription again = d.subscribe("x", [&](Event&) { ++heard; });
+    again = d.subscribe("x", [&](Event&) { heard += 10; });  // the first is dropped
+    d.dispatchEvent(e);
+    EXPECT_EQ(heard, 12);
+    again.reset();
+    EXPECT_FALSE(again.active());
+    EXPECT_FALSE(d.hasEventListener("x"));
+}
+
+TEST(Subscription, OutlivingItsDispatcherIsHarmless) {
+    platform::Subscription sub;
+    {
+        EventDispatcher d;
+        sub = d.subscribe("x", [](Event&) {});
+        EXPECT_TRUE(sub.active());
+    }
+    EXPECT_FALSE(sub.active());
+    sub.reset();  // nothing to remove; the sanitizer build watches the memory
+    platform::Subscription moved = std::move(sub);
+    EXPECT_FALSE(moved.active());
+}
+
+TEST(Subscription, DestroyedInsideAHandlerDuringDispatch) {
+    EventDispatcher d;
+    int own = 0, later = 0, after = 0;
+    auto ownSub = std::make_unique<platform::Subscription>();
+    auto laterSub = std::make_unique<platform::Subscription>();
+    *ownSub = d.subscribe("x", [&](Event& e) {
+        ++own;
+        ownSub.reset();    // the subscription of this very handler
+        laterSub.reset();  // and of one that has not run yet
+        EXPECT_EQ(e.type(), "x") << "the handler's own state survives";
+    });
+    *laterSub = d.subscribe("x", [&](Event&) { ++later; });
+    d.addEventListener("x", [&](Event&) { ++after; });
+    Event e("x");
+    d.dispatchEvent(e);
+    d.dispatchEvent(e);
+    EXPECT_EQ(own, 1);
+    EXPECT_EQ(later, 0);
+    EXPECT_EQ(after, 2) << "the other listeners still run";
 }

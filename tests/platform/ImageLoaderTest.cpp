@@ -26,8 +26,7 @@ struct Report {
 std::shared_ptr<std::vector<Report>> record(ImageLoader& loader) {
     auto reports = std::make_shared<std::vector<Report>>();
     for (const char* type : {ImageLoader::COMPLETE, ImageLoader::IO_ERROR}) {
-        loader.addEventListener(type, [reports](platform::Event& e) {
-            auto& ev = static_cast<ImageLoadEvent&>(e);
+        loader.listen<ImageLoadEvent>(type, [reports](ImageLoadEvent& ev) {
             reports->push_back(
                 {ev.type(), ev.source(),
                  ev.bitmap() ? QSize(ev.bitmap()->width(), ev.bitmap()->height()) : QSize(),
@@ -158,8 +157,7 @@ TEST_F(ImageLoaderTest, ResultsForADestroyedLoaderAreDropped) {
 TEST_F(ImageLoaderTest, ListenersMayLoadAgainOrDestroyTheLoader) {
     auto loader = std::make_unique<ImageLoader>();
     std::vector<QSize> seen;
-    loader->addEventListener(ImageLoader::COMPLETE, [&](platform::Event& e) {
-        auto& ev = static_cast<ImageLoadEvent&>(e);
+    loader->listen<ImageLoadEvent>(ImageLoader::COMPLETE, [&](ImageLoadEvent& ev) {
         seen.push_back(QSize(ev.bitmap()->width(), ev.bitmap()->height()));
         if (seen.size() == 1)
             loader->loadFile(other_);

@@ -13,6 +13,7 @@
 #include "platform/DisplayHost.h"
 #include "platform/PointerEvent.h"
 #include "platform/ZoomGestureEvent.h"
+#include "support/WarningCatcher.h"
 
 using namespace enginetest;
 using platform::DisplayHost;
@@ -76,9 +77,8 @@ TEST(Input, PressBubblesToAncestorsThenTheHostAndCanBeStopped) {
     parent->addChild(child);
     host.stage().addChild(parent);
     std::vector<std::string> heard;
-    child->addEventListener(PointerEvent::PRESS, [&](Event& e) {
+    child->listen<PointerEvent>(PointerEvent::PRESS, [&](PointerEvent& pe) {
         heard.push_back("child");
-        auto& pe = static_cast<PointerEvent&>(e);
         EXPECT_EQ(pe.targetNode(), child.get());
         EXPECT_EQ(pe.stagePoint(), QPointF(10, 20));
     });
@@ -153,13 +153,13 @@ struct ZoomProbe {
 };
 
 void listenZoom(DisplayHost& host, ZoomProbe& probe) {
-    host.stage().addEventListener(ZoomGestureEvent::GESTURE_ZOOM, [&probe](Event& e) {
-        auto& z = static_cast<ZoomGestureEvent&>(e);
-        ++probe.count;
-        probe.stage = z.stagePoint();
-        probe.sx = z.scaleX();
-        probe.sy = z.scaleY();
-    });
+    host.stage().listen<ZoomGestureEvent>(ZoomGestureEvent::GESTURE_ZOOM,
+                                          [&probe](ZoomGestureEvent& z) {
+                                              ++probe.count;
+                                              probe.stage = z.stagePoint();
+                                              probe.sx = z.scaleX();
+                                              probe.sy = z.scaleY();
+                                          });
 }
 }  // namespace
 
@@ -204,8 +204,7 @@ TEST(ZoomGesture, TouchscreenPinchZoomsAboutTheMidpointAndKeepsThePointUnderTheF
     ZoomProbe probe;
     listenZoom(host, probe);
     // What a photo stage does with the gesture: zoom about the focal point.
-    stage->addEventListener(ZoomGestureEvent::GESTURE_ZOOM, [&](Event& e) {
-        auto& z = static_cast<ZoomGestureEvent&>(e);
+    stage->listen<ZoomGestureEvent>(ZoomGestureEvent::GESTURE_ZOOM, [&](ZoomGestureEvent& z) {
         const QPointF p = z.localPointIn(*stage);
         const QPointF before = stage->localToGlobal(p);
         stage->setScale(stage->scaleX() * (z.scaleX() + z.scaleY()) / 2);
@@ -357,4 +356,223 @@ TEST(Input, MouseButtonsBecomePointerEventsButMouseMadeFromTouchIsIgnored) {
     heard.clear();
     send(QEvent::MouseButtonPress, {10, 10}, &screen);
     EXPECT_TRUE(heard.empty());
+}
+
+namespace {
+// Where a press at (20, 20) on a 200 × 200 host is let go.
+struct ReleaseCase {
+    const char* name;
+    QPointF at;
+};
+const ReleaseCase kReleases[] = {
+    {"over the pressed node", {20, 20}},
+    {"over another node", {120, 20}},
+    {"over the bare stage", {100, 150}},
+    {"outside the host", {-30, 260}},
+};
+}  // namespace
+
+TEST(Input, ADragEndsWhereverThePressIsReleased) {
+    for (bool stopsItself : {true, false}) {
+        for (const ReleaseCase& c : kReleases) {
+            DisplayHost host;
+            host.resize(200, 200);
+            auto dragged = rectNode(0, 0, 40, 40, 0);
+            auto other = rectNode(100, 0, 40, 40, 0);
+            host.stage().addChild(dragged);
+            host.stage().addChild(other);
+            // Held near the origin, so that the release points lie off it.
+            dragged->addEventListener(PointerEvent::PRESS,
+                                      [&](Event&) { dragged->startDrag(QRectF(0, 0, 30, 30)); });
+            if (stopsItself)
+                dragged->addEventListener(PointerEvent::RELEASE,
+                                          [&](Event&) { dragged->stopDrag(); });
+            host.pointerPress({20, 20});
+            host.pointerMove(c.at);
+            host.pointerRelease(c.at);
+            const std::string name = std::string(c.name) + (stopsItself ? "" : ", no listener");
+            EXPECT_FALSE(dragged->isDragging()) << name;
+            const QPointF left(dragged->x(), dragged->y());
+            for (QPointF p : {QPointF(5, 5), QPointF(60, 60)}) {
+                host.pointerMove(p);
+                EXPECT_EQ(QPointF(dragged->x(), dragged->y()), left) << name;
+            }
+        }
+    }
+}
+
+TEST(Input, ThePressedNodeHearsExactlyOneReleaseWhereverItHappens) {
+    for (const ReleaseCase& c : kReleases) {
+        DisplayHost host;
+        host.resize(200, 200);
+        auto holder = makeNode();
+        auto pressed = rectNode(0, 0, 40, 40, 0);
+        auto other = rectNode(100, 0, 40, 40, 0);
+        holder->addChild(pressed);
+        host.stage().addChild(holder);
+        host.stage().addChild(other);
+        int onPressed = 0, onHolder = 0, onOther = 0, clicks = 0;
+        Node* under = nullptr;
+        pressed->listen<PointerEvent>(PointerEvent::RELEASE, [&](PointerEvent& e) {
+            ++onPressed;
+            under = e.hitNode();
+            EXPECT_EQ(e.targetNode(), pressed.get());
+        });
+        holder->addEventListener(PointerEvent::RELEASE, [&](Event&) { ++onHolder; });
+        other->addEventListener(PointerEvent::RELEASE, [&](Event&) { ++onOther; });
+        pressed->addEventListener(PointerEvent::CLICK, [&](Event&) { ++clicks; });
+        host.pointerPress({20, 20});
+        host.pointerRelease(c.at);
+        EXPECT_EQ(onPressed, 1) << c.name;
+        EXPECT_EQ(onHolder, 1) << c.name << ": bubbles once up the pressed node's chain";
+        EXPECT_EQ(onOther, 0) << c.name << ": a node that was not pressed hears no release";
+        EXPECT_EQ(clicks, c.at == QPointF(20, 20) ? 1 : 0) << c.name;
+        Node* expectedUnder = c.at == QPointF(20, 20)    ? pressed.get()
+                              : c.at == QPointF(120, 20) ? other.get()
+                                                         : &host.stage();
+        EXPECT_EQ(under, expectedUnder) << c.name << ": the release says what it is over";
+    }
+}
+
+namespace {
+// A 40 × 40 node at the origin of a 200 × 200 host that drags (held in place)
+// on a press, a second node beside it, and counters for what they hear.
+struct DragProbe {
+    DisplayHost host;
+    NodePtr holder = makeNode();
+    NodePtr dragged = rectNode(0, 0, 40, 40, 0);
+    NodePtr other = rectNode(100, 0, 40, 40, 0);
+    int dragEnds = 0, holderDragEnds = 0, releases = 0, clicks = 0;
+    DragProbe() {
+        host.resize(200, 200);
+        holder->addChild(dragged);
+        host.stage().addChild(holder);
+        host.stage().addChild(other);
+        dragged->addEventListener(PointerEvent::PRESS,
+                                  [this](Event&) { dragged->startDrag(QRectF(0, 0, 0, 0)); });
+        dragged->addEventListener(PointerEvent::DRAG_END, [this](Event&) { ++dragEnds; });
+        holder->addEventListener(PointerEvent::DRAG_END, [this](Event&) { ++holderDragEnds; });
+        dragged->addEventListener(PointerEvent::RELEASE, [this](Event&) { ++releases; });
+        dragged->addEventListener(PointerEvent::CLICK, [this](Event&) { ++clicks; });
+    }
+    void mouse(QEvent::Type t, QPointF p, Qt::MouseButtons held) {
+        QMouseEvent e(t, p, p, host.mapToGlobal(p), Qt::LeftButton, held, Qt::NoModifier);
+        QApplication::sendEvent(&host, &e);
+    }
+};
+}  // namespace
+
+TEST(Input, ADragEndsOnceAndTellsTheDraggedNodeWhateverEndedIt) {
+    struct Case {
+        const char* name;
+        std::function<void(DragProbe&)> end;
+        int releases, clicks;  // after the end and one more release over the node
+        bool byTouch = false;
+    };
+    QPointingDevice screen("test touchscreen 3", 4444, QInputDevice::DeviceType::TouchScreen,
+                           QPointingDevice::PointerType::Finger, QInputDevice::Capability::Position,
+                           10, 0);
+    const Case cases[] = {
+        {"its own stopDrag", [](DragProbe& p) { p.dragged->stopDrag(); }, 1, 1},
+        {"the release",
+         [](DragProbe& p) {
+             p.host.pointerRelease({20, 20});
+         },
+         1, 1},
+        {"another node's drag", [](DragProbe& p) { p.other->startDrag(); }, 1, 1},
+        {"a cancel", [](DragProbe& p) { p.host.pointerCancel(); }, 1, 0},
+        {"a press after a missed release",
+         [](DragProbe& p) {
+             p.host.pointerPress({150, 150});
+         },
+         1, 0},
+        {"a touch cancel",
+         [&screen](DragProbe& p) {
+             QTouchEvent cancel(QEvent::TouchCancel, &screen, Qt::NoModifier, QList<QEventPoint>{});
+             QApplication::sendEvent(&p.host, &cancel);
+         },
+         1, 0, true},
+        {"a mouse move with no button held",
+         [](DragProbe& p) {
+             p.mouse(QEvent::MouseMove, {20, 20}, Qt::NoButton);
+         },
+         1, 0},
+        {"the host hidden", [](DragProbe& p) { p.host.hide(); }, 1, 0},
+    };
+    for (const Case& c : cases) {
+        DragProbe p;
+        p.host.show();
+        if (c.byTouch) {
+            const QPointF at(20, 20);
+            QTouchEvent begin(
+                QEvent::TouchBegin, &screen, Qt::NoModifier,
+                {QEventPoint(0, QEventPoint::State::Pressed, at, p.host.mapToGlobal(at))});
+            QApplication::sendEvent(&p.host, &begin);
+        } else {
+            p.mouse(QEvent::MouseButtonPress, {20, 20}, Qt::LeftButton);
+        }
+        ASSERT_TRUE(p.dragged->isDragging()) << c.name;
+        c.end(p);
+        EXPECT_FALSE(p.dragged->isDragging()) << c.name;
+        EXPECT_EQ(p.dragEnds, 1) << c.name;
+        p.host.pointerRelease({20, 20});
+        EXPECT_EQ(p.dragEnds, 1) << c.name << ": told once";
+        EXPECT_EQ(p.holderDragEnds, 0) << c.name << ": the end of a drag does not bubble";
+        EXPECT_EQ(p.releases, c.releases) << c.name << ": the press ends once";
+        EXPECT_EQ(p.clicks, c.clicks) << c.name;
+        EXPECT_EQ(p.host.draggedNode(), nullptr) << c.name << ": nothing drags after a release";
+        EXPECT_FALSE(p.host.isPointerDown()) << c.name;
+    }
+}
+
+TEST(Input, AReleaseWithoutAPressReachesOnlyTheDisplayWideStream) {
+    DragProbe p;
+    int wide = 0;
+    p.host.pointerEvents().listen<PointerEvent>(PointerEvent::RELEASE, [&](PointerEvent& e) {
+        ++wide;
+        EXPECT_EQ(e.hitNode(), p.dragged.get());
+    });
+    p.host.pointerRelease({20, 20});
+    EXPECT_EQ(wide, 1);
+    EXPECT_EQ(p.releases, 0);
+    EXPECT_EQ(p.clicks, 0);
+}
+
+TEST(Input, AReleaseAfterThePressedNodeLeftTheDisplayGoesToItsNearestFormerAncestorOnIt) {
+    struct Case {
+        const char* name;
+        bool destroy;
+    };
+    for (const Case c : {Case{"removed", false}, Case{"destroyed", true}}) {
+        DisplayHost host;
+        host.resize(200, 200);
+        auto outer = makeNode();
+        auto inner = makeNode();
+        NodePtr pressed = rectNode(0, 0, 40, 40, 0);
+        inner->addChild(pressed);
+        outer->addChild(inner);
+        host.stage().addChild(outer);
+        int onOuter = 0, onPressed = 0;
+        outer->addEventListener(PointerEvent::RELEASE, [&](Event&) { ++onOuter; });
+        pressed->addEventListener(PointerEvent::RELEASE, [&](Event&) { ++onPressed; });
+        host.pointerPress({20, 20});
+        outer->removeChild(inner);  // the pressed node goes with its holder
+        if (c.destroy) {
+            inner.reset();
+            pressed.reset();
+        }
+        host.pointerRelease({20, 20});
+        EXPECT_EQ(onOuter, 1) << c.name;
+        EXPECT_EQ(onPressed, 0) << c.name << ": it is no longer on the display";
+    }
+}
+
+TEST(Input, ADragStartedWhileDragsAreBeingEndedIsRefused) {
+    DragProbe p;
+    p.dragged->addEventListener(PointerEvent::DRAG_END, [&](Event&) { p.other->startDrag(); });
+    WarningCatcher warnings;
+    p.host.pointerPress({20, 20});
+    p.host.pointerRelease({20, 20});
+    EXPECT_EQ(p.host.draggedNode(), nullptr);
+    EXPECT_EQ(warnings.count({"drag_end"}), 1);
 }

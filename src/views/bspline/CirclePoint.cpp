@@ -11,7 +11,8 @@ CirclePoint::CirclePoint(double x, double y, double radius, uint32_t color)
     setPosition(x, y);
     drawRestLook();
     addEventListener(PointerEvent::PRESS, [this](platform::Event& e) { onPress(e); });
-    addEventListener(PointerEvent::RELEASE, [this](platform::Event& e) { onRelease(e); });
+    // However the drag ends (released anywhere, called off), the cross goes.
+    addEventListener(PointerEvent::DRAG_END, [this](platform::Event&) { drawRestLook(); });
 }
 
 void CirclePoint::setRadius(double r) {
@@ -46,12 +47,6 @@ void CirclePoint::onPress(platform::Event& e) {
     if (e.target() != this) return;  // presses on the dot itself only
     drawDragLook();
     startDrag();
-}
-
-void CirclePoint::onRelease(platform::Event& e) {
-    if (e.target() != this) return;
-    drawRestLook();
-    stopDrag();
 }
 
 std::vector<QPointF> positionsOf(const DotList& dots) {

@@ -10,8 +10,9 @@
 // A landmark or control point: a position (x, y in the parent's space; for
 // landmarks, photo pixels) that is also a small node the user drags with one
 // finger. It draws a translucent disc with a hairline outline, and while
-// dragged a cross through its centre. An invisible disc of twice the radius
-// around it widens the area where a press catches it.
+// dragged a cross through its centre; the drag lasts as long as the press.
+// An invisible disc of twice the radius around it widens the area where a
+// press catches it.
 class CirclePoint : public platform::Node {
   public:
     static constexpr double DEFAULT_RADIUS = 20;
@@ -30,7 +31,6 @@ class CirclePoint : public platform::Node {
     void drawRestLook();
     void drawDragLook();
     void onPress(platform::Event& e);
-    void onRelease(platform::Event& e);
 
     double radius_;
     uint32_t color_;

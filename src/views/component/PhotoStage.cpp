@@ -76,7 +76,9 @@ QRectF PhotoStage::panBounds() const {
 void PhotoStage::enableInput() {
     if (inputEnabled_) return;
     inputEnabled_ = true;
-    stage_->addEventListener(PointerEvent::PRESS, [this](platform::Event&) {
+    stage_->listen<PointerEvent>(PointerEvent::PRESS, [this](PointerEvent&) {
+        // A node on the stage (a dot) took this press for a drag of its own.
+        if (host_->draggedNode()) return;
         if (onPress) onPress();
         // Clamp first, so the press itself puts the stage inside its bounds.
         const QRectF b = panBounds();
@@ -84,19 +86,16 @@ void PhotoStage::enableInput() {
                             std::clamp(stage_->y(), b.top(), b.bottom()));
         stage_->startDrag(b);
     });
-    stage_->addEventListener(PointerEvent::RELEASE, [this](platform::Event&) {
+    // The display ends the pan with the press, wherever the pointer is then,
+    // and says so once: the release hook pairs with the press hook.
+    stage_->listen<PointerEvent>(PointerEvent::DRAG_END, [this](PointerEvent&) {
         if (onRelease) onRelease();
-        stage_->stopDrag();
-    });
-    // A release outside the stage (the finger left it) also ends the pan.
-    host_->pointerEvents().addEventListener(PointerEvent::RELEASE, [this](platform::Event&) {
-        if (stage_->isDragging()) stage_->stopDrag();
     });
     if (platform::DisplayHost::supportsZoomGesture()) {
-        stage_->addEventListener(ZoomGestureEvent::GESTURE_ZOOM, [this](platform::Event& e) {
-            auto& z = static_cast<ZoomGestureEvent&>(e);
-            zoomAbout(z.stagePoint(), (z.scaleX() + z.scaleY()) / 2);
-        });
+        stage_->listen<ZoomGestureEvent>(
+            ZoomGestureEvent::GESTURE_ZOOM, [this](ZoomGestureEvent& z) {
+                zoomAbout(z.stagePoint(), (z.scaleX() + z.scaleY()) / 2);
+            });
     }
 }
 

@@ -53,8 +53,10 @@ class PhotoStage : public QWidget, public platform::WidgetDispatcher {
     void enableInput();
 
     // Screens hook into the stage's input: called on a press before the pan
-    // starts, on a release after it stops, after each zoom step with the
-    // stage's new horizontal scale.
+    // starts, once when the pan has stopped (the press released anywhere or
+    // called off), after each zoom step with the stage's new horizontal
+    // scale. A press a node on the stage takes for its own drag (a dot, the
+    // splitter) calls neither hook.
     std::function<void()> onPress;
     std::function<void()> onRelease;
     std::function<void(double scaleX)> onZoomed;

@@ -10,11 +10,11 @@ Splitter::Splitter()
     // The mask rectangle is a shape only: presses on the photo to the right of
     // the line must pan the photo, not catch the splitter.
     maskRect_->setMouseEnabled(false);
+    // The drag ends with the press, wherever it is let go (the display ends it).
     addEventListener(PointerEvent::PRESS, [this](platform::Event& e) {
         e.stopPropagation();
         startDrag(QRectF(0, 0, horizontalLength_, 0));
     });
-    addEventListener(PointerEvent::RELEASE, [this](platform::Event&) { stopDrag(); });
 }
 
 void Splitter::setRadius(double r) {

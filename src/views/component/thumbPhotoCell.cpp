@@ -19,27 +19,28 @@ thumbPhotoCell::thumbPhotoCell(QWidget* parent) : QWidget(parent), WidgetDispatc
 
 void thumbPhotoCell::creationComplete() {
     loader_ = std::make_unique<ImageLoader>();
-    completeId_ = loader_->addEventListener(ImageLoader::COMPLETE, [this](platform::Event& e) {
-        stopListening();
-        const auto& bitmap = static_cast<ImageLoadEvent&>(e).bitmap();
-        if (!bitmap || bitmap->width() <= 0 || bitmap->height() <= 0) return;
-        photo_ = bitmap;
-        // A tile shows a reduced copy; the full photo travels with the click.
-        thumbnail_ = QPixmap::fromImage(
-            bitmap->image().scaledToWidth(std::max(1, width() * 2), Qt::SmoothTransformation));
-        resize(width(),
-               std::max(1, int(std::lround(double(width()) * bitmap->height() / bitmap->width()))));
-        update();
-        emit sizeChanged();
-    });
-    errorId_ = loader_->addEventListener(ImageLoader::IO_ERROR,
-                                         [this](platform::Event&) { stopListening(); });
+    loadComplete_ =
+        loader_->subscribe<ImageLoadEvent>(ImageLoader::COMPLETE, [this](ImageLoadEvent& e) {
+            stopListening();
+            const platform::BitmapPtr bitmap = e.bitmap();
+            if (!bitmap || bitmap->width() <= 0 || bitmap->height() <= 0) return;
+            photo_ = bitmap;
+            // A tile shows a reduced copy; the full photo travels with the click.
+            thumbnail_ = QPixmap::fromImage(
+                bitmap->image().scaledToWidth(std::max(1, width() * 2), Qt::SmoothTransformation));
+            resize(width(), std::max(1, int(std::lround(double(width()) * bitmap->height() /
+                                                        bitmap->width()))));
+            update();
+            emit sizeChanged();
+        });
+    loadFailed_ =
+        loader_->subscribe(ImageLoader::IO_ERROR, [this](platform::Event&) { stopListening(); });
     loader_->load(src_);
 }
 
 void thumbPhotoCell::stopListening() {
-    loader_->removeEventListener(completeId_);
-    loader_->removeEventListener(errorId_);
+    loadComplete_.reset();
+    loadFailed_.reset();
 }
 
 void thumbPhotoCell::mousePressEvent(QMouseEvent* event) {

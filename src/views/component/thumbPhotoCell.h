@@ -7,6 +7,7 @@
 
 #include "platform/BitmapData.h"
 #include "platform/ImageLoader.h"
+#include "platform/Subscription.h"
 #include "platform/WidgetDispatcher.h"
 
 // One tile of the model grid: a background picture and the photo at `src`.
@@ -44,7 +45,7 @@ class thumbPhotoCell : public QWidget, public platform::WidgetDispatcher {
 
     QString src_;
     std::unique_ptr<platform::ImageLoader> loader_;
-    platform::EventDispatcher::ListenerId completeId_ = 0, errorId_ = 0;
+    platform::Subscription loadComplete_, loadFailed_;
     platform::BitmapPtr photo_;
     QPixmap thumbnail_;
     QPixmap background_;
