@@ -213,7 +213,7 @@ TEST_F(ModelRoad, PinchKeepsThePointUnderTheFingersAndSnapshotIsPhotoSized) {
     layer->graphics().beginFill(0xFF0000, 0.5);
     layer->graphics().drawRect(0, 0, 600, 800);
     layer->graphics().endFill();
-    canvas->mouthHolder().addChild(layer);
+    canvas->holder(LayerKind::Mouth).addChild(layer);
     const QPointF under2 = moving.globalToLocal(focal);
     stage->fixedCanvas()->zoomGesture(focal, 1.2, 1.2);
     EXPECT_NEAR(moving.localToGlobal(under2).x(), focal.x(), 1e-6);
