@@ -199,7 +199,8 @@ TEST_F(ModelRoad, APickAfterGoingHomeMakesANewRecordWithNewDotsAtTheCataloguePos
         ASSERT_EQ(l.after.size(), l.before.size()) << l.name;
         ASSERT_EQ(l.after.size() * 2, l.catalogue.size()) << l.name;
         for (std::size_t i = 0; i < l.after.size(); ++i) {
-            EXPECT_NE(l.after[i].get(), l.before[i].get()) << l.name << " dot " << i << " is a new object";
+            EXPECT_NE(l.after[i].get(), l.before[i].get())
+                << l.name << " dot " << i << " is a new object";
             EXPECT_EQ(l.after[i]->x(), l.catalogue[2 * i]) << l.name << " dot " << i;
             EXPECT_EQ(l.after[i]->y(), l.catalogue[2 * i + 1]) << l.name << " dot " << i;
         }
