@@ -5,6 +5,9 @@
 
 // A design event from a palette tab: carries the shared make-up record itself,
 // so whoever keeps the reference sees later changes too. Always bubbles.
+// The five build types, one per layer kind, are listed with their kinds in
+// views/LayerKind.h; which layer a build event makes is decided by the
+// selected tab, not by its type.
 class FillEvent : public platform::Event {
   public:
     static constexpr const char* COLOR_CHANGED = "color_changed";

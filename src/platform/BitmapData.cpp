@@ -203,6 +203,18 @@ BitmapData::BitmapData(QImage image) {
     image_ = image.format() == kFormat ? std::move(image) : image.convertToFormat(kFormat);
 }
 
+BitmapData::BitmapData(QImage image, bool transparent) : BitmapData(std::move(image)) {
+    const bool hadAlpha = transparent_;
+    transparent_ = transparent;
+    if (transparent || !hadAlpha) return;
+    // A premultiplied pixel of alpha 0xFF is its own colour: only the alpha
+    // byte needs setting.
+    for (int y = 0; y < height(); ++y) {
+        uint32_t* px = row(image_, y);
+        for (int x = 0; x < width(); ++x) px[x] |= kOpaque;
+    }
+}
+
 uint32_t BitmapData::getPixel32(int x, int y) const {
     if (!image_.valid(x, y)) return 0;
     return qUnpremultiply(row(image_, y)[x]);

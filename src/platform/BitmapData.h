@@ -43,6 +43,10 @@ class BitmapData {
     // Takes the image's pixels (converted to the internal format); transparent
     // when the image has an alpha channel.
     explicit BitmapData(QImage image);
+    // Takes the image's pixels, transparent or not as the caller knows the
+    // source to be (a decoded file's pixels always come with an alpha
+    // channel). Opaque pixels are forced to alpha 0xFF.
+    BitmapData(QImage image, bool transparent);
 
     int width() const { return image_.width(); }
     int height() const { return image_.height(); }

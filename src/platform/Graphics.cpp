@@ -58,26 +58,6 @@ struct Item {
     mutable std::optional<QPainterPath> strokeOutline;
 };
 
-// The three corners of the triangle (a, b, c) taken to (p, q, r); nullopt when
-// the source triangle is degenerate (no such affine map).
-std::optional<QTransform> triangleMap(const QPointF& a, const QPointF& b, const QPointF& c,
-                                      const QPointF& p, const QPointF& q, const QPointF& r) {
-    const double ux = b.x() - a.x(), uy = b.y() - a.y();
-    const double vx = c.x() - a.x(), vy = c.y() - a.y();
-    const double det = ux * vy - uy * vx;
-    if (!std::isfinite(det) || std::abs(det) < 1e-12) return std::nullopt;
-    // Source basis inverse.
-    const double ia = vy / det, ib = -uy / det, ic = -vx / det, id = ux / det;
-    const double px = q.x() - p.x(), py = q.y() - p.y();
-    const double qx = r.x() - p.x(), qy = r.y() - p.y();
-    // M = D · S⁻¹ where S = [u v], D = [pq pr] (column vectors).
-    const double m11 = px * ia + qx * ib, m21 = px * ic + qx * id;
-    const double m12 = py * ia + qy * ib, m22 = py * ic + qy * id;
-    const double dx = p.x() - (m11 * a.x() + m21 * a.y());
-    const double dy = p.y() - (m12 * a.x() + m22 * a.y());
-    return QTransform(m11, m12, m21, m22, dx, dy);
-}
-
 }  // namespace
 
 struct Graphics::Impl {
@@ -264,12 +244,13 @@ void Graphics::drawTriangles(BitmapPtr bitmap, const std::vector<QPointF>& verti
             idx[j] = static_cast<size_t>(std::max(0L, v));
         }
         if (!ok) continue;
-        auto m = triangleMap(uv[idx[0]], uv[idx[1]], uv[idx[2]], vertices[idx[0]], vertices[idx[1]],
-                             vertices[idx[2]]);
+        // A degenerate uv triangle samples no area of the bitmap: nothing to draw.
+        const auto m = affineFromTriangles({uv[idx[0]], uv[idx[1]], uv[idx[2]]},
+                                           {vertices[idx[0]], vertices[idx[1]], vertices[idx[2]]});
         if (!m) continue;
         Triangle t{{vertices[idx[0]], vertices[idx[1]], vertices[idx[2]]},
                    {uv[idx[0]], uv[idx[1]], uv[idx[2]]},
-                   *m};
+                   m->toQTransform()};
         for (const QPointF& p : t.dest) {
             if (!std::isfinite(p.x()) || !std::isfinite(p.y())) ok = false;
         }

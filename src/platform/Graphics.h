@@ -67,7 +67,9 @@ class Graphics {
     // matching uv points (bitmap pixels) onto them. `indices` empty means the
     // vertices taken in threes. Drawn without edge anti-aliasing so that
     // neighbouring triangles meet without seams; `smooth` samples bilinearly.
-    // Independent of any open fill or line style.
+    // A triangle whose uv corners are collinear (no affine map, see
+    // affineFromTriangles) is skipped. Independent of any open fill or line
+    // style.
     void drawTriangles(BitmapPtr bitmap, const std::vector<QPointF>& vertices,
                        const std::vector<int>& indices, const std::vector<QPointF>& uv,
                        bool smooth = true);

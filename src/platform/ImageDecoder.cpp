@@ -136,9 +136,10 @@ DecodedImage decodeImageData(const QByteArray& data, int64_t pixelBudget) {
     if (!complete) return {{}, DecodeError::Truncated};
     QImage image = reader.read();
     if (image.isNull()) return {{}, DecodeError::Corrupt};
+    const bool hasAlpha = image.hasAlphaChannel();
     image.convertTo(QImage::Format_ARGB32_Premultiplied);
     if (image.isNull()) return {{}, DecodeError::TooLarge};  // out of memory
-    return {std::move(image), DecodeError::None};
+    return {std::move(image), DecodeError::None, hasAlpha};
 }
 
 DecodedImage decodeImageFile(const QString& path, int64_t pixelBudget) {

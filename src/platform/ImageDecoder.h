@@ -20,6 +20,9 @@ enum class DecodeError {
 struct DecodedImage {
     QImage image;  // Format_ARGB32_Premultiplied, turned upright; null on failure
     DecodeError error = DecodeError::None;
+    // Whether the file carries an alpha channel. The pixels are always stored
+    // with one, so this is the only record that a JPEG or an RGB PNG is opaque.
+    bool hasAlpha = false;
     explicit operator bool() const { return error == DecodeError::None; }
 };
 

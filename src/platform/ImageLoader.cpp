@@ -70,7 +70,7 @@ void ImageLoader::start(const QString& source, const QString& resolvedPath) {
 
 void ImageLoader::finish(const QString& source, DecodedImage decoded) {
     if (decoded) {
-        bitmap_ = std::make_shared<BitmapData>(std::move(decoded.image));
+        bitmap_ = std::make_shared<BitmapData>(std::move(decoded.image), decoded.hasAlpha);
         ImageLoadEvent event(COMPLETE, source, bitmap_, DecodeError::None);
         dispatchEvent(event);  // a listener may destroy this loader: touch nothing after
     } else {

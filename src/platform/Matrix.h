@@ -3,6 +3,8 @@
 #include <QPointF>
 #include <QRectF>
 #include <QTransform>
+#include <array>
+#include <optional>
 
 namespace platform {
 
@@ -45,5 +47,19 @@ struct Matrix {
 
     bool operator==(const Matrix&) const = default;
 };
+
+// The three corners of a triangle, in whatever space the caller names.
+using TriangleCorners = std::array<QPointF, 3>;
+
+// The affine map that sends source[i] onto dest[i] for i = 0, 1, 2. The
+// source corners are in the space the map reads (a bitmap's pixels, a
+// template's anchors, a node's own coordinates) and the destination corners
+// in the space it writes (the node's or its parent's coordinates); the
+// result maps the first space into the second. A degenerate destination is
+// fine: the map then flattens onto a line or a point. A degenerate source,
+// whose corners are collinear to within rounding (or not finite), has no
+// affine map, and neither has a destination that is not finite: nullopt.
+std::optional<Matrix> affineFromTriangles(const TriangleCorners& source,
+                                          const TriangleCorners& dest);
 
 }  // namespace platform

@@ -13,7 +13,7 @@ DesignCanvas::DesignCanvas(QWidget* parent)
       WidgetDispatcher(this),
       stage_(new PhotoStage(this)),
       layerHolder_(std::make_shared<platform::Node>()) {
-    // Holders from bottom to top: later ones are drawn over earlier ones.
+    // Holders in the order of the kinds: later ones are drawn over earlier ones.
     stage_->movingCanvas().addChild(layerHolder_);
     for (auto& holder : holders_) {
         holder = std::make_shared<platform::Node>();

@@ -2,11 +2,13 @@
 
 #include <QString>
 #include <QWidget>
+#include <array>
 #include <memory>
 
 #include "platform/BitmapData.h"
 #include "platform/Node.h"
 #include "platform/WidgetDispatcher.h"
+#include "views/LayerKind.h"
 #include "vo/FillItem.h"
 #include "vo/InitialItem.h"
 
@@ -14,8 +16,8 @@ class PhotoStage;
 class VImageTextCell;
 
 // The design screen's canvas: the photo on a pannable, zoomable stage with
-// five layer holders above it, and a control bar of six buttons.
-// Layer holders live in the stage's space (photo pixels).
+// one layer holder per layer kind above it, and a control bar of six
+// buttons. Layer holders live in the stage's space (photo pixels).
 class DesignCanvas : public QWidget, public platform::WidgetDispatcher {
     Q_OBJECT
   public:
@@ -31,13 +33,17 @@ class DesignCanvas : public QWidget, public platform::WidgetDispatcher {
     void setEyeDot(DotList dots) { eyeDot_ = std::move(dots); }
     void setMouthDot(DotList dots) { mouthDot_ = std::move(dots); }
     void setFillData(FillItem& record) { fillData_ = &record; }
-    void setTabLabel(const QString& label) { tabLabel_ = label; }
+    // The kind of the drawer's selected tab: the kind addShape builds and
+    // setColor and setTransparency act on.
+    void setTab(LayerKind kind) { tab_ = kind; }
 
     const DotList& faceDot() const { return faceDot_; }
     const DotList& eyeDot() const { return eyeDot_; }
     const DotList& mouthDot() const { return mouthDot_; }
     FillItem* fillData() const { return fillData_; }
-    QString tabLabel() const { return tabLabel_; }
+    LayerKind tab() const { return tab_; }
+    // The selected tab's label ("eyeShadow", …, "hair").
+    QString tabLabel() const { return tabLabelOf(tab_); }
 
     // Sizes the canvas and its stage for the screen (device pixels) and starts
     // listening for input.
@@ -49,11 +55,8 @@ class DesignCanvas : public QWidget, public platform::WidgetDispatcher {
     platform::BitmapPtr takeSnapshot() const;
 
     PhotoStage* photoStage() const { return stage_; }
-    platform::Node& eyeShadowHolder() const { return *holders_[0]; }
-    platform::Node& eyeLinerHolder() const { return *holders_[1]; }
-    platform::Node& eyeLashHolder() const { return *holders_[2]; }
-    platform::Node& mouthHolder() const { return *holders_[3]; }
-    platform::Node& hairHolder() const { return *holders_[4]; }
+    // The node that holds the layers of one kind.
+    platform::Node& holder(LayerKind kind) const { return *holders_[indexOf(kind)]; }
     platform::Node& layerHolder() const { return *layerHolder_; }
 
     VImageTextCell* backBtn() const { return backBtn_; }
@@ -73,7 +76,7 @@ class DesignCanvas : public QWidget, public platform::WidgetDispatcher {
 
     PhotoStage* stage_;
     std::shared_ptr<platform::Node> layerHolder_;
-    std::shared_ptr<platform::Node> holders_[5];
+    std::array<std::shared_ptr<platform::Node>, kLayerKindCount> holders_;
     VImageTextCell* backBtn_;
     VImageTextCell* contrastBtn_;
     VImageTextCell* adjustBtn_;
@@ -83,5 +86,5 @@ class DesignCanvas : public QWidget, public platform::WidgetDispatcher {
 
     DotList faceDot_, eyeDot_, mouthDot_;
     FillItem* fillData_ = nullptr;
-    QString tabLabel_ = QStringLiteral("eyeShadow");
+    LayerKind tab_ = LayerKind::EyeShadow;  // the drawer starts on its first tab
 };

@@ -5,33 +5,20 @@
 #include <QVBoxLayout>
 
 #include "views/DesignCanvas.h"
+#include "views/LayerKind.h"
 #include "views/component/ButtonUpArrow.h"
 
 namespace {
 
-struct TabInfo {
-    const char* canvasLabel;  // what the canvas is told
-    const char* title;        // what the tab bar shows
-};
-constexpr TabInfo kTabs[] = {
-    {"eyeShadow", "眼影"}, {"eyeLiner", "眼线"}, {"eyeLash", "睫毛"},
-    {"mouth", "唇彩"},     {"hair", "发型"},
-};
-
 // Stands in for a palette tab until the palettes are built.
-QWidget* comingSoonTab(const char* title) {
-    auto* tab = new QLabel(QString::fromUtf8(title) + QStringLiteral("\n\n即将推出"));
+QWidget* comingSoonTab(const QString& title) {
+    auto* tab = new QLabel(title + QStringLiteral("\n\n即将推出"));
     tab->setAlignment(Qt::AlignCenter);
     tab->setObjectName("comingSoonTab");
     return tab;
 }
 
 }  // namespace
-
-QString DesignPane::tabLabelFor(int index) {
-    if (index < 0 || index >= int(std::size(kTabs))) return {};
-    return QString::fromLatin1(kTabs[index].canvasLabel);
-}
 
 DesignPane::DesignPane(QWidget* parent)
     : QWidget(parent),
@@ -49,9 +36,10 @@ DesignPane::DesignPane(QWidget* parent)
     navigator_->setObjectName("drawerBody");
     navigator_->setAttribute(Qt::WA_StyledBackground);
     moveBtn_->setObjectName("moveBtn");
-    for (const TabInfo& t : kTabs) {
-        const char* title = t.title;
-        navigator_->addTab(QString::fromUtf8(title), [title] { return comingSoonTab(title); });
+    // One tab per layer kind, in the kinds' order: tab index i is kind i.
+    for (const LayerKindInfo& kind : kLayerKinds) {
+        const QString title = tabTitleOf(kind.kind);
+        navigator_->addTab(title, [title] { return comingSoonTab(title); });
     }
     drawer_->raise();
 }
@@ -84,8 +72,9 @@ void DesignPane::creationComplete(int screenWidth, int screenHeight) {
         else
             openDrawer();
     });
-    connect(navigator_, &platform::TabbedNavigator::selectedIndexChanged, this,
-            [this](int index) { canvas_->setTabLabel(tabLabelFor(index)); });
+    connect(navigator_, &platform::TabbedNavigator::selectedIndexChanged, this, [this](int index) {
+        if (const auto kind = layerKindAt(index)) canvas_->setTab(*kind);
+    });
 }
 
 void DesignPane::layoutDrawer() {

@@ -32,9 +32,6 @@ class DesignPane : public QWidget, public platform::WidgetDispatcher {
     // pixels), after the canvas's own creation.
     void creationComplete(int screenWidth, int screenHeight);
 
-    // The canvas's tab label for each tab index, in tab order.
-    static QString tabLabelFor(int index);
-
     DesignCanvas* designCanvas() const { return canvas_; }
     QWidget* movePane() const { return drawer_; }
     ButtonUpArrow* moveBtn() const { return moveBtn_; }

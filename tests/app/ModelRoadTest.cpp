@@ -13,6 +13,7 @@
 #include "views/ContrastView.h"
 #include "views/DesignCanvas.h"
 #include "views/DesignPane.h"
+#include "views/LayerKind.h"
 #include "views/MainBodyView.h"
 #include "views/SelectModelView.h"
 #include "views/bspline/CirclePoint.h"
@@ -148,10 +149,63 @@ TEST_F(ModelRoad, PickingAModelOpensTheDesignScreenWithTheFittedPhotoAndNewDots)
     EXPECT_DOUBLE_EQ(moving.scaleX(), s);
     EXPECT_NEAR(moving.x(), (view.width() - photo.width() * s) / 2, 1e-9);
     EXPECT_NEAR(moving.y(), (view.height() - photo.height() * s) / 2, 1e-9);
+}
 
-    // Dragging a dot later never changes the catalogue; a new pick makes new dots.
-    record->eyeDot[3]->setX(5);
-    EXPECT_NE(ModelData().EyePoint[1][6], 5);
+// Each pick starts from the catalogue: a dot dragged on the first road is not
+// the dot of the next, and its new position is not the next road's start.
+TEST_F(ModelRoad, APickAfterGoingHomeMakesANewRecordWithNewDotsAtTheCataloguePositions) {
+    MainBodyView* design = openModel(1);
+    ASSERT_NE(design, nullptr);
+    const std::shared_ptr<InitialItem> first = design->record();  // kept: no address reuse
+    ASSERT_TRUE(first);
+    ASSERT_EQ(first->eyeDot.size(), 14u);
+
+    // Drag eye dot 3 with the pointer, shown on a display of its own as the
+    // re-adjustment screen shows the record's dots.
+    const std::shared_ptr<CirclePoint> dragged = first->eyeDot[3];
+    platform::DisplayHost host;
+    host.resize(800, 800);
+    auto holder = std::make_shared<platform::Node>();
+    host.stage().addChild(holder);
+    holder->addChild(dragged);
+    const QPointF from = holder->localToGlobal(QPointF(dragged->x(), dragged->y()));
+    host.pointerPress(from);
+    host.pointerMove(from + QPointF(30, 20));
+    host.pointerRelease(from + QPointF(30, 20));
+    const ModelData models;
+    const auto& catalogueEye = models.EyePoint[1];
+    ASSERT_NE(dragged->x(), catalogueEye[6]) << "the drag moved the dot";
+    const QPointF draggedTo(dragged->x(), dragged->y());
+
+    design->designPane()->designCanvas()->backBtn()->click();
+    ASSERT_TRUE(waitUntil([&] { return active<vanelleHomeView>() != nullptr; }, 2000));
+    MainBodyView* again = openModel(1);
+    ASSERT_NE(again, nullptr);
+    const std::shared_ptr<InitialItem> second = again->record();
+    ASSERT_TRUE(second);
+    EXPECT_NE(second, first);
+
+    const struct List {
+        const char* name;
+        const DotList& before;
+        const DotList& after;
+        const std::vector<int>& catalogue;
+    } lists[] = {
+        {"face", first->faceDot, second->faceDot, models.FacePoint[1]},
+        {"eye", first->eyeDot, second->eyeDot, models.EyePoint[1]},
+        {"mouth", first->mouthDot, second->mouthDot, models.MouthPoint[1]},
+    };
+    for (const List& l : lists) {
+        ASSERT_EQ(l.after.size(), l.before.size()) << l.name;
+        ASSERT_EQ(l.after.size() * 2, l.catalogue.size()) << l.name;
+        for (std::size_t i = 0; i < l.after.size(); ++i) {
+            EXPECT_NE(l.after[i].get(), l.before[i].get())
+                << l.name << " dot " << i << " is a new object";
+            EXPECT_EQ(l.after[i]->x(), l.catalogue[2 * i]) << l.name << " dot " << i;
+            EXPECT_EQ(l.after[i]->y(), l.catalogue[2 * i + 1]) << l.name << " dot " << i;
+        }
+    }
+    EXPECT_EQ(QPointF(dragged->x(), dragged->y()), draggedTo) << "the first road's dot stays";
 }
 
 TEST_F(ModelRoad, PanBoundsKeepANarrowPhotoInsideAndAZoomedPhotoOverTheViewport) {
@@ -213,7 +267,7 @@ TEST_F(ModelRoad, PinchKeepsThePointUnderTheFingersAndSnapshotIsPhotoSized) {
     layer->graphics().beginFill(0xFF0000, 0.5);
     layer->graphics().drawRect(0, 0, 600, 800);
     layer->graphics().endFill();
-    canvas->mouthHolder().addChild(layer);
+    canvas->holder(LayerKind::Mouth).addChild(layer);
     const QPointF under2 = moving.globalToLocal(focal);
     stage->fixedCanvas()->zoomGesture(focal, 1.2, 1.2);
     EXPECT_NEAR(moving.localToGlobal(under2).x(), focal.x(), 1e-6);

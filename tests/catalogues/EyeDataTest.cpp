@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
+#include <memory>
 #include <set>
 
 #include "vo/EyeData.h"
@@ -189,14 +190,63 @@ TEST(EyeData, LashLookupsHaveNoFallback) {
     EXPECT_EQ(data.findLowerEyeLashStyle("assets/eyeLashStyle/eyeLashStyle_00.png"), nullptr);
 }
 
-TEST(EyeData, InstancesAreIndependentAndIdentical) {
-    const EyeData a, b;
-    ASSERT_EQ(a.eyeShadowStyle.size(), b.eyeShadowStyle.size());
-    for (size_t i = 0; i < a.eyeShadowStyle.size(); ++i) {
-        EXPECT_EQ(a.eyeShadowStyle[i].source, b.eyeShadowStyle[i].source);
-        EXPECT_EQ(a.eyeShadowStyle[i].p3, b.eyeShadowStyle[i].p3);
-    }
-    EXPECT_NE(&a.eyeShadowStyle[0], &b.eyeShadowStyle[0]);
+// Field-by-field equality of two rows of the same table.
+bool sameRow(const EyeShadowStyleRow& x, const EyeShadowStyleRow& y) {
+    return x.source == y.source && x.p1 == y.p1 && x.p2 == y.p2 && x.p3 == y.p3;
+}
+bool sameRow(const EyeShadowRow& x, const EyeShadowRow& y) {
+    return x.source == y.source && x.eyeShadowColorNumber == y.eyeShadowColorNumber &&
+           x.colorRed == y.colorRed && x.colorGreen == y.colorGreen && x.colorBlue == y.colorBlue &&
+           x.transparencyRed == y.transparencyRed && x.transparencyGreen == y.transparencyGreen &&
+           x.transparencyBlue == y.transparencyBlue;
+}
+bool sameRow(const EyeLinerStyleRow& x, const EyeLinerStyleRow& y) {
+    return x.source == y.source && x.p1 == y.p1 && x.p2 == y.p2 && x.p3 == y.p3 && x.p4 == y.p4;
+}
+bool sameRow(const EyeLinerRow& x, const EyeLinerRow& y) {
+    return x.source == y.source && x.blur == y.blur;
+}
+bool sameRow(const EyeLashStyleRow& x, const EyeLashStyleRow& y) {
+    return x.source == y.source && x.p1 == y.p1 && x.p2 == y.p2 && x.p3 == y.p3;
+}
+bool sameRow(const MascaraRow& x, const MascaraRow& y) {
+    return x.source == y.source;
+}
+
+template <class Row>
+void expectSameTable(const std::vector<Row>& x, const std::vector<Row>& y, const char* name) {
+    ASSERT_EQ(x.size(), y.size()) << name;
+    for (size_t i = 0; i < x.size(); ++i) EXPECT_TRUE(sameRow(x[i], y[i])) << name << " row " << i;
+}
+
+// Every reader makes its own instance: one made after another was used and
+// destroyed holds every table whole, and each instance answers its lookups
+// with its own rows, which stay valid whatever becomes of the other instances.
+TEST(EyeData, EveryInstanceHoldsTheWholeTablesAndAnswersFromItsOwnRows) {
+    auto first = std::make_unique<EyeData>();
+    const EyeData second;
+    const QString lashPath = second.eyeLashStyle[3].source;
+    const EyeLashStyleRow* lash = second.findEyeLashStyle(lashPath);
+    EXPECT_EQ(lash, &second.eyeLashStyle[3]);
+    EXPECT_EQ(&second.eyeShadowStyleFor(second.eyeShadowStyle[5].source),
+              &second.eyeShadowStyle[5]);
+    EXPECT_EQ(&first->eyeLinerStyleFor(QStringLiteral("no such path")), &first->eyeLinerStyle[0]);
+    EXPECT_EQ(&second.eyeLinerStyleFor(QStringLiteral("no such path")), &second.eyeLinerStyle[0]);
+    const QPoint lashInner = lash->p2;
+    first.reset();
+
+    const EyeData third;
+    expectSameTable(third.eyeShadowStyle, second.eyeShadowStyle, "eyeShadowStyle");
+    expectSameTable(third.eyeShadow, second.eyeShadow, "eyeShadow");
+    expectSameTable(third.eyeLinerStyle, second.eyeLinerStyle, "eyeLinerStyle");
+    expectSameTable(third.eyeLiner, second.eyeLiner, "eyeLiner");
+    expectSameTable(third.eyeLashStyle, second.eyeLashStyle, "eyeLashStyle");
+    expectSameTable(third.mascara, second.mascara, "mascara");
+    expectSameTable(third.lowerEyeLashStyle, second.lowerEyeLashStyle, "lowerEyeLashStyle");
+    expectSameTable(third.lowerMascara, second.lowerMascara, "lowerMascara");
+    EXPECT_EQ(third.eyeShadowStyle[0].p1, QPoint(60, 94));
+    EXPECT_EQ(lash->source, lashPath);
+    EXPECT_EQ(lash->p2, lashInner);
 }
 
 }  // namespace

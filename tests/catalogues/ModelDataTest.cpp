@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <memory>
 
 #include "vo/ModelData.h"
 
@@ -93,11 +94,35 @@ TEST(ModelDataTable, PointListsFollowTheFlatNumbers) {
     }
 }
 
-TEST(ModelDataTable, EveryInstanceHoldsTheSameConstants) {
-    const ModelData a, b;
-    EXPECT_EQ(a.FacePoint, b.FacePoint);
-    EXPECT_EQ(a.EyePoint, b.EyePoint);
-    EXPECT_EQ(a.MouthPoint, b.MouthPoint);
+// Every reader makes its own instance, and nothing one reader does reaches
+// another: the point lists it is handed are its own to change, the rows it
+// looks up are those of its own instance and outlive every other one, and an
+// instance made after others were used and destroyed holds the tabled values.
+TEST(ModelDataTable, ReadersShareNothing) {
+    auto first = std::make_unique<ModelData>();
+    QList<QPointF> moved = first->facePoints(2);
+    const QList<QPointF> asTabled = moved;
+    ASSERT_EQ(asTabled[4], QPointF(380, 729));
+    moved[4] = QPointF(-1, -1);  // a reader dragging its copy of the chin
+    const ModelData second;
+    EXPECT_EQ(first->facePoints(2), asTabled);
+    EXPECT_EQ(second.facePoints(2), asTabled);
+
+    const ModelImagePath& path = second.imagePath(3);
+    EXPECT_EQ(&path, &second.ImagePath[3]);
+    EXPECT_EQ(&second.imagePath(7), &second.ImagePath[0]) << "the fallback row, too, is its own";
+    first.reset();
+    const ModelData third;
+    EXPECT_EQ(path.source, "assets/model/m5.jpg");
+    ASSERT_EQ(third.count(), 4);
+    for (std::size_t row = 0; row < 4; ++row) {
+        EXPECT_EQ(third.ImagePath[row].source, second.ImagePath[row].source) << row;
+        EXPECT_EQ(third.FacePoint[row], second.FacePoint[row]) << row;
+        EXPECT_EQ(third.EyePoint[row], second.EyePoint[row]) << row;
+        EXPECT_EQ(third.MouthPoint[row], second.MouthPoint[row]) << row;
+    }
+    EXPECT_EQ(third.FacePoint[0][0], 307);
+    EXPECT_EQ(third.MouthPoint[3][2 * 13 + 1], 603);
 }
 
 // ----------------------------------------------------------------- lookups

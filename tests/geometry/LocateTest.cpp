@@ -240,15 +240,16 @@ TEST(LocateDots, NewDefaultDotsAtThePlacedPoints) {
     }
     EXPECT_NE(Locate::locateFace(photo)[0], face[0]);  // new dots every time
 
-    const DotList left = Locate::locateLeftEye(face);
-    const DotList right = Locate::locateRightEye(face);
+    const QSize size(200, 240);
+    const DotList left = Locate::locateLeftEye(face, size);
+    const DotList right = Locate::locateRightEye(face, size);
     ASSERT_EQ(left.size(), Locate::EYE_LENGTH);
     ASSERT_EQ(right.size(), Locate::EYE_LENGTH);
     EXPECT_NEAR(left[0]->x(), 64.7, 1e-9);
     EXPECT_NEAR(right[0]->x(), 64.7 + 48.4, 1e-9);
 
-    const DotList outer = Locate::locateOuterMouth(face);
-    const DotList inner = Locate::locateInnerMouth(outer);
+    const DotList outer = Locate::locateOuterMouth(face, size);
+    const DotList inner = Locate::locateInnerMouth(outer, size);
     ASSERT_EQ(outer.size(), Locate::MOUTH_LENGTH);
     ASSERT_EQ(inner.size(), Locate::MOUTH_LENGTH);
     EXPECT_EQ(inner[2]->y(), outer[2]->y() + 10);
@@ -256,7 +257,7 @@ TEST(LocateDots, NewDefaultDotsAtThePlacedPoints) {
     // A dot list with a missing dot gives no dots.
     DotList broken = face;
     broken[3] = nullptr;
-    EXPECT_TRUE(Locate::locateLeftEye(broken).empty());
+    EXPECT_TRUE(Locate::locateLeftEye(broken, size).empty());
 }
 
 // ---- photos that leave parts of the search open ----------------------------
@@ -368,6 +369,99 @@ TEST(LocateOpenCases, RandomPhotosAlwaysGiveFiniteDots) {
         for (const auto& p : Locate::innerMouthPoints(outer)) all.push_back(p);
         ASSERT_TRUE(allFinite(all)) << round;
     }
+}
+
+// ---- every placed dot inside the photo -------------------------------------
+
+// Every dot the placement gives for the photo: face, both eye blocks, outer
+// and inner mouth, as the wizard screens place them.
+std::vector<QPointF> allPlacedDots(const QImage& photo) {
+    const DotList face = Locate::locateFace(photo);
+    DotList all = face;
+    for (const DotList& block :
+         {Locate::locateLeftEye(face, photo.size()), Locate::locateRightEye(face, photo.size())})
+        all.insert(all.end(), block.begin(), block.end());
+    const DotList outer = Locate::locateOuterMouth(face, photo.size());
+    const DotList inner = Locate::locateInnerMouth(outer, photo.size());
+    all.insert(all.end(), outer.begin(), outer.end());
+    all.insert(all.end(), inner.begin(), inner.end());
+    return positionsOf(all);
+}
+
+void expectInside(const QImage& photo, const std::string& name) {
+    const std::vector<QPointF> dots = allPlacedDots(photo);
+    ASSERT_EQ(dots.size(), 8u + 14u + 14u) << name;
+    for (std::size_t i = 0; i < dots.size(); ++i) {
+        const QPointF p = dots[i];
+        EXPECT_TRUE(std::isfinite(p.x()) && std::isfinite(p.y())) << name << " dot " << i;
+        EXPECT_TRUE(p.x() >= 0 && p.x() <= photo.width() && p.y() >= 0 && p.y() <= photo.height())
+            << name << " dot " << i << " at " << p.x() << ", " << p.y() << " outside "
+            << photo.width() << " x " << photo.height();
+    }
+}
+
+QImage filled(int w, int h, QRgb colour) {
+    QImage image(w, h, QImage::Format_ARGB32);
+    image.fill(colour);
+    return image;
+}
+
+TEST(LocateInsidePhoto, SkinAtThePhotosEdgesKeepsEveryDotInside) {
+    QImage cornerDot = filled(50, 60, kBackground);
+    cornerDot.setPixel(0, 0, kSkinColour);  // centre on row 1: a zero semi-axis replaced
+    QImage topRow = filled(80, 100, kBackground);
+    for (int x = 0; x < 80; ++x) topRow.setPixel(x, 0, kSkinColour);
+    QImage leftColumn = filled(80, 100, kBackground);
+    for (int y = 0; y < 100; ++y) leftColumn.setPixel(0, y, kSkinColour);
+    const struct Case {
+        const char* name;
+        QImage photo;
+    } cases[] = {
+        {"skin in the first pixel only", cornerDot},
+        {"skin on the top row", topRow},
+        {"skin in the left column", leftColumn},
+        {"ellipse cut by the top edge", ellipsePhoto(200, 240, 100, 10, 60, 80)},
+        {"ellipse cut by the bottom edge", ellipsePhoto(200, 240, 100, 225, 60, 80)},
+        {"ellipse cut by the left edge", ellipsePhoto(200, 240, 5, 120, 60, 80)},
+        {"ellipse cut by the right edge", ellipsePhoto(200, 240, 195, 120, 60, 80)},
+        {"ellipse in the top left corner", ellipsePhoto(120, 120, 0, 0, 50, 50)},
+        {"ellipse in the bottom right corner", ellipsePhoto(120, 120, 119, 119, 50, 50)},
+        {"all skin", filled(90, 120, kSkinColour)},
+        {"no skin", filled(90, 120, kBackground)},
+    };
+    for (const Case& c : cases) expectInside(c.photo, c.name);
+}
+
+TEST(LocateInsidePhoto, TinyPhotosKeepEveryDotInside) {
+    for (int w = 1; w <= 12; ++w) {
+        for (int h = 1; h <= 12; ++h) {
+            const std::string size = std::to_string(w) + " x " + std::to_string(h);
+            expectInside(filled(w, h, kSkinColour), "all skin " + size);
+            expectInside(filled(w, h, kBackground), "no skin " + size);
+            QImage corner = filled(w, h, kBackground);
+            corner.setPixel(0, 0, kSkinColour);
+            expectInside(corner, "skin in the corner " + size);
+        }
+    }
+}
+
+TEST(LocateInsidePhoto, APhotoThatHoldsTheFaceIsPlacedByTheProportionsAlone) {
+    const QImage photo = ellipsePhoto(200, 240, 100, 120, 60, 80);
+    const DotList face = Locate::locateFace(photo);
+    const std::vector<QPointF> points = positionsOf(face);
+    const QSize size = photo.size();
+    EXPECT_EQ(positionsOf(Locate::locateLeftEye(face, size)), Locate::leftEyePoints(points));
+    EXPECT_EQ(positionsOf(Locate::locateRightEye(face, size)), Locate::rightEyePoints(points));
+    const DotList outer = Locate::locateOuterMouth(face, size);
+    EXPECT_EQ(positionsOf(outer), Locate::outerMouthPoints(points));
+    EXPECT_EQ(positionsOf(Locate::locateInnerMouth(outer, size)),
+              Locate::innerMouthPoints(positionsOf(outer)));
+}
+
+TEST(LocateInsidePhoto, PointsBeyondTheEdgeMoveOntoIt) {
+    const std::vector<QPointF> moved = Locate::insidePhoto(
+        {{-3, 5}, {12, -0.5}, {25, 7}, {4, 31}, {10, 20}, {0, 30}}, QSize(20, 30));
+    EXPECT_EQ(moved, (std::vector<QPointF>{{0, 5}, {12, 0}, {20, 7}, {4, 30}, {10, 20}, {0, 30}}));
 }
 
 }  // namespace

@@ -85,7 +85,9 @@ TEST(TransformBasis, CollinearDestinationFlattensOntoTheLine) {
 TEST(TransformBasis, CollinearSourceCollapsesOntoTheFirstDestinationPoint) {
     const TriPoints dest = tri({201, 416}, {266, 424}, {235, 403});
     const TriPoints sources[] = {tri({0, 0}, {10, 10}, {20, 20}), tri({5, 5}, {5, 5}, {5, 5}),
-                                 tri({0, 0}, {0, 0}, {10, 3})};
+                                 tri({0, 0}, {0, 0}, {10, 3}),
+                                 // on y = 3x but for rounding
+                                 tri({0.1, 0.1 * 3}, {0.7, 0.7 * 3}, {1.3, 1.3 * 3})};
     for (const TriPoints& s : sources) {
         const platform::Matrix m = TransformBasis::calculateMatrix(s, dest);
         for (const QPointF p : {QPointF(0, 0), QPointF(123, -45)}) expectNear(m.map(p), dest.p1);

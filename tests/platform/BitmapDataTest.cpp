@@ -69,6 +69,14 @@ TEST(BitmapData, FromImageTakesPixelsAndAlphaChannel) {
     EXPECT_TRUE(fromArgb.transparent());
     EXPECT_EQ(fromArgb.getPixel32(0, 0), 0x80FF8000u);
     EXPECT_TRUE(BitmapData(QImage()).isEmpty());
+
+    // Told that its source is opaque, a bitmap forces alpha 0xFF.
+    QImage halfClear(1, 1, QImage::Format_ARGB32_Premultiplied);
+    halfClear.fill(Qt::transparent);
+    BitmapData forced(halfClear, false);
+    EXPECT_FALSE(forced.transparent());
+    EXPECT_EQ(forced.getPixel32(0, 0) >> 24, 0xFFu);
+    EXPECT_TRUE(BitmapData(argb, true).transparent());
 }
 
 // The storage is premultiplied: what comes back is what that can hold.

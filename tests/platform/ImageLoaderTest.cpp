@@ -209,3 +209,39 @@ TEST_F(ImageLoaderTest, PixelBudgetIsTheLoadersOwn) {
     ASSERT_TRUE(fixtures::runEventsUntil([&] { return reports->size() == 1; }));
     EXPECT_EQ(reports->at(0).error, DecodeError::TooLarge);
 }
+
+// Whether a loaded bitmap is transparent follows its file: a JPEG and a PNG
+// without an alpha channel stay opaque (blurs and blends keep their edges
+// solid), a PNG with one keeps its alpha.
+TEST_F(ImageLoaderTest, LoadedBitmapIsTransparentOnlyWhenItsFileHasAlpha) {
+    QImage withAlpha(4, 2, QImage::Format_ARGB32);
+    withAlpha.fill(0xFF00FF00);
+    withAlpha.setPixel(1, 1, 0x4000FF00);
+    struct Case {
+        const char* name;
+        QByteArray data;
+        bool transparent;
+    } cases[] = {
+        {"opaque.jpg", fixtures::encode(fixtures::leftRedRightBlue(16, 8), "jpeg"), false},
+        {"opaque.png", fixtures::encode(fixtures::leftRedRightBlue(8, 4), "png"), false},
+        {"alpha.png", fixtures::encode(withAlpha, "png"), true},
+    };
+    for (const Case& c : cases) {
+        const QString path = dir_.filePath(c.name);
+        ASSERT_TRUE(fixtures::writeFile(path, c.data));
+        ImageLoader loader;
+        auto reports = record(loader);
+        loader.loadFile(path);
+        ASSERT_TRUE(fixtures::runEventsUntil([&] { return !reports->empty(); })) << c.name;
+        ASSERT_TRUE(loader.bitmap()) << c.name;
+        EXPECT_EQ(loader.bitmap()->transparent(), c.transparent) << c.name;
+        // An opaque bitmap keeps alpha 0xFF whatever is written into it.
+        loader.bitmap()->setPixel32(0, 0, 0x20123456);
+        EXPECT_EQ(loader.bitmap()->getPixel32(0, 0) >> 24, c.transparent ? 0x20u : 0xFFu) << c.name;
+    }
+    ImageLoader loader;
+    auto reports = record(loader);
+    loader.loadFile(dir_.filePath("alpha.png"));
+    ASSERT_TRUE(fixtures::runEventsUntil([&] { return !reports->empty(); }));
+    EXPECT_EQ(loader.bitmap()->getPixel32(1, 1), 0x4000FF00u) << "alpha kept as it was";
+}

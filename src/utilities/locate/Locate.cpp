@@ -290,7 +290,10 @@ std::vector<QPointF> Locate::facePoints(const QImage& photo) {
     face[FACE_LOWER_LEFT] = QPointF(left[1].column, r60d);
     face[FACE_LEFT] = QPointF(left[2].column, e.cy);
     face[FACE_UPPER_LEFT] = QPointF(left[0].column, r45u);
-    return face;
+    // The ellipse may reach past the photo: a face cut off by the frame, a
+    // default semi-axis round a centre on the first rows, a photo smaller
+    // than the chin's margin.
+    return insidePhoto(std::move(face), QSize(w, h));
 }
 
 std::vector<QPointF> Locate::facePoints(const platform::BitmapData& photo) {
@@ -376,6 +379,13 @@ std::vector<QPointF> Locate::innerMouthPoints(std::span<const QPointF> outer) {
     return inner;
 }
 
+std::vector<QPointF> Locate::insidePhoto(std::vector<QPointF> points, QSize photoSize) {
+    const double w = std::max(0, photoSize.width());
+    const double h = std::max(0, photoSize.height());
+    for (QPointF& p : points) p = QPointF(std::clamp(p.x(), 0.0, w), std::clamp(p.y(), 0.0, h));
+    return points;
+}
+
 // ---- landmark dots ---------------------------------------------------------
 
 DotList Locate::dotsAt(const std::vector<QPointF>& points) {
@@ -393,18 +403,18 @@ DotList Locate::locateFace(const QImage& photo) {
     return dotsAt(facePoints(photo));
 }
 
-DotList Locate::locateLeftEye(const DotList& face) {
-    return dotsAt(leftEyePoints(positionsOf(face)));
+DotList Locate::locateLeftEye(const DotList& face, QSize photoSize) {
+    return dotsAt(insidePhoto(leftEyePoints(positionsOf(face)), photoSize));
 }
 
-DotList Locate::locateRightEye(const DotList& face) {
-    return dotsAt(rightEyePoints(positionsOf(face)));
+DotList Locate::locateRightEye(const DotList& face, QSize photoSize) {
+    return dotsAt(insidePhoto(rightEyePoints(positionsOf(face)), photoSize));
 }
 
-DotList Locate::locateOuterMouth(const DotList& face) {
-    return dotsAt(outerMouthPoints(positionsOf(face)));
+DotList Locate::locateOuterMouth(const DotList& face, QSize photoSize) {
+    return dotsAt(insidePhoto(outerMouthPoints(positionsOf(face)), photoSize));
 }
 
-DotList Locate::locateInnerMouth(const DotList& outerMouth) {
-    return dotsAt(innerMouthPoints(positionsOf(outerMouth)));
+DotList Locate::locateInnerMouth(const DotList& outerMouth, QSize photoSize) {
+    return dotsAt(insidePhoto(innerMouthPoints(positionsOf(outerMouth)), photoSize));
 }

@@ -15,7 +15,8 @@ class TransformBasis {
     // triples in whatever spaces the caller maps between: source in the node's
     // own coordinates, destination in its parent's). The destination may be
     // degenerate (the result then flattens onto a line or a point). A
-    // collinear source has no such map: the result then sends every point to
+    // source collinear to within rounding has no such map (see
+    // platform::affineFromTriangles): the result then sends every point to
     // dest.p1, so the image collapses instead of filling the screen with
     // infinities.
     static platform::Matrix calculateMatrix(const TriPoints& source, const TriPoints& dest);

@@ -9,6 +9,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/Log.h"
+#include "platform/Matrix.h"
+
 namespace styles {
 
 void parallelFor(int count, const std::function<void(int)>& job) {
@@ -74,12 +77,13 @@ double fractalNoise(double x, double y, uint32_t seed, int octaves) {
 }
 
 QTransform mapTriangle(QPointF a0, QPointF a1, QPointF a2, QPointF b0, QPointF b1, QPointF b2) {
-    // Both triangles as maps from the unit triangle; the answer is B * A^-1.
-    const QTransform a(a1.x() - a0.x(), a1.y() - a0.y(), a2.x() - a0.x(), a2.y() - a0.y(), a0.x(),
-                       a0.y());
-    const QTransform b(b1.x() - b0.x(), b1.y() - b0.y(), b2.x() - b0.x(), b2.y() - b0.y(), b0.x(),
-                       b0.y());
-    return a.inverted() * b;
+    if (const auto m = platform::affineFromTriangles({a0, a1, a2}, {b0, b1, b2}))
+        return m->toQTransform();
+    // Anchors on one line are a mistake in a style's table: what it draws
+    // collapses onto one point, and the generator says so.
+    qCWarning(platform::lcVanelle)
+        << "assetgen: no affine map from the collinear triangle" << a0 << a1 << a2;
+    return QTransform(0, 0, 0, 0, b0.x(), b0.y());
 }
 
 namespace eye {

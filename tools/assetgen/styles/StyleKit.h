@@ -58,8 +58,9 @@ inline double gauss(double x, double sigma) {
 double valueNoise(double x, double y, uint32_t seed);
 double fractalNoise(double x, double y, uint32_t seed, int octaves = 4);
 
-// The affine map that sends a0, a1, a2 onto b0, b1, b2 (as a QTransform, which
-// maps row vectors: p' = p * T).
+// The affine map that sends a0, a1, a2 onto b0, b1, b2 (platform::
+// affineFromTriangles, as a QTransform, which maps row vectors: p' = p * T).
+// Collinear a0, a1, a2 have none: a warning, and everything collapses onto b0.
 QTransform mapTriangle(QPointF a0, QPointF a1, QPointF a2, QPointF b0, QPointF b1, QPointF b2);
 
 // A typical left-hand eye in "eye units": the outer corner at (0, 0), the inner
