@@ -11,6 +11,7 @@
 #include "views/ContrastView.h"
 #include "views/DesignCanvas.h"
 #include "views/DesignPane.h"
+#include "views/LayerKind.h"
 #include "views/MainBodyView.h"
 #include "views/bspline/CirclePoint.h"
 #include "views/component/PhotoStage.h"
@@ -101,10 +102,10 @@ TEST_F(DragRelease, DotOnTheDesignScreenLetGoOverAnotherNodeOrOutsideStaysPut) {
     PhotoStage& stage = *canvas->photoStage();
     platform::DisplayHost* host = stage.fixedCanvas();
     auto dot = std::make_shared<CirclePoint>(100, 300, 8);
-    canvas->hairHolder().addChild(dot);
+    canvas->holder(LayerKind::Hair).addChild(dot);
     // A neighbouring dot drawn above it.
     auto neighbour = std::make_shared<CirclePoint>(50, 60, 8);
-    canvas->hairHolder().addChild(neighbour);
+    canvas->holder(LayerKind::Hair).addChild(neighbour);
 
     const ReleasePlace places[] = {
         {"over a neighbouring dot",
