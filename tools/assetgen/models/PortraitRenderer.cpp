@@ -4,10 +4,10 @@
 #include <QPainterPath>
 #include <cmath>
 #include <random>
-#include <thread>
 
 #include "FloatImage.h"
 #include "Noise.h"
+#include "Parallel.h"
 
 namespace assetgen::models {
 
@@ -105,18 +105,11 @@ class Renderer {
     Plane earMask_;
     Plane skinLight_;  // luminance of the light reaching the head's skin
 
-    // Runs body(y) for every row, spread over a few threads; the bodies only
-    // write their own row's pixels.
+    // Runs body(y) for every row on the thread pool; the bodies only write
+    // their own row's pixels.
     template <typename Body>
     void forEachRow(Body body) const {
-        constexpr int THREADS = 4;
-        std::vector<std::thread> pool;
-        for (int t = 0; t < THREADS; ++t) {
-            pool.emplace_back([&, t] {
-                for (int y = t; y < h_; y += THREADS) body(y);
-            });
-        }
-        for (auto& th : pool) th.join();
+        parallelFor(h_, body);
     }
 
     V2 pixel(int x, int y) const {

@@ -7,7 +7,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
-#include <thread>
 #include <vector>
 
 #include "Registry.h"
@@ -521,12 +520,9 @@ void generateStyle(const HairStyleRow& row, const HairRow& thumb, int index,
 
 void generateHair(const QString& outDir) {
     const HairData data;
-    std::vector<std::thread> workers;
-    for (size_t i = 0; i < data.hairStyle.size(); ++i) {
-        workers.emplace_back(generateStyle, std::cref(data.hairStyle[i]), std::cref(data.hair[i]),
-                             int(i), std::cref(outDir));
-    }
-    for (std::thread& t : workers) t.join();
+    parallelFor(int(data.hairStyle.size()), [&](int i) {
+        generateStyle(data.hairStyle[size_t(i)], data.hair[size_t(i)], i, outDir);
+    });
 }
 
 }  // namespace
