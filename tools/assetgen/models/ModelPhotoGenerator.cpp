@@ -4,11 +4,11 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QTextStream>
-#include <thread>
 #include <vector>
 
 #include "FaceLayout.h"
 #include "ModelLook.h"
+#include "Parallel.h"
 #include "PortraitRenderer.h"
 #include "Registry.h"
 #include "vo/ModelData.h"
@@ -34,14 +34,10 @@ void writeModelPhotos(const QString& outDir) {
     const ModelData data;
     QDir().mkpath(outDir + "/model");
     std::vector<QImage> photos(static_cast<std::size_t>(data.count()));
-    std::vector<std::thread> workers;
-    for (int row = 0; row < data.count(); ++row) {
-        workers.emplace_back([row, &photos] {
-            const FaceLayout layout = makeFaceLayout(row, PHOTO_WIDTH, PHOTO_HEIGHT);
-            photos[static_cast<std::size_t>(row)] = renderPortrait(layout, modelLook(row));
-        });
-    }
-    for (auto& w : workers) w.join();
+    parallelFor(data.count(), [&photos](int row) {
+        const FaceLayout layout = makeFaceLayout(row, PHOTO_WIDTH, PHOTO_HEIGHT);
+        photos[static_cast<std::size_t>(row)] = renderPortrait(layout, modelLook(row));
+    });
     for (int row = 0; row < data.count(); ++row) {
         const ModelImagePath& paths = data.imagePath(row);
         const QImage& photo = photos[static_cast<std::size_t>(row)];

@@ -44,14 +44,20 @@ inline float valueNoise(float x, float y, std::uint32_t seed, int periodX = 0) {
     return top + (bottom - top) * ty;
 }
 
+// Each octave of a fractal sum draws from its own lattice, this far on from
+// the previous octave's seed.
+constexpr std::uint32_t OCTAVE_SEED_STRIDE = 101U;
+
 // Fractal sum of octaves, centred on 0 (roughly -1 to 1).
 inline float fbm(float x, float y, std::uint32_t seed, int octaves, float gain = 0.5f,
                  int periodX = 0) {
     float sum = 0, amp = 1, norm = 0;
     int period = periodX;
     for (int i = 0; i < octaves; ++i) {
-        sum +=
-            amp * (valueNoise(x, y, seed + static_cast<std::uint32_t>(i) * 101U, period) * 2 - 1);
+        sum += amp * (valueNoise(x, y, seed + static_cast<std::uint32_t>(i) * OCTAVE_SEED_STRIDE,
+                                 period) *
+                          2 -
+                      1);
         norm += amp;
         amp *= gain;
         // A periodic texture needs an exact doubling to keep its period.

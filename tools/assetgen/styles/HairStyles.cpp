@@ -7,7 +7,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
-#include <thread>
 #include <vector>
 
 #include "Registry.h"
@@ -16,6 +15,15 @@
 
 namespace styles {
 namespace {
+
+// Seeds of the hairstyles' random shapes and textures. Each style adds its
+// row to the first three, so every style is drawn the same on every run and
+// differs from the others.
+constexpr uint32_t SILHOUETTE_SEED = 700u;
+constexpr uint32_t STRAND_SEED = 800u;
+constexpr uint32_t STRAY_SEED = 900u;
+// The wobble of the strands' fall, shared by every style.
+constexpr uint32_t FALL_WOBBLE_SEED = 17u;
 
 enum class Bangs { None, Blunt, Side, Curtain };
 
@@ -284,7 +292,7 @@ QPointF flowAt(QPointF p, const Head& h, const HairDesign& d) {
     const double nearTop = gauss((p.y() - h.topY) / F, 0.18);
     skull = skull * (1 - nearTop) + QPointF(side, 0.35) * nearTop;
     const double phase = 2 * M_PI * (p.y() - h.eyeY) / (d.waveLength * F);
-    const double wobble = 2.5 * valueNoise(p.x() / (0.25 * F), p.y() / (0.6 * F), 17u);
+    const double wobble = 2.5 * valueNoise(p.x() / (0.25 * F), p.y() / (0.6 * F), FALL_WOBBLE_SEED);
     const QPointF fall(
         0.12 * dx / F + d.wave * 2 * M_PI / d.waveLength * std::cos(phase + 3 * dx / F + wobble),
         1.0);
@@ -314,7 +322,8 @@ double lightAt(QPointF p, const Head& h, const HairDesign& d) {
         light += gauss(r - 0.8, 0.08) * (1 - 0.6 * std::abs(p.x() - h.cx) / F);
     if (p.y() > yc) {
         const double phase = 2 * M_PI * (p.y() - h.eyeY) / (d.waveLength * F);
-        const double wobble = 2.5 * valueNoise(p.x() / (0.25 * F), p.y() / (0.6 * F), 17u);
+        const double wobble =
+            2.5 * valueNoise(p.x() / (0.25 * F), p.y() / (0.6 * F), FALL_WOBBLE_SEED);
         if (d.wave > 0)
             light +=
                 0.7 * std::pow(std::max(0.0, std::sin(phase + 3 * (p.x() - h.cx) / F + wobble)), 4);
@@ -509,11 +518,11 @@ void generateStyle(const HairStyleRow& row, const HairRow& thumb, int index,
                    const QString& outDir) {
     const HairDesign d = designFor(index);
     const Head h = headOf(row, d);
-    const QPainterPath hair = silhouette(h, d, 700u + uint32_t(index));
+    const QPainterPath hair = silhouette(h, d, SILHOUETTE_SEED + uint32_t(index));
     const QPainterPath face = opening(h, d);
-    const std::vector<QPainterPath> strays = wisps(hair, face, h, 900u + uint32_t(index));
+    const std::vector<QPainterPath> strays = wisps(hair, face, h, STRAY_SEED + uint32_t(index));
     const QImage mask = renderMask(hair, face, d.size, strays);
-    const QImage img = renderHair(mask, h, d, 800u + uint32_t(index), strays);
+    const QImage img = renderHair(mask, h, d, STRAND_SEED + uint32_t(index), strays);
     writeAsset(img, outDir, row.source, 90);
     writeAsset(mask, outDir, row.mask, 95);
     writeAsset(thumbnail(img, mask, h, face), outDir, thumb.source, 90);
@@ -521,12 +530,9 @@ void generateStyle(const HairStyleRow& row, const HairRow& thumb, int index,
 
 void generateHair(const QString& outDir) {
     const HairData data;
-    std::vector<std::thread> workers;
-    for (size_t i = 0; i < data.hairStyle.size(); ++i) {
-        workers.emplace_back(generateStyle, std::cref(data.hairStyle[i]), std::cref(data.hair[i]),
-                             int(i), std::cref(outDir));
-    }
-    for (std::thread& t : workers) t.join();
+    parallelFor(int(data.hairStyle.size()), [&](int i) {
+        generateStyle(data.hairStyle[size_t(i)], data.hair[size_t(i)], i, outDir);
+    });
 }
 
 }  // namespace

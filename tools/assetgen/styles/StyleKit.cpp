@@ -5,26 +5,12 @@
 #include <QPainter>
 #include <QTextStream>
 #include <algorithm>
-#include <atomic>
-#include <thread>
 #include <vector>
 
 #include "platform/Log.h"
 #include "platform/Matrix.h"
 
 namespace styles {
-
-void parallelFor(int count, const std::function<void(int)>& job) {
-    const int threads = std::max(1, std::min<int>(count, int(std::thread::hardware_concurrency())));
-    std::atomic<int> next{0};
-    std::vector<std::thread> pool;
-    for (int t = 0; t < threads; ++t) {
-        pool.emplace_back([&] {
-            for (int i = next++; i < count; i = next++) job(i);
-        });
-    }
-    for (std::thread& t : pool) t.join();
-}
 
 void writeAsset(const QImage& image, const QString& outDir, const QString& assetPath,
                 int jpegQuality) {

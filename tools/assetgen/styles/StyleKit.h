@@ -13,11 +13,12 @@
 #include <functional>
 #include <random>
 
+#include "Parallel.h"
+
 namespace styles {
 
-// Runs job(0) .. job(count - 1) on as many threads as there are cores. The
-// jobs must be independent (each draws and writes its own pictures).
-void parallelFor(int count, const std::function<void(int)>& job);
+// The generator's one parallel loop over the global thread pool.
+using assetgen::parallelFor;
 
 // Writes `image` at the place below `outDir` that the catalogue path
 // "assets/..." names; JPEG or PNG by the path's suffix.
