@@ -33,6 +33,7 @@ void applyAppStyle(QApplication& app, double oneCm) {
     // Touch sizes in the style sheet scale with the base text size.
     const int groove = std::max(6, base / 3);
     const int handle = base * 3 / 2;
+    // %1 to %8 are sizes; %9 accent, %10 slider groove, %11 tab, %12 text colour.
     const auto c = [](const QColor& colour) { return AppStyle::styleSheetColour(colour); };
     app.setStyleSheet(
         QString("#titleBar { background: %9; }"
