@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "platform/Log.h"
+
 namespace platform {
 
 namespace {
@@ -42,11 +44,16 @@ QStringList assetRoots() {
 
 QString resolveAssetPath(const QString& assetPath) {
     const QString inside = assetRelativePath(assetPath);
-    if (inside.isEmpty()) return {};
-    for (const QString& root : assetRoots()) {
+    if (inside.isEmpty()) {
+        qCWarning(lcVanelle) << "asset path refused:" << assetPath;
+        return {};
+    }
+    const QStringList roots = assetRoots();
+    for (const QString& root : roots) {
         const QString candidate = root + QLatin1Char('/') + inside;
         if (QFileInfo(candidate).isFile()) return candidate;
     }
+    qCWarning(lcVanelle) << "asset not found:" << assetPath << "searched" << roots;
     return {};
 }
 

@@ -5,8 +5,29 @@
 #include <QThreadPool>
 
 #include "platform/AssetPaths.h"
+#include "platform/Log.h"
 
 namespace platform {
+
+namespace {
+const char* describe(DecodeError error) {
+    switch (error) {
+        case DecodeError::None:
+            return "no error";
+        case DecodeError::Unreadable:
+            return "unreadable";
+        case DecodeError::Unsupported:
+            return "not an image this build can read";
+        case DecodeError::TooLarge:
+            return "too large";
+        case DecodeError::Truncated:
+            return "truncated";
+        case DecodeError::Corrupt:
+            return "corrupt";
+    }
+    return "unknown error";
+}
+}  // namespace
 
 // The loader's side of its requests. Read and written on the user-interface
 // thread only; workers never dereference it, they only try to lock a weak
@@ -74,6 +95,7 @@ void ImageLoader::finish(const QString& source, DecodedImage decoded) {
         ImageLoadEvent event(COMPLETE, source, bitmap_, DecodeError::None);
         dispatchEvent(event);  // a listener may destroy this loader: touch nothing after
     } else {
+        qCWarning(lcVanelle) << "image cannot be loaded:" << source << describe(decoded.error);
         ImageLoadEvent event(IO_ERROR, source, nullptr, decoded.error);
         dispatchEvent(event);
     }

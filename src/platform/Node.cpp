@@ -6,13 +6,16 @@
 #include <numbers>
 
 #include "platform/DisplayHost.h"
+#include "platform/Log.h"
 #include "platform/RectUnion.h"
 
 namespace platform {
 
 namespace {
 double finiteOr(double v, double fallback) {
-    return std::isfinite(v) ? v : fallback;
+    if (std::isfinite(v)) return v;
+    qCWarning(lcVanelle) << "Node: non-finite value dropped:" << v;
+    return fallback;
 }
 
 }  // namespace
@@ -40,14 +43,21 @@ void Node::detachFromParent() {
 }
 
 void Node::addChild(NodePtr child) {
-    if (!child) return;
+    if (!child) {
+        qCWarning(lcVanelle) << "Node: null child not added";
+        return;
+    }
     // Appending a child that is already ours moves it to the top.
     const int end = child->parent_ == this ? numChildren() - 1 : numChildren();
     addChildAt(std::move(child), end);
 }
 
 void Node::addChildAt(NodePtr child, int index) {
-    if (!child || child.get() == this || child->contains(this)) return;
+    if (!child || child.get() == this || child->contains(this)) {
+        // Adding the node itself or an ancestor would make a cycle.
+        qCWarning(lcVanelle) << "Node: child not added: null, the node itself or an ancestor";
+        return;
+    }
     const NodePtr keep = child;  // the old parent may hold the only other reference
     keep->detachFromParent();
     index = std::clamp(index, 0, numChildren());
@@ -147,15 +157,20 @@ void Node::setScale(double sx, double sy) {
 }
 
 void Node::setRotation(double degrees) {
-    if (!std::isfinite(degrees)) return;
+    if (!std::isfinite(degrees)) {
+        qCWarning(lcVanelle) << "Node: non-finite rotation dropped:" << degrees;
+        return;
+    }
     rotation_ = std::remainder(degrees, 360.0);
     rebuildMatrix();
 }
 
 void Node::setMatrix(const Matrix& m) {
     if (!std::isfinite(m.a) || !std::isfinite(m.b) || !std::isfinite(m.c) || !std::isfinite(m.d) ||
-        !std::isfinite(m.tx) || !std::isfinite(m.ty))
+        !std::isfinite(m.tx) || !std::isfinite(m.ty)) {
+        qCWarning(lcVanelle) << "Node: non-finite matrix dropped";
         return;
+    }
     m_ = m;
     scaleX_ = std::hypot(m.a, m.b);
     scaleY_ = std::hypot(m.c, m.d);
@@ -209,7 +224,10 @@ void Node::setFilters(FilterList filters) {
 }
 
 void Node::setMask(NodePtr mask) {
-    if (mask.get() == this) return;  // a node cannot clip itself
+    if (mask.get() == this) {  // a node cannot clip itself
+        qCWarning(lcVanelle) << "Node: a node cannot be its own mask";
+        return;
+    }
     if (mask_) {
         --mask_->maskUsers_;
         mask_->invalidate();

@@ -33,18 +33,20 @@ void applyAppStyle(QApplication& app, double oneCm) {
     // Touch sizes in the style sheet scale with the base text size.
     const int groove = std::max(6, base / 3);
     const int handle = base * 3 / 2;
+    // %1 to %8 are sizes; %9 accent, %10 slider groove, %11 tab, %12 text colour.
+    const auto c = [](const QColor& colour) { return AppStyle::styleSheetColour(colour); };
     app.setStyleSheet(
-        QString("#titleBar { background: #C85A7C; }"
+        QString("#titleBar { background: %9; }"
                 "#titleLabel { color: white; font-size: %1px; font-weight: bold; }"
                 "QSlider { min-height: %4px; }"
-                "QSlider::groove:horizontal { height: %2px; background: #EBCBD4;"
+                "QSlider::groove:horizontal { height: %2px; background: %10;"
                 "  border-radius: %5px; }"
-                "QSlider::sub-page:horizontal { background: #C85A7C; border-radius: %5px; }"
-                "QSlider::handle:horizontal { background: white; border: 2px solid #C85A7C;"
+                "QSlider::sub-page:horizontal { background: %9; border-radius: %5px; }"
+                "QSlider::handle:horizontal { background: white; border: 2px solid %9;"
                 "  width: %3px; margin: -%6px 0; border-radius: %7px; }"
-                "QTabBar::tab { background: #F6E4E8; color: #332B2E; padding: %8px 4px;"
+                "QTabBar::tab { background: %11; color: %12; padding: %8px 4px;"
                 "  border: none; }"
-                "QTabBar::tab:selected { background: #C85A7C; color: white; }"
+                "QTabBar::tab:selected { background: %9; color: white; }"
                 "QScrollArea { border: none; background: transparent; }")
             .arg(base * 5 / 4)
             .arg(groove)
@@ -53,5 +55,15 @@ void applyAppStyle(QApplication& app, double oneCm) {
             .arg(groove / 2)
             .arg((handle - groove) / 2)
             .arg(handle / 2 + 1)
-            .arg(base * 3 / 4));
+            .arg(base * 3 / 4)
+            .arg(c(Palette::rose), c(Palette::blushShadow), c(Palette::blush),
+                 c(Palette::charcoal)));
+}
+
+QString AppStyle::styleSheetColour(const QColor& colour, int alpha) {
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(colour.red())
+        .arg(colour.green())
+        .arg(colour.blue())
+        .arg(alpha < 0 ? colour.alpha() : alpha);
 }

@@ -2,14 +2,22 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QString>
+
+#include "vo/Palette.h"
 
 // The application's look: palette, font and the style sheet of the standard
-// controls. Colours are shared with the screens that paint their own parts.
+// controls. The colours are the shared palette's (vo/Palette.h), which the
+// asset generator draws the interface pictures with.
 namespace AppStyle {
-inline const QColor rose{0xC8, 0x5A, 0x7C};      // accent
-inline const QColor blush{0xF6, 0xE4, 0xE8};     // panels
-inline const QColor cream{0xFF, 0xFA, 0xF7};     // backgrounds
-inline const QColor charcoal{0x33, 0x2B, 0x2E};  // text
+using Palette::blush;
+using Palette::charcoal;
+using Palette::cream;
+using Palette::rose;
+
+// A colour as a style sheet writes it, "rgba(r, g, b, a)"; `alpha` replaces
+// the colour's own alpha when given (0 to 255).
+QString styleSheetColour(const QColor& colour, int alpha = -1);
 }  // namespace AppStyle
 
 // Text sizes follow the screen's density: the base size is about 3 mm on

@@ -4,6 +4,7 @@
 #include "views/component/PhotoStage.h"
 #include "views/component/Splitter.h"
 #include "views/component/VImageTextCell.h"
+#include "vo/InterfacePictures.h"
 #include "vo/PublicData.h"
 
 ContrastView::ContrastView(QWidget* parent)
@@ -16,7 +17,7 @@ ContrastView::ContrastView(QWidget* parent)
     setTitleBarVisible(false);
     backBtn_->setObjectName("backBtn");
     backBtn_->setLabel(QStringLiteral("返回"));
-    backBtn_->setImgSrc("assets/icons/back.png");
+    backBtn_->setImgSrc(interfacePicturePath(InterfacePicture::BackIcon));
     connect(backBtn_, &QAbstractButton::clicked, this, [this] { navigator()->popView(); });
     stage_->movingCanvas().addChild(foreground_);
 }

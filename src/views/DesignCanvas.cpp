@@ -7,6 +7,7 @@
 #include "views/MainBodyView.h"
 #include "views/component/PhotoStage.h"
 #include "views/component/VImageTextCell.h"
+#include "vo/InterfacePictures.h"
 
 DesignCanvas::DesignCanvas(QWidget* parent)
     : QWidget(parent),
@@ -20,12 +21,18 @@ DesignCanvas::DesignCanvas(QWidget* parent)
         layerHolder_->addChild(holder);
     }
 
-    backBtn_ = makeButton("backBtn", QStringLiteral("首页"), "assets/icons/home.png");
-    adjustBtn_ = makeButton("adjustBtn", QStringLiteral("调整"), "assets/icons/adjust.png");
-    designBtn_ = makeButton("designBtn", QStringLiteral("上妆"), "assets/icons/palette.png");
-    hairBtn_ = makeButton("hairBtn", QString::fromUtf8(HAIR_BUTTON_LABEL), "assets/icons/hair.png");
-    clearBtn_ = makeButton("clearBtn", QStringLiteral("清除"), "assets/icons/clear.png");
-    contrastBtn_ = makeButton("contrastBtn", QStringLiteral("对比"), "assets/icons/compare.png");
+    backBtn_ = makeButton("backBtn", QStringLiteral("首页"),
+                          interfacePicturePath(InterfacePicture::HomeIcon));
+    adjustBtn_ = makeButton("adjustBtn", QStringLiteral("调整"),
+                            interfacePicturePath(InterfacePicture::AdjustIcon));
+    designBtn_ = makeButton("designBtn", QStringLiteral("上妆"),
+                            interfacePicturePath(InterfacePicture::PaletteIcon));
+    hairBtn_ = makeButton("hairBtn", QString::fromUtf8(HAIR_BUTTON_LABEL),
+                          interfacePicturePath(InterfacePicture::HairIcon));
+    clearBtn_ = makeButton("clearBtn", QStringLiteral("清除"),
+                           interfacePicturePath(InterfacePicture::ClearIcon));
+    contrastBtn_ = makeButton("contrastBtn", QStringLiteral("对比"),
+                              interfacePicturePath(InterfacePicture::CompareIcon));
 
     // Nothing is applied yet.
     contrastBtn_->setEnabled(false);

@@ -4,6 +4,7 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
+#include "views/AppStyle.h"
 #include "views/DesignCanvas.h"
 #include "views/LayerKind.h"
 #include "views/component/ButtonUpArrow.h"
@@ -30,9 +31,10 @@ DesignPane::DesignPane(QWidget* parent)
     drawer_->setObjectName("movePane");
     drawer_->setAttribute(Qt::WA_StyledBackground);
     drawer_->setStyleSheet(
-        "#movePane { background: transparent; }"
-        "#drawerBody { background: rgba(255, 250, 247, 240); border-top-left-radius: 14px;"
-        " border-top-right-radius: 14px; }");
+        QStringLiteral("#movePane { background: transparent; }"
+                       "#drawerBody { background: %1; border-top-left-radius: 14px;"
+                       " border-top-right-radius: 14px; }")
+            .arg(AppStyle::styleSheetColour(Palette::cream, 240)));
     navigator_->setObjectName("drawerBody");
     navigator_->setAttribute(Qt::WA_StyledBackground);
     moveBtn_->setObjectName("moveBtn");

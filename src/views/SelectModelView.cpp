@@ -34,9 +34,9 @@ SelectModelView::SelectModelView(QWidget* parent)
     grid_->setObjectName("tl");
     backBtn_->setObjectName("backBtn");
     backBtn_->setLabel(QStringLiteral("返回"));
-    backBtn_->setImgSrc("assets/icons/back.png");
+    backBtn_->setImgSrc(interfacePicturePath(InterfacePicture::BackIcon));
     connect(backBtn_, &QAbstractButton::clicked, this, [this] { navigator()->popView(); });
-    background_ = loadAssetPixmap("assets/ui/models_background.jpg");
+    background_ = loadAssetPixmap(InterfacePicture::ModelsBackground);
 
     QStringList sources;
     const ModelData models;

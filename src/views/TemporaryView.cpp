@@ -5,12 +5,13 @@
 #include "platform/ViewNavigator.h"
 #include "views/AppStyle.h"
 #include "views/component/VImageTextCell.h"
+#include "vo/InterfacePictures.h"
 
 TemporaryView::TemporaryView(const QString& name, QWidget* parent)
     : View(parent), name_(name), backBtn_(new VImageTextCell(this)) {
     backBtn_->setObjectName("backBtn");
     backBtn_->setLabel(QStringLiteral("返回"));
-    backBtn_->setImgSrc("assets/icons/back.png");
+    backBtn_->setImgSrc(interfacePicturePath(InterfacePicture::BackIcon));
     connect(backBtn_, &QAbstractButton::clicked, this, [this] { navigator()->popView(); });
 }
 

@@ -15,13 +15,13 @@ vanelleHomeView::vanelleHomeView(QWidget* parent)
     setTitleBarVisible(false);
     modelBtn_->setObjectName("modelBtn");
     modelBtn_->setLabel(QStringLiteral("模特试妆"));
-    modelBtn_->setImgSrc("assets/icons/model.png");
-    modelBtn_->setBackgroundImage("assets/ui/cell_background.png");
+    modelBtn_->setImgSrc(interfacePicturePath(InterfacePicture::ModelIcon));
+    modelBtn_->setBackgroundImage(interfacePicturePath(InterfacePicture::CellBackground));
     selectBtn_->setObjectName("selectBtn");
     selectBtn_->setLabel(QStringLiteral("我的照片"));
-    selectBtn_->setImgSrc("assets/icons/photo.png");
-    selectBtn_->setBackgroundImage("assets/ui/cell_background.png");
-    background_ = loadAssetPixmap("assets/ui/home_background.jpg");
+    selectBtn_->setImgSrc(interfacePicturePath(InterfacePicture::PhotoIcon));
+    selectBtn_->setBackgroundImage(interfacePicturePath(InterfacePicture::CellBackground));
+    background_ = loadAssetPixmap(InterfacePicture::HomeBackground);
 
     connect(modelBtn_, &QAbstractButton::clicked, this,
             [this] { navigator()->pushView<SelectModelView>(); });

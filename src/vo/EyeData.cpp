@@ -1,5 +1,7 @@
 #include "vo/EyeData.h"
 
+#include "platform/Log.h"
+
 namespace {
 
 std::vector<EyeShadowStyleRow> eyeShadowStyleRows() {
@@ -210,7 +212,9 @@ int findRow(const std::vector<Row>& rows, const QString& source) {
 template <class Row>
 int rowOrFirst(const std::vector<Row>& rows, const QString& source) {
     const int row = findRow(rows, source);
-    return row < 0 ? 0 : row;
+    if (row >= 0) return row;
+    qCWarning(platform::lcVanelle) << "EyeData: no row for" << source << "- row 0 instead";
+    return 0;
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "vo/HairData.h"
 
+#include "platform/Log.h"
+
 namespace {
 
 // Style number, top of the head, left and right side of the face at eye height.
@@ -43,10 +45,15 @@ int HairData::hairRowOf(const QString& source) const {
     for (size_t i = 0; i < hair.size(); ++i) {
         if (hair[i].source == source) return static_cast<int>(i);
     }
+    qCWarning(platform::lcVanelle)
+        << "HairData: no thumbnail row for" << source << "- row 0 instead";
     return 0;
 }
 
 const HairStyleRow& HairData::styleAt(int row) const {
     const bool inTable = row >= 0 && static_cast<size_t>(row) < hairStyle.size();
+    if (!inTable)
+        qCWarning(platform::lcVanelle)
+            << "HairData: style row" << row << "out of range - row 0 instead";
     return hairStyle[inTable ? static_cast<size_t>(row) : 0];
 }

@@ -1,5 +1,7 @@
 #include "vo/ModelData.h"
 
+#include "platform/Log.h"
+
 namespace {
 
 QList<QPointF> pairsToPoints(const std::vector<int>& flat) {
@@ -50,11 +52,15 @@ int ModelData::rowOfSource(const QString& source) const {
     for (int row = 0; row < count(); ++row) {
         if (ImagePath[static_cast<std::size_t>(row)].source == source) return row;
     }
+    qCWarning(platform::lcVanelle)
+        << "ModelData: no model with source" << source << "- row 0 instead";
     return 0;
 }
 
 int ModelData::checkedRow(int row) const {
-    return row >= 0 && row < count() ? row : 0;
+    if (row >= 0 && row < count()) return row;
+    qCWarning(platform::lcVanelle) << "ModelData: row" << row << "out of range - row 0 instead";
+    return 0;
 }
 
 const ModelImagePath& ModelData::imagePath(int row) const {

@@ -5,11 +5,13 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 #include "catalogues/AssetFolder.h"
 #include "vo/EyeData.h"
 #include "vo/HairData.h"
+#include "vo/InterfacePictures.h"
 #include "vo/ProductData.h"
 
 namespace {
@@ -49,28 +51,61 @@ TEST(AssetFiles, EveryCataloguePathDecodes) {
     expectAllDecode(products.eyeLash);
 }
 
-TEST(AssetFiles, ExamplesIconsAndBackgroundsDecode) {
-    const char* paths[] = {
-        "assets/example/open_mouth.jpg", "assets/example/close_mouth.jpg",
-        "assets/icons/home.png",         "assets/icons/back.png",
-        "assets/icons/model.png",        "assets/icons/photo.png",
-        "assets/icons/camera.png",       "assets/icons/palette.png",
-        "assets/icons/design.png",       "assets/icons/adjust.png",
-        "assets/icons/compare.png",      "assets/icons/hair.png",
-        "assets/icons/rotate_left.png",  "assets/icons/rotate_right.png",
-        "assets/icons/next.png",         "assets/icons/ok.png",
-        "assets/icons/arrow_up.png",     "assets/icons/clear.png",
-        "assets/ui/home_background.jpg", "assets/ui/cell_background.png",
-        "assets/ui/arrow_button.png",    "assets/ui/tile_background.png",
-        "assets/ui/tile_frame.png",      "assets/ui/tile_selected.png",
-        "assets/ui/bar_background.png",  "assets/ui/spin_frame.png",
-    };
-    for (const char* p : paths) expectDecodes(QString::fromLatin1(p));
-    // An icon is a glyph on a clear ground, not an empty square.
-    const QImage icon = loadAsset("assets/icons/home.png").convertToFormat(QImage::Format_ARGB32);
-    ASSERT_FALSE(icon.isNull());
-    EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0);
-    EXPECT_GT(qAlpha(icon.pixel(icon.width() / 2, icon.height() / 2)), 200);
+TEST(AssetFiles, EveryInterfacePictureIsThereAtItsSize) {
+    ASSERT_GT(std::size(kInterfacePictures), 0u);
+    for (const InterfacePictureFile& row : kInterfacePictures) {
+        const QString path = QString::fromLatin1(row.path);
+        EXPECT_TRUE(QFileInfo(assetFile(path)).isFile())
+            << row.path << " in " << assetFolder().toStdString();
+        const QImage img = loadAsset(path);
+        ASSERT_FALSE(img.isNull()) << row.path;
+        EXPECT_EQ(img.size(), row.size) << row.path;
+    }
+}
+
+TEST(AssetFiles, IconsAreGlyphsOnAClearGround) {
+    for (const InterfacePictureFile& row : kInterfacePictures) {
+        if (!QString::fromLatin1(row.path).startsWith(QLatin1String("assets/icons/"))) continue;
+        const QImage icon =
+            loadAsset(QString::fromLatin1(row.path)).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_FALSE(icon.isNull()) << row.path;
+        EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0) << row.path;
+        EXPECT_EQ(qAlpha(icon.pixel(icon.width() - 1, icon.height() - 1)), 0) << row.path;
+        // Not an empty square: a good part of it is solid glyph.
+        int solid = 0;
+        for (int y = 0; y < icon.height(); ++y)
+            for (int x = 0; x < icon.width(); ++x) solid += qAlpha(icon.pixel(x, y)) > 200;
+        EXPECT_GT(solid, icon.width() * icon.height() / 20) << row.path;
+    }
+}
+
+// Relative luminance, 0 (black) to 255 (white).
+double luminance(QRgb px) {
+    return 0.2126 * qRed(px) + 0.7152 * qGreen(px) + 0.0722 * qBlue(px);
+}
+
+TEST(AssetFiles, ScreenBackgroundsStayLight) {
+    // The screens set dark text and white tiles on these: every spot stays
+    // light, and most of it very light.
+    for (InterfacePicture picture :
+         {InterfacePicture::HomeBackground, InterfacePicture::ModelsBackground}) {
+        const char* path = interfacePictureFile(picture).path;
+        const QImage img =
+            loadAsset(QString::fromLatin1(path)).convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(img.isNull()) << path;
+        double darkest = 255, sum = 0;
+        int samples = 0;
+        for (int y = 0; y < img.height(); y += 7) {
+            for (int x = 0; x < img.width(); x += 7) {
+                const double l = luminance(img.pixel(x, y));
+                darkest = std::min(darkest, l);
+                sum += l;
+                ++samples;
+            }
+        }
+        EXPECT_GT(darkest, 150) << path;
+        EXPECT_GT(sum / samples, 225) << path;
+    }
 }
 
 bool inside(const QImage& img, QPoint p) {

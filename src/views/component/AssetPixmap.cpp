@@ -3,11 +3,21 @@
 #include <QImageReader>
 
 #include "platform/AssetPaths.h"
+#include "platform/Log.h"
 
 QPixmap loadAssetPixmap(const QString& assetPath) {
     const QString file = platform::resolveAssetPath(assetPath);
-    if (file.isEmpty()) return {};
+    if (file.isEmpty()) return {};  // resolveAssetPath has said why
     QImageReader reader(file);
     const QImage image = reader.read();
-    return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
+    if (image.isNull()) {
+        qCWarning(platform::lcVanelle)
+            << "picture cannot be decoded:" << assetPath << "in" << file << reader.errorString();
+        return {};
+    }
+    return QPixmap::fromImage(image);
+}
+
+QPixmap loadAssetPixmap(InterfacePicture picture) {
+    return loadAssetPixmap(interfacePicturePath(picture));
 }

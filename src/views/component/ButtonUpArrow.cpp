@@ -10,8 +10,8 @@ ButtonUpArrow::ButtonUpArrow(QWidget* parent) : QAbstractButton(parent), WidgetD
     resize(160, 80);
     setText(QStringLiteral("收起"));
     setFocusPolicy(Qt::NoFocus);
-    arrow_ = loadAssetPixmap("assets/icons/arrow_up.png");
-    background_ = loadAssetPixmap("assets/ui/arrow_button.png");
+    arrow_ = loadAssetPixmap(InterfacePicture::ArrowUpIcon);
+    background_ = loadAssetPixmap(InterfacePicture::ArrowButton);
 }
 
 QRect ButtonUpArrow::arrowRect() const {

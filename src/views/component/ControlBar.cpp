@@ -7,7 +7,7 @@
 
 ControlBar::ControlBar(QWidget* parent) : QWidget(parent) {
     setObjectName("controlBar");
-    background_ = loadAssetPixmap("assets/ui/bar_background.png");
+    background_ = loadAssetPixmap(InterfacePicture::BarBackground);
 }
 
 void ControlBar::paintEvent(QPaintEvent*) {

@@ -14,7 +14,7 @@ using platform::ImageLoadEvent;
 thumbPhotoCell::thumbPhotoCell(QWidget* parent) : QWidget(parent), WidgetDispatcher(this) {
     resize(100, 100);
     setCursor(Qt::PointingHandCursor);
-    background_ = loadAssetPixmap("assets/ui/tile_background.png");
+    background_ = loadAssetPixmap(InterfacePicture::TileBackground);
 }
 
 void thumbPhotoCell::creationComplete() {

@@ -12,6 +12,7 @@
 #include "Registry.h"
 #include "styles/StyleKit.h"
 #include "vo/HairData.h"
+#include "vo/Palette.h"
 
 namespace styles {
 namespace {
@@ -437,8 +438,8 @@ QImage thumbnail(const QImage& hairImg, const QImage& mask, const Head& h,
     const QSize out(240, int(std::lround(240 * crop.height() / crop.width())));
     QImage scene(crop.toAlignedRect().size(), QImage::Format_ARGB32_Premultiplied);
     QLinearGradient bg(0, 0, 0, scene.height());
-    bg.setColorAt(0, QColor(0xF6, 0xE4, 0xE8));
-    bg.setColorAt(1, QColor(0xFF, 0xFA, 0xF7));
+    bg.setColorAt(0, Palette::blush);
+    bg.setColorAt(1, Palette::cream);
     {
         QPainter p(&scene);
         p.fillRect(scene.rect(), bg);

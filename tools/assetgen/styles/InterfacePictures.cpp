@@ -1,6 +1,11 @@
 // Pictures of the interface: button icons rendered from the Material Design
-// Icons font, the backgrounds of the home screen, buttons, tiles and cells,
-// and the two example pictures of the mouth adjustment screen.
+// Icons font, the backgrounds of the home screen, the model grid, buttons,
+// tiles and cells, and the two example pictures of the mouth adjustment
+// screen. Which pictures there are, where each goes and how large it is comes
+// from the application's table (vo/InterfacePictures.h); this file only says
+// how each is drawn.
+
+#include "vo/InterfacePictures.h"
 
 #include <QFile>
 #include <QLinearGradient>
@@ -12,32 +17,24 @@
 
 #include "Registry.h"
 #include "styles/StyleKit.h"
+#include "vo/Palette.h"
 
 namespace styles {
 namespace {
 
-const QColor kRose(0xC8, 0x5A, 0x7C), kBlush(0xF6, 0xE4, 0xE8), kCream(0xFF, 0xFA, 0xF7),
-    kCharcoal(0x33, 0x2B, 0x2E), kRoseGold(0xD9, 0x9A, 0x8C);
-
 const char* const kIconFont =
     "/usr/share/fonts/truetype/materialdesignicons-webfont/materialdesignicons-webfont.ttf";
 
-struct Icon {
-    const char* name;
-    char32_t glyph;
-};
+QColor withAlpha(QColor colour, int alpha) {
+    colour.setAlpha(alpha);
+    return colour;
+}
 
-// What each button shows.
-const Icon kIcons[] = {
-    {"home", 0xF2DC},    {"back", 0xF04D},    {"model", 0xF649},       {"photo", 0xF2F9},
-    {"camera", 0xF100},  {"palette", 0xF3D8}, {"design", 0xF0E3},      {"adjust", 0xF62E},
-    {"compare", 0xF18A}, {"hair", 0xF190},    {"rotate_left", 0xF465}, {"rotate_right", 0xF467},
-    {"next", 0xF054},    {"ok", 0xF12C},      {"arrow_up", 0xF143},    {"clear", 0xF1FE},
-    {"dots", 0xF445},
-};
-
-QImage renderGlyph(const QRawFont& font, char32_t glyph, int size, QColor colour) {
-    QImage img(size, size, QImage::Format_ARGB32_Premultiplied);
+// The glyph centred in a clear picture of `size` with a small margin; an empty
+// picture when the font cannot be read, a clear one when it lacks the glyph.
+QImage renderGlyph(const QRawFont& font, char32_t glyph, QSize size, QColor colour) {
+    if (!font.isValid()) return {};
+    QImage img(size, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     const QString text = QString::fromUcs4(&glyph, 1);
     const QList<quint32> ids = font.glyphIndexesForString(text);
@@ -45,27 +42,19 @@ QImage renderGlyph(const QRawFont& font, char32_t glyph, int size, QColor colour
     const QPainterPath path = font.pathForGlyph(ids.first());
     const QRectF box = path.boundingRect();
     if (box.isEmpty()) return img;
-    // Fit the glyph into the square with a small margin, centred.
-    const double scale = size * 0.84 / std::max(box.width(), box.height());
+    const double scale =
+        std::min(size.width(), size.height()) * 0.84 / std::max(box.width(), box.height());
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
-    p.translate(size / 2.0, size / 2.0);
+    p.translate(size.width() / 2.0, size.height() / 2.0);
     p.scale(scale, scale);
     p.translate(-box.center());
     p.fillPath(path, colour);
     return img;
 }
 
-void generateIcons(const QString& outDir) {
-    QRawFont font(QString::fromLatin1(kIconFont), 96);
-    if (!font.isValid()) {
-        QTextStream(stderr) << "assetgen: icon font missing: " << kIconFont << "\n";
-        return;
-    }
-    for (const Icon& icon : kIcons) {
-        writeAsset(renderGlyph(font, icon.glyph, 128, kRose), outDir,
-                   QStringLiteral("assets/icons/%1.png").arg(QLatin1String(icon.name)));
-    }
+QImage icon(const QRawFont& font, char32_t glyph, QSize size) {
+    return renderGlyph(font, glyph, size, Palette::rose);
 }
 
 void softCircles(QPainter& p, QSize size, int count, uint32_t seed, QColor tint) {
@@ -86,135 +75,151 @@ void softCircles(QPainter& p, QSize size, int count, uint32_t seed, QColor tint)
     }
 }
 
-void generateBackgrounds(const QString& outDir) {
-    {
-        // Home screen: blush to warm white, soft light and two fine rose-gold curves.
-        const QSize size(1080, 1920);
-        QImage img(size, QImage::Format_ARGB32_Premultiplied);
-        QPainter p(&img);
-        p.setRenderHint(QPainter::Antialiasing);
-        QLinearGradient g(0, 0, size.width() * 0.3, size.height());
-        g.setColorAt(0, QColor(0xF3, 0xD7, 0xDE));
-        g.setColorAt(0.55, kBlush);
-        g.setColorAt(1, kCream);
-        p.fillRect(img.rect(), g);
-        softCircles(p, size, 26, 3, Qt::white);
-        softCircles(p, size, 10, 4, kRose);
-        for (int k = 0; k < 2; ++k) {
-            QPainterPath curve;
-            curve.moveTo(-50, size.height() * (0.78 + 0.05 * k));
-            curve.cubicTo(size.width() * 0.3, size.height() * (0.68 + 0.04 * k), size.width() * 0.7,
-                          size.height() * (0.92 - 0.03 * k), size.width() + 50,
-                          size.height() * (0.8 + 0.04 * k));
-            QColor c = kRoseGold;
-            c.setAlpha(120 - 40 * k);
-            p.strokePath(curve, QPen(c, 3 - k));
+// A fine grain keeps wide gradients free of banding.
+void addGrain(QImage& img, uint32_t seed) {
+    Rng grain(seed);
+    for (int y = 0; y < img.height(); ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x) {
+            const int n = grain.integer(-2, 2);
+            row[x] =
+                qRgb(std::clamp(qRed(row[x]) + n, 0, 255), std::clamp(qGreen(row[x]) + n, 0, 255),
+                     std::clamp(qBlue(row[x]) + n, 0, 255));
         }
-        // A line drawing of an eye with a winged lash line: the app's motif.
-        p.save();
-        p.translate(size.width() / 2.0 - 230, size.height() * 0.17);
-        p.rotate(-4);
-        p.scale(460, 460);
-        QColor line = kRoseGold;
-        line.setAlpha(200);
-        QPainterPath upper, lower;
-        for (int i = 0; i <= 60; ++i) {
-            const double x = i / 60.0;
-            if (i == 0) {
-                upper.moveTo(eye::upperPoint(x));
-                lower.moveTo(eye::lowerPoint(x));
-            } else {
-                upper.lineTo(eye::upperPoint(x));
-                lower.lineTo(eye::lowerPoint(x));
-            }
-        }
-        p.strokePath(upper, QPen(line, 0.012, Qt::SolidLine, Qt::RoundCap));
-        p.strokePath(lower, QPen(line, 0.005, Qt::SolidLine, Qt::RoundCap));
-        QPainterPath wingLine;
-        wingLine.moveTo(0.02, -0.01);
-        wingLine.quadTo(-0.1, -0.06, -0.2, -0.14);
-        p.strokePath(wingLine, QPen(line, 0.008, Qt::SolidLine, Qt::RoundCap));
-        p.setClipPath(eye::opening());
-        p.setPen(QPen(line, 0.006));
-        p.setBrush(Qt::NoBrush);
-        p.drawEllipse(QPointF(0.5, -0.035), 0.2, 0.2);
-        p.setBrush(QColor(kRoseGold.red(), kRoseGold.green(), kRoseGold.blue(), 90));
-        p.drawEllipse(QPointF(0.5, -0.035), 0.08, 0.08);
-        p.setClipping(false);
-        for (int i = 0; i < 13; ++i) {
-            const double x = 0.12 + 0.8 * i / 12.0;
-            const QPointF root = eye::upperPoint(x);
-            const QPointF dir = eye::upperNormal(x) + QPointF(-0.6 * (1 - x), 0);
-            QPainterPath lash;
-            lash.moveTo(root);
-            lash.quadTo(root + dir * 0.06, root + dir * 0.1 + QPointF(-0.03 * (1 - x), -0.03));
-            p.strokePath(lash, QPen(line, 0.005, Qt::SolidLine, Qt::RoundCap));
-        }
-        p.restore();
-        p.end();
-        // A fine grain keeps the wide gradients free of banding.
-        Rng grain(9);
-        for (int y = 0; y < size.height(); ++y) {
-            QRgb* row = reinterpret_cast<QRgb*>(img.scanLine(y));
-            for (int x = 0; x < size.width(); ++x) {
-                const int n = grain.integer(-2, 2);
-                row[x] = qRgb(std::clamp(qRed(row[x]) + n, 0, 255),
-                              std::clamp(qGreen(row[x]) + n, 0, 255),
-                              std::clamp(qBlue(row[x]) + n, 0, 255));
-            }
-        }
-        writeAsset(img, outDir, "assets/ui/home_background.jpg", 90);
     }
-    auto card = [&](QSize size, QColor top, QColor bottom, QColor border, double radius,
-                    const char* path) {
-        QImage img(size, QImage::Format_ARGB32_Premultiplied);
-        img.fill(Qt::transparent);
-        QPainter p(&img);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r = QRectF(img.rect()).adjusted(3, 3, -3, -3);
-        QLinearGradient g(r.topLeft(), r.bottomLeft());
-        g.setColorAt(0, top);
-        g.setColorAt(1, bottom);
-        p.setBrush(g);
-        p.setPen(border.alpha() ? QPen(border, 3) : Qt::NoPen);
-        p.drawRoundedRect(r, radius, radius);
-        p.end();
-        writeAsset(img, outDir, QString::fromLatin1(path));
+}
+
+// Home screen: blush to warm white, soft light, two fine rose-gold curves and
+// a line drawing of an eye with a winged lash line, the app's motif.
+QImage homeBackground(QSize size) {
+    QImage img(size, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(0, 0, size.width() * 0.3, size.height());
+    g.setColorAt(0, Palette::blushDeep);
+    g.setColorAt(0.55, Palette::blush);
+    g.setColorAt(1, Palette::cream);
+    p.fillRect(img.rect(), g);
+    softCircles(p, size, 26, 3, Qt::white);
+    softCircles(p, size, 10, 4, Palette::rose);
+    for (int k = 0; k < 2; ++k) {
+        QPainterPath curve;
+        curve.moveTo(-50, size.height() * (0.78 + 0.05 * k));
+        curve.cubicTo(size.width() * 0.3, size.height() * (0.68 + 0.04 * k), size.width() * 0.7,
+                      size.height() * (0.92 - 0.03 * k), size.width() + 50,
+                      size.height() * (0.8 + 0.04 * k));
+        p.strokePath(curve, QPen(withAlpha(Palette::roseGold, 120 - 40 * k), 3 - k));
+    }
+    p.save();
+    p.translate(size.width() / 2.0 - 230, size.height() * 0.17);
+    p.rotate(-4);
+    p.scale(460, 460);
+    const QColor line = withAlpha(Palette::roseGold, 200);
+    QPainterPath upper, lower;
+    for (int i = 0; i <= 60; ++i) {
+        const double x = i / 60.0;
+        if (i == 0) {
+            upper.moveTo(eye::upperPoint(x));
+            lower.moveTo(eye::lowerPoint(x));
+        } else {
+            upper.lineTo(eye::upperPoint(x));
+            lower.lineTo(eye::lowerPoint(x));
+        }
+    }
+    p.strokePath(upper, QPen(line, 0.012, Qt::SolidLine, Qt::RoundCap));
+    p.strokePath(lower, QPen(line, 0.005, Qt::SolidLine, Qt::RoundCap));
+    QPainterPath wingLine;
+    wingLine.moveTo(0.02, -0.01);
+    wingLine.quadTo(-0.1, -0.06, -0.2, -0.14);
+    p.strokePath(wingLine, QPen(line, 0.008, Qt::SolidLine, Qt::RoundCap));
+    p.setClipPath(eye::opening());
+    p.setPen(QPen(line, 0.006));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QPointF(0.5, -0.035), 0.2, 0.2);
+    p.setBrush(withAlpha(Palette::roseGold, 90));
+    p.drawEllipse(QPointF(0.5, -0.035), 0.08, 0.08);
+    p.setClipping(false);
+    for (int i = 0; i < 13; ++i) {
+        const double x = 0.12 + 0.8 * i / 12.0;
+        const QPointF root = eye::upperPoint(x);
+        const QPointF dir = eye::upperNormal(x) + QPointF(-0.6 * (1 - x), 0);
+        QPainterPath lash;
+        lash.moveTo(root);
+        lash.quadTo(root + dir * 0.06, root + dir * 0.1 + QPointF(-0.03 * (1 - x), -0.03));
+        p.strokePath(lash, QPen(line, 0.005, Qt::SolidLine, Qt::RoundCap));
+    }
+    p.restore();
+    p.end();
+    addGrain(img, 9);
+    return img;
+}
+
+// The model grid: a calm ground for the white tiles, warm white under the
+// title falling to blush at the control bar, soft light, a fine rose-gold
+// swash under the title and another in the gap above the control bar. The
+// screen crops the picture to its own proportions, so nothing in it needs to
+// be seen whole.
+QImage modelsBackground(QSize size) {
+    QImage img(size, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(0, 0, 0, size.height());
+    g.setColorAt(0, Palette::cream);
+    g.setColorAt(0.5, Palette::blushLight);
+    g.setColorAt(1, Palette::blush);
+    p.fillRect(img.rect(), g);
+    softCircles(p, size, 22, 21, Qt::white);
+    softCircles(p, size, 6, 22, Palette::roseGold);
+    const double w = size.width(), h = size.height();
+    auto swash = [&](double y0, double y1, double y2, double y3, int alpha, double width) {
+        QPainterPath path;
+        path.moveTo(-40, h * y0);
+        path.cubicTo(w * 0.3, h * y1, w * 0.7, h * y2, w + 40, h * y3);
+        p.strokePath(path, QPen(withAlpha(Palette::roseGold, alpha), width));
     };
-    // Wide buttons of the home screen and other image-and-label buttons.
-    card({600, 200}, QColor(255, 255, 255, 235), QColor(0xFB, 0xEE, 0xF1, 235), kRoseGold, 40,
-         "assets/ui/cell_background.png");
-    // The drawer's fold-away button.
-    card({320, 160}, kBlush, QColor(0xEB, 0xCB, 0xD4), QColor(0, 0, 0, 0), 36,
-         "assets/ui/arrow_button.png");
-    // Tiles: the background of a model tile, the fixed frame of a hair tile
-    // and the selection background shown behind the last tapped hair tile.
-    card({300, 300}, QColor(255, 255, 255), kBlush, QColor(0xEB, 0xCB, 0xD4), 24,
-         "assets/ui/tile_background.png");
-    {
-        QImage img(300, 300, QImage::Format_ARGB32_Premultiplied);
-        img.fill(Qt::transparent);
-        QPainter p(&img);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(kRoseGold, 4));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(QRectF(6, 6, 288, 288), 22, 22);
-        p.end();
-        writeAsset(img, outDir, "assets/ui/tile_frame.png");
-    }
-    card({300, 300}, QColor(0xE3, 0x8F, 0xA8), kRose, QColor(255, 255, 255, 200), 24,
-         "assets/ui/tile_selected.png");
-    // Control bars and the spinner lists' frame.
-    card({1080, 160}, kCream, kBlush, QColor(0, 0, 0, 0), 0, "assets/ui/bar_background.png");
-    card({200, 600}, QColor(255, 255, 255, 230), QColor(0xFB, 0xEE, 0xF1, 230), kRoseGold, 20,
-         "assets/ui/spin_frame.png");
+    swash(0.088, 0.03, 0.112, 0.046, 110, 2.5);
+    swash(0.074, 0.02, 0.1, 0.032, 65, 1.5);
+    swash(0.872, 0.9, 0.848, 0.884, 90, 2.5);
+    swash(0.884, 0.91, 0.862, 0.9, 55, 1.5);
+    p.end();
+    addGrain(img, 23);
+    return img;
+}
+
+// A rounded panel with a vertical gradient and an optional border.
+QImage card(QSize size, QColor top, QColor bottom, QColor border, double radius) {
+    QImage img(size, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(img.rect()).adjusted(3, 3, -3, -3);
+    QLinearGradient g(r.topLeft(), r.bottomLeft());
+    g.setColorAt(0, top);
+    g.setColorAt(1, bottom);
+    p.setBrush(g);
+    p.setPen(border.alpha() ? QPen(border, 3) : Qt::NoPen);
+    p.drawRoundedRect(r, radius, radius);
+    p.end();
+    return img;
+}
+
+// The fixed frame of a hair tile: a rose-gold outline on a clear ground.
+QImage tileFrame(QSize size) {
+    QImage img(size, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Palette::roseGold, 4));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(img.rect()).adjusted(6, 6, -6, -6), 22, 22);
+    p.end();
+    return img;
 }
 
 // A mouth on skin with the landmark dots where they belong, for the mouth
 // adjustment screen: the outer lip contour (7 dots) and, on an open mouth,
 // the inner contour where the lips part (7 more).
-QImage mouthExample(bool open) {
-    const QSize size(480, 300);
+QImage mouthExample(QSize size, bool open) {
     QImage img(size, QImage::Format_ARGB32_Premultiplied);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
@@ -302,11 +307,95 @@ QImage mouthExample(bool open) {
     return img;
 }
 
+struct Drawn {
+    QImage image;  // null: cannot be drawn here
+    int jpegQuality = 92;
+};
+
+const QColor kClear(0, 0, 0, 0);
+
+Drawn draw(InterfacePicture picture, QSize size, const QRawFont& iconFont) {
+    using P = InterfacePicture;
+    switch (picture) {
+        case P::HomeIcon:
+            return {icon(iconFont, 0xF2DC, size)};
+        case P::BackIcon:
+            return {icon(iconFont, 0xF04D, size)};
+        case P::ModelIcon:
+            return {icon(iconFont, 0xF649, size)};
+        case P::PhotoIcon:
+            return {icon(iconFont, 0xF2F9, size)};
+        case P::CameraIcon:
+            return {icon(iconFont, 0xF100, size)};
+        case P::PaletteIcon:
+            return {icon(iconFont, 0xF3D8, size)};
+        case P::DesignIcon:
+            return {icon(iconFont, 0xF0E3, size)};
+        case P::AdjustIcon:
+            return {icon(iconFont, 0xF62E, size)};
+        case P::CompareIcon:
+            return {icon(iconFont, 0xF18A, size)};
+        case P::HairIcon:
+            return {icon(iconFont, 0xF190, size)};
+        case P::RotateLeftIcon:
+            return {icon(iconFont, 0xF465, size)};
+        case P::RotateRightIcon:
+            return {icon(iconFont, 0xF467, size)};
+        case P::NextIcon:
+            return {icon(iconFont, 0xF054, size)};
+        case P::OkIcon:
+            return {icon(iconFont, 0xF12C, size)};
+        case P::ArrowUpIcon:
+            return {icon(iconFont, 0xF143, size)};
+        case P::ClearIcon:
+            return {icon(iconFont, 0xF1FE, size)};
+        case P::DotsIcon:
+            return {icon(iconFont, 0xF445, size)};
+        case P::HomeBackground:
+            return {homeBackground(size), 90};
+        case P::ModelsBackground:
+            return {modelsBackground(size), 90};
+        // Wide buttons of the home screen and other image-and-label buttons.
+        case P::CellBackground:
+            return {card(size, withAlpha(Qt::white, 235), withAlpha(Palette::blushLight, 235),
+                         Palette::roseGold, 40)};
+        // The drawer's fold-away button.
+        case P::ArrowButton:
+            return {card(size, Palette::blush, Palette::blushShadow, kClear, 36)};
+        // Tiles: the background of a model tile, the fixed frame of a hair
+        // tile and the selection background behind the last tapped hair tile.
+        case P::TileBackground:
+            return {card(size, Qt::white, Palette::blush, Palette::blushShadow, 24)};
+        case P::TileFrame:
+            return {tileFrame(size)};
+        case P::TileSelected:
+            return {card(size, Palette::roseLight, Palette::rose, withAlpha(Qt::white, 200), 24)};
+        // Control bars and the spinner lists' frame.
+        case P::BarBackground:
+            return {card(size, Palette::cream, Palette::blush, kClear, 0)};
+        case P::SpinFrame:
+            return {card(size, withAlpha(Qt::white, 230), withAlpha(Palette::blushLight, 230),
+                         Palette::roseGold, 20)};
+        case P::OpenMouthExample:
+            return {mouthExample(size, true)};
+        case P::CloseMouthExample:
+            return {mouthExample(size, false)};
+    }
+    return {};
+}
+
 void generateInterface(const QString& outDir) {
-    generateIcons(outDir);
-    generateBackgrounds(outDir);
-    writeAsset(mouthExample(true), outDir, "assets/example/open_mouth.jpg");
-    writeAsset(mouthExample(false), outDir, "assets/example/close_mouth.jpg");
+    const QRawFont iconFont(QString::fromLatin1(kIconFont), 96);
+    if (!iconFont.isValid())
+        QTextStream(stderr) << "assetgen: icon font missing: " << kIconFont << "\n";
+    for (const InterfacePictureFile& file : kInterfacePictures) {
+        const Drawn drawn = draw(file.picture, file.size, iconFont);
+        if (drawn.image.isNull()) {
+            QTextStream(stderr) << "assetgen: not drawn: " << file.path << "\n";
+            continue;
+        }
+        writeAsset(drawn.image, outDir, QString::fromLatin1(file.path), drawn.jpegQuality);
+    }
 }
 
 }  // namespace

@@ -10,13 +10,13 @@
 
 #include "Registry.h"
 #include "styles/StyleKit.h"
+#include "vo/Palette.h"
 #include "vo/ProductData.h"
 
 namespace styles {
 namespace {
 
 const QSize kSize(320, 320);
-const QColor kRose(0xC8, 0x5A, 0x7C), kCharcoal(0x33, 0x2B, 0x2E);
 
 QImage backdrop() {
     QImage img(kSize, QImage::Format_ARGB32_Premultiplied);
@@ -59,11 +59,11 @@ void drawPen(QImage& img, QColor colour, bool mascara) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setTransform(placed);
     p.fillPath(body, tube(QPointF(0, -r), QPointF(0, r), colour));
-    p.fillPath(cap, tube(QPointF(0, -r), QPointF(0, r), kCharcoal));
+    p.fillPath(cap, tube(QPointF(0, -r), QPointF(0, r), Palette::charcoal));
     // A rose-gold band where cap and barrel meet, and the maker's mark.
     QPainterPath band;
     band.addRect(QRectF(-len / 2 + len * 0.58 - 6, -r * 1.06, 8, 2.12 * r));
-    p.fillPath(band, tube(QPointF(0, -r), QPointF(0, r), QColor(0xD9, 0x9A, 0x8C)));
+    p.fillPath(band, tube(QPointF(0, -r), QPointF(0, r), Palette::roseGold));
     p.setPen(QColor(255, 255, 255, 150));
     QFont f;
     f.setPixelSize(int(mascara ? r * 0.55 : r * 0.8));
@@ -82,7 +82,7 @@ void drawPen(QImage& img, QColor colour, bool mascara) {
     } else {
         q.translate(250, 235);
         q.rotate(-38);
-        q.fillRect(QRectF(-70, -3, 70, 6), kCharcoal);
+        q.fillRect(QRectF(-70, -3, 70, 6), Palette::charcoal);
         Rng rng(5);
         for (int i = 0; i < 70; ++i) {
             const double x = -120 + i * 0.75;
@@ -90,7 +90,7 @@ void drawPen(QImage& img, QColor colour, bool mascara) {
             q.setPen(QPen(colour.darker(120), 1.3));
             q.drawLine(QPointF(x, -h + rng.uniform(-1, 1)), QPointF(x + rng.uniform(-2, 2), h));
         }
-        q.fillRect(QRectF(-122, -1.5, 56, 3), kCharcoal);
+        q.fillRect(QRectF(-122, -1.5, 56, 3), Palette::charcoal);
     }
 }
 
@@ -108,7 +108,7 @@ void drawPalette(QImage& img, const std::vector<uint32_t>& colours) {
     g.setColorAt(0, QColor(0x4A, 0x40, 0x44));
     g.setColorAt(1, QColor(0x24, 0x1E, 0x21));
     p.fillPath(lid, g);
-    p.setPen(QPen(QColor(0xD9, 0x9A, 0x8C), 2));
+    p.setPen(QPen(Palette::roseGold, 2));
     p.drawRoundedRect(box.adjusted(5, 5, -5, -5), 14, 14);
     const int n = int(colours.size());
     const int cols = n <= 3 ? n : (n <= 6 ? 3 : (n <= 9 ? 3 : 4));
@@ -152,9 +152,9 @@ void drawLipstick(QImage& img, QColor colour) {
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     p.fillPath(bullet, tube(QPointF(cx - 24, 0), QPointF(cx + 24, 0), colour));
-    p.fillPath(sleeve, tube(QPointF(cx - 28, 0), QPointF(cx + 28, 0), QColor(0xD9, 0x9A, 0x8C)));
-    p.fillPath(caseBody, tube(QPointF(cx - 34, 0), QPointF(cx + 34, 0), kCharcoal));
-    p.setPen(QColor(0xD9, 0x9A, 0x8C));
+    p.fillPath(sleeve, tube(QPointF(cx - 28, 0), QPointF(cx + 28, 0), Palette::roseGold));
+    p.fillPath(caseBody, tube(QPointF(cx - 34, 0), QPointF(cx + 34, 0), Palette::charcoal));
+    p.setPen(Palette::roseGold);
     QFont f;
     f.setPixelSize(11);
     f.setLetterSpacing(QFont::PercentageSpacing, 150);
