@@ -6,7 +6,7 @@
 
 #include "platform/EventDispatcher.h"
 #include "platform/Subscription.h"
-#include "support/WarningCatcher.h"
+#include "support/WarningCapture.h"
 
 using platform::Event;
 using platform::EventDispatcher;
@@ -123,7 +123,7 @@ TEST(EventDispatcher, TypedListenersGetTheirClassAndRefuseAnotherWithAWarning) {
             sub = d.subscribe<Carrot>("food", handler);
         else
             d.listen<Carrot>("food", handler);
-        WarningCatcher warnings;
+        WarningCapture warnings;
         Carrot carrot(7);
         d.dispatchEvent(carrot);
         EXPECT_EQ(sizes, std::vector<int>{7});

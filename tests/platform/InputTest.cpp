@@ -13,7 +13,7 @@
 #include "platform/DisplayHost.h"
 #include "platform/PointerEvent.h"
 #include "platform/ZoomGestureEvent.h"
-#include "support/WarningCatcher.h"
+#include "support/WarningCapture.h"
 
 using namespace enginetest;
 using platform::DisplayHost;
@@ -570,7 +570,7 @@ TEST(Input, AReleaseAfterThePressedNodeLeftTheDisplayGoesToItsNearestFormerAnces
 TEST(Input, ADragStartedWhileDragsAreBeingEndedIsRefused) {
     DragProbe p;
     p.dragged->addEventListener(PointerEvent::DRAG_END, [&](Event&) { p.other->startDrag(); });
-    WarningCatcher warnings;
+    WarningCapture warnings;
     p.host.pointerPress({20, 20});
     p.host.pointerRelease({20, 20});
     EXPECT_EQ(p.host.draggedNode(), nullptr);

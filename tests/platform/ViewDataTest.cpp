@@ -6,7 +6,7 @@
 
 #include "platform/View.h"
 #include "platform/ViewNavigator.h"
-#include "support/WarningCatcher.h"
+#include "support/WarningCapture.h"
 
 using platform::View;
 using platform::ViewNavigator;
@@ -19,14 +19,14 @@ TEST(ViewData, IsGivenAsItsOwnTypeAndAnyOtherIsReportedNotMadeUp) {
     View* withRecord = nav.activeView();
     ASSERT_NE(withRecord, nullptr);
     {
-        WarningCatcher warnings;
+        WarningCapture warnings;
         const auto* found = withRecord->dataAs<std::shared_ptr<int>>();
         ASSERT_NE(found, nullptr);
         EXPECT_EQ(*found, record);
         EXPECT_TRUE(warnings.messages().isEmpty());
     }
     {
-        WarningCatcher warnings;
+        WarningCapture warnings;
         EXPECT_EQ(withRecord->dataAs<QString>(), nullptr);
         EXPECT_EQ(withRecord->dataAs<std::shared_ptr<const int>>(), nullptr);
         EXPECT_EQ(warnings.count({"QString", "std::shared_ptr<int>"}), 1)
@@ -35,7 +35,7 @@ TEST(ViewData, IsGivenAsItsOwnTypeAndAnyOtherIsReportedNotMadeUp) {
     }
     nav.pushView<View>();
     {
-        WarningCatcher warnings;
+        WarningCapture warnings;
         EXPECT_EQ(nav.activeView()->dataAs<std::shared_ptr<int>>(), nullptr);
         EXPECT_EQ(warnings.count({"std::shared_ptr<int>", "nothing"}), 1);
     }

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+#include <algorithm>
+#include <initializer_list>
 
 // The application's warnings are muted in tests (they provoke many on
 // purpose) unless VANELLE_LOG is set; the entry point and WarningCapture
@@ -39,10 +41,14 @@ class WarningCapture {
         return messages_;
     }
     // The warnings that contain `text`.
-    int count(const QString& text) const {
+    int count(const QString& text) const { return count({text}); }
+    // The warnings that contain every one of `parts`.
+    int count(std::initializer_list<QString> parts) const {
         QMutexLocker lock(&mutex_);
         int n = 0;
-        for (const QString& m : messages_) n += m.contains(text);
+        for (const QString& m : messages_)
+            n += std::all_of(parts.begin(), parts.end(),
+                             [&m](const QString& p) { return m.contains(p); });
         return n;
     }
     void clear() {
