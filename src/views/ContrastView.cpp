@@ -48,7 +48,7 @@ void ContrastView::creationComplete() {
     foreground_->setMask(splitter_->maskRect());
 
     stage_->layoutForScreen(screenWidth(), screenHeight());
-    backBtn_->setGeometry(0, 0, stage_->controlBar()->height(), stage_->controlBar()->height());
+    layoutBackButton();
     const double s = stage_->movingCanvas().scaleX();
     if (s > 0) splitter_->setRadius(PublicData::one_cm() / (3 * s));
 
@@ -57,4 +57,17 @@ void ContrastView::creationComplete() {
         if (scaleX > 0) splitter_->setRadius(PublicData::one_cm() / (3 * scaleX));
     };
     stage_->enableInput();
+}
+
+void ContrastView::resizeEvent(QResizeEvent* event) {
+    View::resizeEvent(event);
+    if (!isCreationComplete()) return;
+    stage_->resize(size());  // the stage lays its rows out and fits the photo again
+    layoutBackButton();
+}
+
+void ContrastView::layoutBackButton() {
+    // Control bar space: a square at the bar's left end.
+    const int side = stage_->controlBar()->height();
+    backBtn_->setGeometry(0, 0, side, side);
 }

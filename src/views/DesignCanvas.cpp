@@ -74,10 +74,13 @@ void DesignCanvas::layoutControlBar() {
     QWidget* bar = stage_->controlBar();
     VImageTextCell* order[6] = {backBtn_, adjustBtn_, designBtn_,
                                 hairBtn_, clearBtn_,  contrastBtn_};
+    // Control bar space: six equal columns that together fill the bar's width.
     const int n = 6;
     const int h = bar->height();
-    const int w = bar->width() / n;
-    for (int i = 0; i < n; ++i) order[i]->setGeometry(i * w, 0, w, h);
+    for (int i = 0; i < n; ++i) {
+        const int left = i * bar->width() / n, right = (i + 1) * bar->width() / n;
+        order[i]->setGeometry(left, 0, right - left, h);
+    }
 }
 
 void DesignCanvas::resizeEvent(QResizeEvent* event) {

@@ -9,6 +9,7 @@
 #include "views/bspline/CirclePoint.h"
 #include "views/component/AssetPixmap.h"
 #include "views/component/ControlBar.h"
+#include "views/component/ScreenProportions.h"
 #include "views/component/TileListThumbPhoto.h"
 #include "views/component/VImageTextCell.h"
 #include "vo/ModelData.h"
@@ -46,12 +47,7 @@ SelectModelView::SelectModelView(QWidget* parent)
 
 void SelectModelView::creationComplete() {
     record_ = std::make_shared<InitialItem>();
-    const int w = screenWidth(), h = screenHeight();
-    const int bar = int(0.15 * w);
-    grid_->setGeometry((w - w * 3 / 4) / 2, std::max(0, (h - bar - h * 3 / 4) / 2), w * 3 / 4,
-                       h * 3 / 4);
-    controlBar_->setGeometry(0, h - bar, w, bar);
-    backBtn_->setGeometry(0, 0, bar, bar);
+    layoutControls();
     grid_->creationComplete();
 
     addEventListener(ThumbPhotoEvent::THUMB_CLICK, [this](platform::Event& e) {
@@ -64,6 +60,23 @@ void SelectModelView::creationComplete() {
         record_->mouthDot = dotsFrom(models.MouthPoint[size_t(row)]);
         navigator()->pushView<MainBodyView>(record_);
     });
+}
+
+void SelectModelView::resizeEvent(QResizeEvent* event) {
+    View::resizeEvent(event);
+    if (isCreationComplete()) layoutControls();
+}
+
+void SelectModelView::layoutControls() {
+    // Widget space. The grid takes 3/4 of each side, centred above the bar;
+    // a screen wider than tall shows the four models in one row.
+    const int w = screenWidth(), h = screenHeight();
+    const int bar = ScreenProportions::controlBarHeight(size());
+    grid_->setColumn(w > h ? 4 : 2);
+    grid_->setGeometry((w - w * 3 / 4) / 2, std::max(0, (h - bar - h * 3 / 4) / 2), w * 3 / 4,
+                       h * 3 / 4);
+    controlBar_->setGeometry(0, h - bar, w, bar);
+    backBtn_->setGeometry(0, 0, bar, bar);
 }
 
 void SelectModelView::paintEvent(QPaintEvent*) {

@@ -4,6 +4,7 @@
 
 #include "platform/ViewNavigator.h"
 #include "views/AppStyle.h"
+#include "views/component/ScreenProportions.h"
 #include "views/component/VImageTextCell.h"
 
 TemporaryView::TemporaryView(const QString& name, QWidget* parent)
@@ -16,7 +17,7 @@ TemporaryView::TemporaryView(const QString& name, QWidget* parent)
 
 void TemporaryView::resizeEvent(QResizeEvent* event) {
     View::resizeEvent(event);
-    const int bar = screenWidth() * 15 / 100;
+    const int bar = ScreenProportions::controlBarHeight(size());
     backBtn_->setGeometry(0, height() - bar, bar, bar);
 }
 

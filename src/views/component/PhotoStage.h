@@ -37,8 +37,10 @@ class PhotoStage : public QWidget, public platform::WidgetDispatcher {
     QSize photoSize() const;
 
     // Lays out the viewport and control bar for a screen of the given size
-    // (device pixels), the bar 0.15 × the screen width high and `gap` between
-    // the two rows, then fits the photo into the viewport.
+    // (device pixels), the bar ScreenProportions::controlBarHeight high and
+    // `gap` between the two rows, then fits the photo into the viewport. From
+    // then on a resize lays the rows out again and fits the photo afresh
+    // (calling onZoomed with the new scale).
     void layoutForScreen(int screenWidth, int screenHeight, int gap = 0);
     // s = min(viewport width ÷ photo width, viewport height ÷ photo height),
     // stage centred. Does nothing without a photo.
@@ -67,11 +69,13 @@ class PhotoStage : public QWidget, public platform::WidgetDispatcher {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
+    void layoutRows();
+
     platform::DisplayHost* host_;
     QWidget* controlBar_;
     std::shared_ptr<platform::Node> stage_;
     std::shared_ptr<platform::BitmapNode> photo_;
-    int barHeight_ = 0;
     int gap_ = 0;
+    bool laidOut_ = false;
     bool inputEnabled_ = false;
 };

@@ -1,5 +1,6 @@
 #include "views/component/TileListThumbPhoto.h"
 
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QScroller>
 
@@ -35,6 +36,18 @@ void TileListThumbPhoto::creationComplete() {
         connect(cell, &thumbPhotoCell::sizeChanged, this, [this] { layoutTiles(); });
         cell->creationComplete();
     }
+    layoutTiles();
+}
+
+void TileListThumbPhoto::resizeEvent(QResizeEvent* event) {
+    QScrollArea::resizeEvent(event);
+    relayout();
+}
+
+void TileListThumbPhoto::relayout() {
+    if (!created_) return;
+    const int tileWidth = width() / column_ - kTileMargin;
+    for (thumbPhotoCell* t : tiles_) t->setTileWidth(tileWidth);
     layoutTiles();
 }
 

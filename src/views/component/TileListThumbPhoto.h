@@ -19,15 +19,24 @@ class TileListThumbPhoto : public QScrollArea, public platform::WidgetDispatcher
     QStringList list() const { return list_; }
     void setList(const QStringList& paths) { list_ = paths; }
     int column() const { return column_; }
-    void setColumn(int column) { column_ = std::max(1, column); }
+    // Takes effect at once on a created grid.
+    void setColumn(int column) {
+        column_ = std::max(1, column);
+        relayout();
+    }
 
-    // Makes one tile per path, each (grid width ÷ column) − 7 wide.
+    // Makes one tile per path, each (grid width ÷ column) − 7 wide; a resize
+    // later sizes them again.
     void creationComplete();
 
     const std::vector<thumbPhotoCell*>& tiles() const { return tiles_; }
     QWidget* tg() const { return tileGroup_; }
 
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
   private:
+    void relayout();
     void layoutTiles();
 
     QStringList list_;
