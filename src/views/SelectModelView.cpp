@@ -43,6 +43,7 @@ SelectModelView::SelectModelView(QWidget* parent)
     const ModelData models;
     for (const auto& m : models.ImagePath) sources << m.source;
     grid_->setList(sources);
+    connect(grid_, &TileListThumbPhoto::rowsLaidOut, this, [this] { update(); });
 }
 
 void SelectModelView::creationComplete() {
@@ -90,12 +91,13 @@ void SelectModelView::paintEvent(QPaintEvent*) {
         p.fillRect(rect(), AppStyle::cream);
     }
 
-    // Title in the band above the grid.
-    const int band = grid_->y();
+    // Title in the band above the grid's first row.
+    const int band = grid_->y() + grid_->rowsTop();
     if (band >= 24) {
         p.setRenderHint(QPainter::TextAntialiasing);
         QFont f = font();
-        f.setPixelSize(std::max(16, std::min(band * 2 / 5, width() / 14)));
+        f.setPixelSize(
+            std::max(16, std::min(band * 2 / 5, ScreenProportions::phoneColumnWidth(size()) / 14)));
         f.setBold(true);
         p.setFont(f);
         p.setPen(AppStyle::rose);

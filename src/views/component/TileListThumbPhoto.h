@@ -30,7 +30,13 @@ class TileListThumbPhoto : public QScrollArea, public platform::WidgetDispatcher
     void creationComplete();
 
     const std::vector<thumbPhotoCell*>& tiles() const { return tiles_; }
+    // Where the first row starts, widget space (above it the grid is empty).
+    int rowsTop() const { return rowsTop_; }
     QWidget* tg() const { return tileGroup_; }
+
+  signals:
+    // After the tiles moved: a new size, a new column count or a tile took its photo's shape.
+    void rowsLaidOut();
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -42,6 +48,7 @@ class TileListThumbPhoto : public QScrollArea, public platform::WidgetDispatcher
     QStringList list_;
     int column_ = 2;
     bool created_ = false;
+    int rowsTop_ = 0;
     QWidget* tileGroup_;
     std::vector<thumbPhotoCell*> tiles_;
 };
