@@ -26,7 +26,7 @@ void TemporaryView::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), AppStyle::cream);
     p.setPen(AppStyle::charcoal);
     QFont f = font();
-    f.setPixelSize(std::max(16, width() / 18));
+    f.setPixelSize(std::max(16, ScreenProportions::phoneColumnWidth(size()) / 18));
     p.setFont(f);
     p.drawText(rect().adjusted(20, 0, -20, -height() / 5), Qt::AlignCenter | Qt::TextWordWrap,
                name_ + QStringLiteral("\n\n即将推出"));

@@ -40,12 +40,13 @@ void vanelleHomeView::resizeEvent(QResizeEvent* event) {
 }
 
 void vanelleHomeView::layoutControls() {
-    // Widget space. Two wide buttons in the lower half, sized on the column.
+    // Widget space. Two wide buttons in the lower half, sized on the column,
+    // never narrower than their icon and label need nor below the bottom edge.
     const int column = ScreenProportions::phoneColumnWidth(size());
-    const int w = column * 7 / 10;
     const int h = std::max(64, column / 5);
+    const int w = std::min(screenWidth() * 9 / 10, std::max(column * 7 / 10, h * 7 / 2));
     const int gap = h / 3;
-    const int top = screenHeight() * 58 / 100;
+    const int top = std::min(screenHeight() * 58 / 100, screenHeight() * 95 / 100 - 2 * h - gap);
     modelBtn_->setGeometry((screenWidth() - w) / 2, top, w, h);
     selectBtn_->setGeometry((screenWidth() - w) / 2, top + h + gap, w, h);
 }
