@@ -18,6 +18,7 @@ ContrastView::ContrastView(QWidget* parent)
     backBtn_->setLabel(QStringLiteral("返回"));
     backBtn_->setImgSrc("assets/icons/back.png");
     connect(backBtn_, &QAbstractButton::clicked, this, [this] { navigator()->popView(); });
+    connect(stage_->controlBar(), &ControlBar::resized, this, [this] { layoutBackButton(); });
     stage_->movingCanvas().addChild(foreground_);
 }
 
@@ -48,7 +49,6 @@ void ContrastView::creationComplete() {
     foreground_->setMask(splitter_->maskRect());
 
     stage_->layoutForScreen(screenWidth(), screenHeight());
-    layoutBackButton();
     const double s = stage_->movingCanvas().scaleX();
     if (s > 0) splitter_->setRadius(PublicData::one_cm() / (3 * s));
 
@@ -63,7 +63,6 @@ void ContrastView::resizeEvent(QResizeEvent* event) {
     View::resizeEvent(event);
     if (!isCreationComplete()) return;
     stage_->resize(size());  // the stage lays its rows out and fits the photo again
-    layoutBackButton();
 }
 
 void ContrastView::layoutBackButton() {

@@ -32,6 +32,7 @@ DesignCanvas::DesignCanvas(QWidget* parent)
     clearBtn_->setEnabled(false);
     hairBtn_->setEnabled(false);
 
+    connect(stage_->controlBar(), &ControlBar::resized, this, [this] { layoutControlBar(); });
     connect(backBtn_, &QAbstractButton::clicked, this,
             [this] { dispatchPlain(MainBodyView::CHANGE_STATE); });
     connect(adjustBtn_, &QAbstractButton::clicked, this,
@@ -66,7 +67,6 @@ void DesignCanvas::setBitmap(platform::BitmapPtr photo) {
 void DesignCanvas::creationComplete(int screenWidth, int screenHeight) {
     resize(screenWidth, screenHeight);
     stage_->layoutForScreen(screenWidth, screenHeight);
-    layoutControlBar();
     stage_->enableInput();
 }
 
@@ -85,8 +85,7 @@ void DesignCanvas::layoutControlBar() {
 
 void DesignCanvas::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    stage_->resize(size());
-    layoutControlBar();
+    stage_->resize(size());  // the bar's resize lays the buttons out
 }
 
 platform::BitmapPtr DesignCanvas::takeSnapshot() const {

@@ -334,7 +334,8 @@ class ScreenChecks {
 
         d_.expectReachable(contrast->backBtn(), "compare back button");
         d_.click(contrast->backBtn());
-        EXPECT_NE(d_.active<MainBodyView>(), nullptr);
+        ASSERT_NE(d_.active<MainBodyView>(), nullptr);
+        checkDesignShownAgain();
         goContrast();
     }
 
@@ -343,8 +344,20 @@ class ScreenChecks {
         ASSERT_NE(adjust, nullptr);
         d_.expectReachable(adjust->backBtn(), "adjust back button");
         d_.click(adjust->backBtn());
-        EXPECT_NE(d_.active<MainBodyView>(), nullptr);
+        ASSERT_NE(d_.active<MainBodyView>(), nullptr);
+        checkDesignShownAgain();
         goAdjust();
+    }
+
+    // The kept design screen, shown again after another screen covered it
+    // (perhaps while the window changed size), fills the window again.
+    void checkDesignShownAgain() {
+        DesignPane* p = pane();
+        EXPECT_EQ(p->size(), d_.size());
+        EXPECT_EQ(p->movePane()->y(), p->height()) << "drawer not closed at the bottom";
+        DesignCanvas* canvas = p->designCanvas();
+        for (VImageTextCell* b : {canvas->backBtn(), canvas->adjustBtn(), canvas->designBtn()})
+            d_.expectReachable(b, b->objectName().toStdString() + " after coming back");
     }
 
     DesignPane* pane() const { return d_.active<MainBodyView>()->designPane(); }

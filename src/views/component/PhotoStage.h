@@ -8,6 +8,7 @@
 #include "platform/DisplayHost.h"
 #include "platform/Node.h"
 #include "platform/WidgetDispatcher.h"
+#include "views/component/ControlBar.h"
 
 // The arrangement shared by the design canvas, the comparison screen and the
 // wizard screens: a viewport (`fixedCanvas`, a display host) above a control
@@ -29,7 +30,7 @@ class PhotoStage : public QWidget, public platform::WidgetDispatcher {
     // The photo picture at the stage's origin, at its natural size.
     platform::BitmapNode& backgroundImg() { return *photo_; }
     // The row under the viewport; the screen fills it with its buttons.
-    QWidget* controlBar() const { return controlBar_; }
+    ControlBar* controlBar() const { return controlBar_; }
 
     // The photo; its size is the stage's unscaled size. Absent photos are ignored.
     void setPhoto(platform::BitmapPtr photo);
@@ -72,7 +73,7 @@ class PhotoStage : public QWidget, public platform::WidgetDispatcher {
     void layoutRows();
 
     platform::DisplayHost* host_;
-    QWidget* controlBar_;
+    ControlBar* controlBar_;
     std::shared_ptr<platform::Node> stage_;
     std::shared_ptr<platform::BitmapNode> photo_;
     int gap_ = 0;
