@@ -45,6 +45,7 @@ const QSize kWindowSizes[] = {
     {1280, 800},   // a laptop window
     {2560, 1440},  // a desktop
     {640, 360},    // the smallest phone window on its side
+    {360, 360},    // the smallest window of all
 };
 
 template <typename Pred>
@@ -225,7 +226,10 @@ class ScreenChecks {
         const size_t count = models->tl()->tiles().size();
         ASSERT_EQ(count, 4u);
         for (size_t i = 0; i < count; ++i) {
-            thumbPhotoCell* tile = d_.active<SelectModelView>()->tl()->tiles()[i];
+            TileListThumbPhoto* grid = d_.active<SelectModelView>()->tl();
+            thumbPhotoCell* tile = grid->tiles()[i];
+            // The grid scrolls when its rows do not all fit, as a finger would.
+            grid->ensureWidgetVisible(tile, 0, 0);
             d_.expectReachable(tile, "model tile " + std::to_string(i));
             const auto photo = tile->photo();
             d_.click(tile);
@@ -445,6 +449,14 @@ TEST_P(WindowSizes, APressBesideTheArrowButtonReachesThePhoto) {
     window.drag(beside, beside + QPoint(30, 30));
     EXPECT_NE(QPointF(moving.x(), moving.y()), before) << "the press did not pan the photo";
     EXPECT_TRUE(pane->isDrawerOpen());
+}
+
+TEST(WindowLimits, TheWindowDoesNotShrinkBelowTheSmallestSizeLaidOut) {
+    WindowDriver window({360, 640});
+    window.resize({200, 150});
+    EXPECT_EQ(window.size(), vanelle::minimumWindowSize());
+    // 9:16 in 90 % of the height would be 270 × 480; no narrower than the minimum.
+    EXPECT_EQ(vanelle::defaultWindowSize({300, 400}), QSize(360, 480));
 }
 
 TEST(UprightWindows, KeepTheDrawerAndBarProportions) {
