@@ -25,6 +25,7 @@ vanelle::vanelle(QWidget* parent, double dotsPerInch)
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
         applyAppStyle(*app, PublicData::one_cm());
     setObjectName("vanelle");
+    setMinimumSize(minimumWindowSize());
     setWindowTitle(QStringLiteral("Vanelle 美妆试妆"));
 }
 
@@ -48,7 +49,7 @@ QSize vanelle::defaultWindowSize(const QSize& available) {
         w = available.width();
         h = w * 16 / 9;
     }
-    return {w, h};
+    return QSize(w, h).expandedTo(minimumWindowSize());
 }
 
 void vanelle::resizeEvent(QResizeEvent* event) {

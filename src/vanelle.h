@@ -24,8 +24,10 @@ class vanelle : public QWidget, public platform::EventDispatcher {
     platform::ViewNavigator* navigator() const { return navigator_; }
 
     // Initial window size for desktops: a phone-shaped portrait window that
-    // fits the available screen area.
+    // fits the available screen area, never below the minimum.
     static QSize defaultWindowSize(const QSize& available);
+    // The smallest window the screens are laid out for, upright or wide.
+    static QSize minimumWindowSize() { return {360, 360}; }
 
   protected:
     void showEvent(QShowEvent* event) override;

@@ -5,8 +5,10 @@
 namespace platform {
 
 namespace {
-constexpr int kTitleBarHeightFraction = 12;  // title bar = width / 12, a comfortable touch row
-}
+// Title bar = the shorter side / 12, a comfortable touch row; on a landscape
+// window the width would make it a band across the screen.
+constexpr int kTitleBarHeightFraction = 12;
+}  // namespace
 
 ViewNavigator::ViewNavigator(QWidget* parent)
     : QWidget(parent), WidgetDispatcher(this), titleBar_(new TitleBar(this)) {
@@ -99,7 +101,7 @@ void ViewNavigator::layoutActive() {
     View* v = stack_.back().view;
     int top = 0;
     if (v->titleBarVisible()) {
-        const int h = std::max(40, width() / kTitleBarHeightFraction);
+        const int h = std::max(40, std::min(width(), height()) / kTitleBarHeightFraction);
         titleBar_->setTitle(v->title());
         titleBar_->setGeometry(0, 0, width(), h);
         titleBar_->show();

@@ -28,6 +28,10 @@ void applyAppStyle(QApplication& app, double oneCm) {
     pal.setColor(QPalette::Text, AppStyle::charcoal);
     pal.setColor(QPalette::Highlight, AppStyle::rose);
     pal.setColor(QPalette::HighlightedText, Qt::white);
+    // Disabled texts as Qt's palette made from a button colour has them: that
+    // colour at half its brightness.
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        pal.setColor(QPalette::Disabled, role, AppStyle::blush.darker());
     app.setPalette(pal);
 
     // Touch sizes in the style sheet scale with the base text size.

@@ -19,6 +19,7 @@ ContrastView::ContrastView(QWidget* parent)
     backBtn_->setLabel(QStringLiteral("返回"));
     backBtn_->setImgSrc(interfacePicturePath(InterfacePicture::BackIcon));
     connect(backBtn_, &QAbstractButton::clicked, this, [this] { navigator()->popView(); });
+    connect(stage_->controlBar(), &ControlBar::resized, this, [this] { layoutBackButton(); });
     stage_->movingCanvas().addChild(foreground_);
 }
 
@@ -44,7 +45,6 @@ void ContrastView::creationComplete() {
     foreground_->setMask(splitter_->maskRect());
 
     stage_->layoutForScreen(screenWidth(), screenHeight());
-    backBtn_->setGeometry(0, 0, stage_->controlBar()->height(), stage_->controlBar()->height());
     const double s = stage_->movingCanvas().scaleX();
     if (s > 0) splitter_->setRadius(PublicData::one_cm() / (3 * s));
 
@@ -53,4 +53,16 @@ void ContrastView::creationComplete() {
         if (scaleX > 0) splitter_->setRadius(PublicData::one_cm() / (3 * scaleX));
     };
     stage_->enableInput();
+}
+
+void ContrastView::resizeEvent(QResizeEvent* event) {
+    View::resizeEvent(event);
+    if (!isCreationComplete()) return;
+    stage_->resize(size());  // the stage lays its rows out and fits the photo again
+}
+
+void ContrastView::layoutBackButton() {
+    // Control bar space: a square at the bar's left end.
+    const int side = stage_->controlBar()->height();
+    backBtn_->setGeometry(0, 0, side, side);
 }

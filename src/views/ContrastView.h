@@ -27,8 +27,10 @@ class ContrastView : public platform::View {
 
   protected:
     void creationComplete() override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
+    void layoutBackButton();
     InitialItemPtr record() const {
         const InitialItemPtr* r = dataAs<InitialItemPtr>();
         return r ? *r : nullptr;

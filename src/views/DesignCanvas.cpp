@@ -39,6 +39,7 @@ DesignCanvas::DesignCanvas(QWidget* parent)
     clearBtn_->setEnabled(false);
     hairBtn_->setEnabled(false);
 
+    connect(stage_->controlBar(), &ControlBar::resized, this, [this] { layoutControlBar(); });
     connect(backBtn_, &QAbstractButton::clicked, this,
             [this] { dispatchPlain(MainBodyView::CHANGE_STATE); });
     connect(adjustBtn_, &QAbstractButton::clicked, this,
@@ -73,7 +74,6 @@ void DesignCanvas::setBitmap(platform::BitmapPtr photo) {
 void DesignCanvas::creationComplete(int screenWidth, int screenHeight) {
     resize(screenWidth, screenHeight);
     stage_->layoutForScreen(screenWidth, screenHeight);
-    layoutControlBar();
     stage_->enableInput();
 }
 
@@ -81,16 +81,18 @@ void DesignCanvas::layoutControlBar() {
     QWidget* bar = stage_->controlBar();
     VImageTextCell* order[6] = {backBtn_, adjustBtn_, designBtn_,
                                 hairBtn_, clearBtn_,  contrastBtn_};
+    // Control bar space: six equal columns that together fill the bar's width.
     const int n = 6;
     const int h = bar->height();
-    const int w = bar->width() / n;
-    for (int i = 0; i < n; ++i) order[i]->setGeometry(i * w, 0, w, h);
+    for (int i = 0; i < n; ++i) {
+        const int left = i * bar->width() / n, right = (i + 1) * bar->width() / n;
+        order[i]->setGeometry(left, 0, right - left, h);
+    }
 }
 
 void DesignCanvas::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    stage_->resize(size());
-    layoutControlBar();
+    stage_->resize(size());  // the bar's resize lays the buttons out
 }
 
 platform::BitmapPtr DesignCanvas::takeSnapshot() const {

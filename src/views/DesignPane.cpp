@@ -1,6 +1,7 @@
 #include "views/DesignPane.h"
 
 #include <QLabel>
+#include <QRegion>
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
@@ -8,6 +9,7 @@
 #include "views/DesignCanvas.h"
 #include "views/LayerKind.h"
 #include "views/component/ButtonUpArrow.h"
+#include "views/component/ScreenProportions.h"
 
 namespace {
 
@@ -65,7 +67,7 @@ void DesignPane::creationComplete(int screenWidth, int screenHeight) {
     resize(screenWidth, screenHeight);
     created_ = true;
     layoutDrawer();
-    drawer_->move(0, height());  // closed: just below the visible area
+    drawer_->move(0, closedY());
 
     addEventListener(DesignCanvas::START_TO_DESIGN, [this](platform::Event&) { openDrawer(); });
     connect(moveBtn_, &QAbstractButton::clicked, this, [this] {
@@ -80,32 +82,37 @@ void DesignPane::creationComplete(int screenWidth, int screenHeight) {
 }
 
 void DesignPane::layoutDrawer() {
-    // The drawer is as high as the screen is wide; the arrow button is a
-    // fifth of the pane's width, half as high, centred on the drawer's top.
-    const int drawerHeight = width();
-    const int btnW = width() / 5;
-    const int btnH = btnW / 2;
+    // Pane space. The arrow button is centred on the drawer's top edge, the
+    // tabs fill the rest.
+    const int drawerHeight = ScreenProportions::drawerHeight(size());
+    const QSize btn = ScreenProportions::drawerButtonSize(size());
+    laidOutSize_ = size();
     drawer_->resize(width(), drawerHeight);
-    moveBtn_->setGeometry((width() - btnW) / 2, 0, btnW, btnH);
-    navigator_->setGeometry(0, btnH, width(), drawerHeight - btnH);
+    moveBtn_->setGeometry((width() - btn.width()) / 2, 0, btn.width(), btn.height());
+    navigator_->setGeometry(0, btn.height(), width(), drawerHeight - btn.height());
+    // Beside the button the drawer draws nothing: presses there go through to
+    // the canvas under it.
+    drawer_->setMask(QRegion(moveBtn_->geometry()) | QRegion(navigator_->geometry()));
 }
 
 void DesignPane::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     canvas_->resize(size());
-    if (!created_) return;
+    if (!created_ || size() == laidOutSize_) return;
     layoutDrawer();
-    if (!animation_) drawer_->move(0, drawerOpen_ ? height() - drawer_->height() : height());
+    // A slide under way aims at the old size: end it where the drawer belongs now.
+    if (animation_) animation_->stop();
+    drawer_->move(0, drawerOpen_ ? openY() : closedY());
 }
 
 void DesignPane::openDrawer() {
     drawerOpen_ = true;
-    animateDrawerTo(height() - drawer_->height());
+    animateDrawerTo(openY());
 }
 
 void DesignPane::closeDrawer() {
     drawerOpen_ = false;
-    animateDrawerTo(height());
+    animateDrawerTo(closedY());
 }
 
 void DesignPane::animateDrawerTo(int y) {

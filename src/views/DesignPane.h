@@ -47,6 +47,10 @@ class DesignPane : public QWidget, public platform::WidgetDispatcher {
   private:
     void animateDrawerTo(int y);
     void layoutDrawer();
+    // The drawer's top, pane space: open, its bottom on the pane's bottom;
+    // closed, just below the visible area.
+    int openY() const { return height() - drawer_->height(); }
+    int closedY() const { return height(); }
 
     DesignCanvas* canvas_;
     QWidget* drawer_;
@@ -55,4 +59,5 @@ class DesignPane : public QWidget, public platform::WidgetDispatcher {
     QPointer<QPropertyAnimation> animation_;
     bool drawerOpen_ = false;
     bool created_ = false;
+    QSize laidOutSize_;
 };

@@ -9,6 +9,7 @@
 #include "views/bspline/CirclePoint.h"
 #include "views/component/AssetPixmap.h"
 #include "views/component/ControlBar.h"
+#include "views/component/ScreenProportions.h"
 #include "views/component/TileListThumbPhoto.h"
 #include "views/component/VImageTextCell.h"
 #include "vo/ModelData.h"
@@ -42,16 +43,12 @@ SelectModelView::SelectModelView(QWidget* parent)
     const ModelData models;
     for (const auto& m : models.ImagePath) sources << m.source;
     grid_->setList(sources);
+    connect(grid_, &TileListThumbPhoto::rowsLaidOut, this, [this] { update(); });
 }
 
 void SelectModelView::creationComplete() {
     record_ = std::make_shared<InitialItem>();
-    const int w = screenWidth(), h = screenHeight();
-    const int bar = int(0.15 * w);
-    grid_->setGeometry((w - w * 3 / 4) / 2, std::max(0, (h - bar - h * 3 / 4) / 2), w * 3 / 4,
-                       h * 3 / 4);
-    controlBar_->setGeometry(0, h - bar, w, bar);
-    backBtn_->setGeometry(0, 0, bar, bar);
+    layoutControls();
     grid_->creationComplete();
 
     listen<ThumbPhotoEvent>(ThumbPhotoEvent::THUMB_CLICK, [this](ThumbPhotoEvent& click) {
@@ -65,6 +62,23 @@ void SelectModelView::creationComplete() {
     });
 }
 
+void SelectModelView::resizeEvent(QResizeEvent* event) {
+    View::resizeEvent(event);
+    if (isCreationComplete()) layoutControls();
+}
+
+void SelectModelView::layoutControls() {
+    // Widget space. The grid takes 3/4 of each side, centred above the bar;
+    // a screen wider than tall shows the four models in one row.
+    const int w = screenWidth(), h = screenHeight();
+    const int bar = ScreenProportions::controlBarHeight(size());
+    grid_->setColumn(w > h ? 4 : 2);
+    grid_->setGeometry((w - w * 3 / 4) / 2, std::max(0, (h - bar - h * 3 / 4) / 2), w * 3 / 4,
+                       h * 3 / 4);
+    controlBar_->setGeometry(0, h - bar, w, bar);
+    backBtn_->setGeometry(0, 0, bar, bar);
+}
+
 void SelectModelView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     if (!background_.isNull()) {
@@ -76,12 +90,13 @@ void SelectModelView::paintEvent(QPaintEvent*) {
         p.fillRect(rect(), AppStyle::cream);
     }
 
-    // Title in the band above the grid.
-    const int band = grid_->y();
+    // Title in the band above the grid's first row.
+    const int band = grid_->y() + grid_->rowsTop();
     if (band >= 24) {
         p.setRenderHint(QPainter::TextAntialiasing);
         QFont f = font();
-        f.setPixelSize(std::max(16, std::min(band * 2 / 5, width() / 14)));
+        f.setPixelSize(
+            std::max(16, std::min(band * 2 / 5, ScreenProportions::phoneColumnWidth(size()) / 14)));
         f.setBold(true);
         p.setFont(f);
         p.setPen(AppStyle::rose);

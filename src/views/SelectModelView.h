@@ -22,8 +22,11 @@ class SelectModelView : public platform::View {
   protected:
     void creationComplete() override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
+    void layoutControls();
+
     TileListThumbPhoto* grid_;
     QWidget* controlBar_;
     VImageTextCell* backBtn_;

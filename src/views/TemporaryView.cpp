@@ -4,6 +4,7 @@
 
 #include "platform/ViewNavigator.h"
 #include "views/AppStyle.h"
+#include "views/component/ScreenProportions.h"
 #include "views/component/VImageTextCell.h"
 #include "vo/InterfacePictures.h"
 
@@ -17,7 +18,7 @@ TemporaryView::TemporaryView(const QString& name, QWidget* parent)
 
 void TemporaryView::resizeEvent(QResizeEvent* event) {
     View::resizeEvent(event);
-    const int bar = screenWidth() * 15 / 100;
+    const int bar = ScreenProportions::controlBarHeight(size());
     backBtn_->setGeometry(0, height() - bar, bar, bar);
 }
 
@@ -26,7 +27,7 @@ void TemporaryView::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), AppStyle::cream);
     p.setPen(AppStyle::charcoal);
     QFont f = font();
-    f.setPixelSize(std::max(16, width() / 18));
+    f.setPixelSize(std::max(16, ScreenProportions::phoneColumnWidth(size()) / 18));
     p.setFont(f);
     p.drawText(rect().adjusted(20, 0, -20, -height() / 5), Qt::AlignCenter | Qt::TextWordWrap,
                name_ + QStringLiteral("\n\n即将推出"));

@@ -8,6 +8,7 @@
 #include "views/SelectModelView.h"
 #include "views/component/AssetPixmap.h"
 #include "views/component/HImageTextCell.h"
+#include "views/component/ScreenProportions.h"
 #include "views/wizard/CutoutView.h"
 
 vanelleHomeView::vanelleHomeView(QWidget* parent)
@@ -39,11 +40,13 @@ void vanelleHomeView::resizeEvent(QResizeEvent* event) {
 }
 
 void vanelleHomeView::layoutControls() {
-    // Widget space. Two wide buttons in the lower half, sized from the screen.
-    const int w = screenWidth() * 7 / 10;
-    const int h = std::max(64, screenWidth() / 5);
+    // Widget space. Two wide buttons in the lower half, sized on the column,
+    // never narrower than their icon and label need nor below the bottom edge.
+    const int column = ScreenProportions::phoneColumnWidth(size());
+    const int h = std::max(64, column / 5);
+    const int w = std::min(screenWidth() * 9 / 10, std::max(column * 7 / 10, h * 7 / 2));
     const int gap = h / 3;
-    const int top = screenHeight() * 58 / 100;
+    const int top = std::min(screenHeight() * 58 / 100, screenHeight() * 95 / 100 - 2 * h - gap);
     modelBtn_->setGeometry((screenWidth() - w) / 2, top, w, h);
     selectBtn_->setGeometry((screenWidth() - w) / 2, top + h + gap, w, h);
 }
@@ -64,18 +67,20 @@ void vanelleHomeView::paintEvent(QPaintEvent*) {
         g.setColorAt(1, AppStyle::cream);
         p.fillRect(rect(), g);
     }
+    // The title and the line under it, above the buttons whatever the window's shape.
+    const int column = ScreenProportions::phoneColumnWidth(size());
     QFont title = font();
-    title.setPixelSize(std::max(28, width() / 8));
+    title.setPixelSize(std::max(28, column / 8));
     title.setBold(true);
     title.setLetterSpacing(QFont::PercentageSpacing, 110);
     p.setFont(title);
     p.setPen(AppStyle::rose);
     const int titleTop = height() * 30 / 100;
-    p.drawText(QRect(0, titleTop, width(), width() / 6), Qt::AlignCenter, "Vanelle");
+    p.drawText(QRect(0, titleTop, width(), column / 6), Qt::AlignCenter, "Vanelle");
     QFont sub = font();
-    sub.setPixelSize(std::max(14, width() / 22));
+    sub.setPixelSize(std::max(14, column / 22));
     p.setFont(sub);
     p.setPen(AppStyle::charcoal);
-    p.drawText(QRect(0, titleTop + width() / 6, width(), width() / 10), Qt::AlignCenter,
+    p.drawText(QRect(0, titleTop + column / 6, width(), column / 10), Qt::AlignCenter,
                QStringLiteral("美妆与发型 · 随心试"));
 }

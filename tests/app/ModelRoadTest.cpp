@@ -292,9 +292,11 @@ TEST_F(ModelRoad, DrawerOpensWithTheDesignButtonAndClosesWithTheArrow) {
     EXPECT_EQ(drawer->height(), 360);
     EXPECT_EQ(drawer->y(), pane->height()) << "starts closed, just below the visible area";
     EXPECT_EQ(pane->moveBtn()->width(), 360 / 5);
-    EXPECT_EQ(pane->moveBtn()->arrowTransform(),
-              QTransform(1, 0, 0, -1, 0, pane->moveBtn()->arrowTransform().dy()));
-    EXPECT_GT(pane->moveBtn()->arrowTransform().dy(), 0);
+    // Mirrored about the middle of the arrow as drawn at the button's size:
+    // a square half the button's height.
+    ButtonUpArrow* arrow = pane->moveBtn();
+    EXPECT_EQ(arrow->arrowRect().height(), arrow->height() / 2);
+    EXPECT_EQ(arrow->arrowTransform(), QTransform(1, 0, 0, -1, 0, arrow->height() / 2));
 
     DesignCanvas* canvas = pane->designCanvas();
     canvas->designBtn()->click();
@@ -363,4 +365,70 @@ TEST_F(ModelRoad, ComparisonSplitterAndTheWayBack) {
     waitUntil([&] { return active<vanelleHomeView>() != nullptr; }, 500);
     EXPECT_NE(active<vanelleHomeView>(), nullptr);
     EXPECT_EQ(nav().length(), 1);
+}
+
+namespace {
+
+// The arrow's pixels in a rendering of the button: the rose of the arrow
+// picture, far from the pink of the button and the grey of its label.
+struct ArrowPixels {
+    QRect bounds;
+    int count = 0;
+    int topRowWidth = 0, bottomRowWidth = 0;  // across the top and bottom quarter
+};
+
+ArrowPixels findArrow(const QImage& image) {
+    ArrowPixels a;
+    auto isArrow = [&](int x, int y) {
+        const QColor c = image.pixelColor(x, y);
+        return c.red() - c.green() > 50;
+    };
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (isArrow(x, y)) {
+                a.bounds |= QRect(x, y, 1, 1);
+                ++a.count;
+            }
+    if (a.count == 0) return a;
+    auto rowWidth = [&](int y0, int y1) {
+        int left = image.width(), right = -1;
+        for (int y = y0; y <= y1; ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (isArrow(x, y)) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        return right < left ? 0 : right - left + 1;
+    };
+    const int quarter = std::max(1, a.bounds.height() / 4);
+    a.topRowWidth = rowWidth(a.bounds.top(), a.bounds.top() + quarter - 1);
+    a.bottomRowWidth = rowWidth(a.bounds.bottom() - quarter + 1, a.bounds.bottom());
+    return a;
+}
+
+}  // namespace
+
+// The pane sizes the button after the button mirrored its arrow; the arrow
+// must still be drawn whole, pointing down, in the middle of the button's
+// height, whatever the width of the screen.
+TEST(DrawerArrow, IsDrawnPointingDownCentredInTheButtonAtEveryScreenWidth) {
+    const QSize screens[] = {{360, 640}, {1080, 1920}, {1200, 1920}, {1280, 800}, {2560, 1440}};
+    for (const QSize screen : screens) {
+        SCOPED_TRACE(std::to_string(screen.width()) + "x" + std::to_string(screen.height()));
+        DesignPane pane;
+        pane.creationComplete(screen.width(), screen.height());
+        ButtonUpArrow* button = pane.moveBtn();
+        const QImage image = button->grab().toImage();
+        ASSERT_EQ(image.size(), button->size());
+        const ArrowPixels arrow = findArrow(image);
+        const int side = button->height() / 2;  // the arrow's square
+        ASSERT_GT(arrow.count, side * side / 10) << "no arrow drawn";
+        EXPECT_NEAR(arrow.bounds.center().y(), button->height() / 2.0, 1.5 + side * 0.05)
+            << "arrow off-centre: rows " << arrow.bounds.top() << "-" << arrow.bounds.bottom()
+            << " in a button " << button->height() << " high";
+        EXPECT_GE(arrow.bounds.top(), 0);
+        EXPECT_LE(arrow.bounds.bottom(), button->height() - 1);
+        EXPECT_LT(arrow.bounds.right(), button->width() / 2) << "the arrow is left of the label";
+        EXPECT_GT(arrow.topRowWidth, arrow.bottomRowWidth * 2) << "not pointing down";
+    }
 }

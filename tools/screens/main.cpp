@@ -1,11 +1,17 @@
 // vanelle_screens OUTDIR [WxH[@DPI] ...]
 // Drives the real screens headless and writes a PNG of each: home, the model
-// grid, the design screen with the drawer closed and open, and the comparison
-// screen with the splitter dragged off-centre. Default sizes: a phone
-// (1080 × 1920 at 420 dpi) and a tablet (1536 × 2048 at 264 dpi).
+// grid, the design screen with the drawer closed and open, the comparison
+// screen with the splitter dragged off-centre, and the two stand-in screens
+// (own photo, landmark re-adjustment). Then the same window is resized to the
+// next size with the drawer open and shot again, and every size gets a sheet
+// of all its shots side by side. Default sizes: the smallest phone window,
+// a phone, a landscape laptop window and a landscape desktop
+// (360 × 640, 1080 × 1920 at 420 dpi, 1280 × 800, 2560 × 1440).
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QPainter>
 #include <QTextStream>
 
 #include "events/SendImageEvent.h"
@@ -44,55 +50,145 @@ bool waitFor(Pred done, int ms = 5000) {
     return done();
 }
 
-bool save(QWidget& w, const QString& path) {
+// The shots of one size, for its sheet.
+using Shots = QList<QPair<QString, QImage>>;
+
+bool save(QWidget& w, const QString& path, Shots* shots = nullptr) {
     pump(50);
-    const bool ok = w.grab().save(path);
+    const QImage image = w.grab().toImage();
+    const bool ok = image.save(path);
+    QTextStream(stdout) << (ok ? "wrote " : "FAILED ") << path << "\n";
+    if (shots) shots->append({QFileInfo(path).baseName(), image});
+    return ok;
+}
+
+// All shots of one size in a row, each scaled to the same height, named under it.
+bool saveSheet(const Shots& shots, const QString& path) {
+    if (shots.isEmpty()) return false;
+    const int h = 640, label = 28, gap = 12;
+    int w = gap;
+    for (const auto& s : shots) w += s.second.width() * h / s.second.height() + gap;
+    QImage sheet(w, h + label + 2 * gap, QImage::Format_RGB32);
+    sheet.fill(QColor(0x60, 0x60, 0x60));
+    QPainter p(&sheet);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.setPen(Qt::white);
+    int x = gap;
+    for (const auto& [name, image] : shots) {
+        const int sw = image.width() * h / image.height();
+        p.drawImage(QRect(x, gap, sw, h), image);
+        p.drawText(QRect(x, gap + h, sw, label), Qt::AlignCenter, name);
+        x += sw + gap;
+    }
+    p.end();
+    const bool ok = sheet.save(path);
     QTextStream(stdout) << (ok ? "wrote " : "FAILED ") << path << "\n";
     return ok;
 }
 
-bool shootAll(const QString& dir, QSize size, double dpi) {
+template <typename V>
+V* active(vanelle& app) {
+    return dynamic_cast<V*>(app.navigator()->activeView());
+}
+
+bool waitForDrawer(DesignPane* pane, bool open) {
+    QWidget* d = pane->movePane();
+    return waitFor([=] { return d->y() == (open ? pane->height() - d->height() : pane->height()); },
+                   2000);
+}
+
+// home → the model grid → the first model's design screen.
+MainBodyView* openDesign(vanelle& app) {
+    auto* home = active<vanelleHomeView>(app);
+    if (!home) return nullptr;
+    home->modelBtn()->click();
+    auto* models = active<SelectModelView>(app);
+    if (!models) return nullptr;
+    for (auto* t : models->tl()->tiles()) waitFor([t] { return t->isLoaded(); });
+    thumbPhotoCell* tile = models->tl()->tiles().at(0);
+    if (!tile->isLoaded()) return nullptr;
+    ThumbPhotoEvent click(ThumbPhotoEvent::THUMB_CLICK, tile->src(), tile->photo());
+    tile->dispatchEvent(click);
+    return active<MainBodyView>(app);
+}
+
+bool shootAll(const QString& dir, QSize size, double dpi, Shots& shots) {
     vanelle app(nullptr, dpi);
     app.resize(size);
     app.show();
     pump(50);
     auto& nav = *app.navigator();
     const QString tag = QString("%1x%2").arg(size.width()).arg(size.height());
-    bool ok = save(app, dir + "/home-" + tag + ".png");
+    bool ok = save(app, dir + "/home-" + tag + ".png", &shots);
 
-    auto* home = dynamic_cast<vanelleHomeView*>(nav.activeView());
-    home->modelBtn()->click();
-    auto* models = dynamic_cast<SelectModelView*>(nav.activeView());
+    active<vanelleHomeView>(app)->selectBtn()->click();
+    ok &= save(app, dir + "/own-photo-" + tag + ".png", &shots);
+    nav.popView();
+
+    active<vanelleHomeView>(app)->modelBtn()->click();
+    auto* models = active<SelectModelView>(app);
     for (auto* t : models->tl()->tiles()) waitFor([t] { return t->isLoaded(); });
-    ok &= save(app, dir + "/models-" + tag + ".png");
+    ok &= save(app, dir + "/models-" + tag + ".png", &shots);
+    nav.popView();
 
-    thumbPhotoCell* tile = models->tl()->tiles().at(0);
-    if (!tile->isLoaded()) return false;
-    ThumbPhotoEvent click(ThumbPhotoEvent::THUMB_CLICK, tile->src(), tile->photo());
-    tile->dispatchEvent(click);
-    auto* design = dynamic_cast<MainBodyView*>(nav.activeView());
+    auto* design = openDesign(app);
     if (!design) return false;
-    ok &= save(app, dir + "/design-closed-" + tag + ".png");
+    ok &= save(app, dir + "/design-closed-" + tag + ".png", &shots);
     DesignPane* pane = design->designPane();
     pane->designCanvas()->designBtn()->click();
-    waitFor([pane] { return pane->movePane()->y() == pane->height() - pane->movePane()->height(); },
-            2000);
-    ok &= save(app, dir + "/design-open-" + tag + ".png");
+    waitForDrawer(pane, true);
+    ok &= save(app, dir + "/design-open-" + tag + ".png", &shots);
     pane->moveBtn()->click();
-    pump(600);
+    waitForDrawer(pane, false);
 
     DesignCanvas* canvas = pane->designCanvas();
+    canvas->adjustBtn()->click();
+    ok &= save(app, dir + "/adjust-" + tag + ".png", &shots);
+    nav.popView();
+
     SendImageEvent snap(SendImageEvent::SNAP_BITMAP, canvas->takeSnapshot());
     canvas->dispatchEvent(snap);
-    auto* contrast = dynamic_cast<ContrastView*>(nav.activeView());
+    auto* contrast = active<ContrastView>(app);
     if (!contrast) return false;
     Splitter& splitter = contrast->splitter();
     auto* host = contrast->photoStage()->fixedCanvas();
     const QPointF handle = splitter.localToGlobal(QPointF(0, splitter.verticalLength() * 0.9));
     host->pointerPress(handle);
     host->pointerMove(handle + QPointF(-size.width() / 6.0, 0));
-    ok &= save(app, dir + "/contrast-drag-" + tag + ".png");
+    ok &= save(app, dir + "/contrast-drag-" + tag + ".png", &shots);
     host->pointerRelease(handle + QPointF(-size.width() / 6.0, 0));
+    return ok;
+}
+
+// A live window resized from one size to the next, on the design screen with
+// the drawer open and on the comparison screen.
+bool shootResized(const QString& dir, QSize from, QSize to, double dpi, Shots& shots) {
+    vanelle app(nullptr, dpi);
+    app.resize(from);
+    app.show();
+    pump(50);
+    auto* design = openDesign(app);
+    if (!design) return false;
+    DesignPane* pane = design->designPane();
+    pane->designCanvas()->designBtn()->click();
+    waitForDrawer(pane, true);
+    app.resize(to);
+    const QString tag = QString("%1x%2-from-%3x%4")
+                            .arg(to.width())
+                            .arg(to.height())
+                            .arg(from.width())
+                            .arg(from.height());
+    bool ok = save(app, dir + "/design-open-" + tag + ".png", &shots);
+    pane->moveBtn()->click();
+    waitForDrawer(pane, false);
+    app.resize(from);
+    pump(50);
+    DesignCanvas* canvas = pane->designCanvas();
+    SendImageEvent snap(SendImageEvent::SNAP_BITMAP, canvas->takeSnapshot());
+    canvas->dispatchEvent(snap);
+    if (!active<ContrastView>(app)) return false;
+    app.resize(to);
+    ok &= save(app, dir + "/contrast-" + tag + ".png", &shots);
     return ok;
 }
 
@@ -116,8 +212,20 @@ int main(int argc, char** argv) {
             sizes.append(
                 {QSize(wh[0].toInt(), wh[1].toInt()), sd.size() > 1 ? sd[1].toDouble() : 0});
     }
-    if (sizes.isEmpty()) sizes = {{QSize(1080, 1920), 420}, {QSize(1536, 2048), 264}};
+    if (sizes.isEmpty())
+        sizes = {{QSize(360, 640), 0},
+                 {QSize(1080, 1920), 420},
+                 {QSize(1280, 800), 0},
+                 {QSize(2560, 1440), 0}};
     bool ok = true;
-    for (const auto& [s, dpi] : sizes) ok &= shootAll(args[0], s, dpi);
+    for (qsizetype i = 0; i < sizes.size(); ++i) {
+        const auto& [size, dpi] = sizes[i];
+        Shots shots;
+        ok &= shootAll(args[0], size, dpi, shots);
+        const QSize from = sizes[(i + sizes.size() - 1) % sizes.size()].first;
+        if (from != size) ok &= shootResized(args[0], from, size, dpi, shots);
+        ok &= saveSheet(
+            shots, QString("%1/sheet-%2x%3.png").arg(args[0]).arg(size.width()).arg(size.height()));
+    }
     return ok ? 0 : 1;
 }

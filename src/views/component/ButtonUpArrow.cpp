@@ -21,8 +21,15 @@ QRect ButtonUpArrow::arrowRect() const {
 }
 
 void ButtonUpArrow::creationComplete() {
-    remembered_ = arrowTransform_;
-    arrowTransform_ = QTransform(1, 0, 0, -1, 0, arrowRect().height());
+    remembered_ = arrowTransform();
+    mirrored_ = true;
+}
+
+QTransform ButtonUpArrow::arrowTransform() const {
+    // Taken from the arrow's height at the button's current size: the pane
+    // sizes the button only after its creation, and again on every resize.
+    if (!mirrored_) return {};
+    return QTransform(1, 0, 0, -1, 0, arrowRect().height());
 }
 
 void ButtonUpArrow::paintEvent(QPaintEvent*) {
@@ -43,7 +50,7 @@ void ButtonUpArrow::paintEvent(QPaintEvent*) {
     const QRect a = arrowRect();
     p.save();
     p.translate(a.topLeft());
-    p.setTransform(arrowTransform_, true);
+    p.setTransform(arrowTransform(), true);
     if (!arrow_.isNull()) {
         p.drawPixmap(QRect(0, 0, a.width(), a.height()), arrow_);
     } else {

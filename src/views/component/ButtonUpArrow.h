@@ -19,18 +19,22 @@ class ButtonUpArrow : public QAbstractButton, public platform::WidgetDispatcher 
     // it (a = 1, b = 0, c = 0, d = −1, tx = 0, ty = the arrow's height).
     void creationComplete();
 
-    QTransform arrowTransform() const { return arrowTransform_; }
+    // The arrow's transform in its own space (origin at arrowRect's top-left);
+    // once mirrored, ty follows the arrow's height as the button is resized.
+    QTransform arrowTransform() const;
     QTransform rememberedArrowTransform() const { return remembered_; }
     QString label() const { return text(); }
+
+    // Where the arrow is drawn, widget space: a square on the left half of the
+    // inner row, half the button's height.
+    QRect arrowRect() const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
 
   private:
-    QRect arrowRect() const;
-
     QPixmap arrow_;
     QPixmap background_;
-    QTransform arrowTransform_;
     QTransform remembered_;
+    bool mirrored_ = false;
 };

@@ -21,3 +21,8 @@ void ControlBar::paintEvent(QPaintEvent*) {
     p.setPen(QColor(0, 0, 0, 24));
     p.drawLine(0, 0, width(), 0);
 }
+
+void ControlBar::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    emit resized();
+}

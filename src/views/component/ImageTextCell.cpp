@@ -2,6 +2,8 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyle>
+#include <QStyleOption>
 
 #include "views/component/AssetPixmap.h"
 
@@ -13,7 +15,19 @@ ImageTextCell::ImageTextCell(QWidget* parent) : QAbstractButton(parent), WidgetD
 void ImageTextCell::setImgSrc(const QString& assetPath) {
     imgSrc_ = assetPath;
     icon_ = loadAssetPixmap(assetPath);
+    disabledIcon_ = QPixmap();
     update();
+}
+
+const QPixmap& ImageTextCell::icon() const {
+    if (isEnabled() || icon_.isNull()) return icon_;
+    // Greyed as Qt greys the icon of any disabled button.
+    if (disabledIcon_.isNull()) {
+        QStyleOption option;
+        option.initFrom(this);
+        disabledIcon_ = style()->generatedIconPixmap(QIcon::Disabled, icon_, &option);
+    }
+    return disabledIcon_;
 }
 
 void ImageTextCell::setBackgroundImage(const QString& assetPath) {

@@ -28,10 +28,13 @@ class ImageTextCell : public QAbstractButton, public platform::WidgetDispatcher 
 
   protected:
     void paintBackground(QPainter& painter);
-    const QPixmap& icon() const { return icon_; }
+    // The icon as shown: greyed while the cell is disabled. The label's pen,
+    // palette().buttonText(), follows the palette's Disabled group likewise.
+    const QPixmap& icon() const;
 
   private:
     QString imgSrc_;
     QPixmap icon_;
+    mutable QPixmap disabledIcon_;  // made when first shown
     QPixmap background_;
 };

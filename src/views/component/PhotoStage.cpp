@@ -6,6 +6,7 @@
 #include "platform/PointerEvent.h"
 #include "platform/ZoomGestureEvent.h"
 #include "views/component/ControlBar.h"
+#include "views/component/ScreenProportions.h"
 
 using platform::PointerEvent;
 using platform::ZoomGestureEvent;
@@ -37,20 +38,31 @@ QSize PhotoStage::viewportSize() const {
 }
 
 void PhotoStage::layoutForScreen(int screenWidth, int screenHeight, int gap) {
-    barHeight_ = static_cast<int>(0.15 * screenWidth);
     gap_ = gap;
+    laidOut_ = true;
     resize(screenWidth, screenHeight);
-    host_->setGeometry(0, 0, screenWidth, std::max(0, screenHeight - barHeight_ - gap_));
-    controlBar_->setGeometry(0, screenHeight - barHeight_, screenWidth, barHeight_);
+    layoutRows();
     fitPhoto();
 }
 
 void PhotoStage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (barHeight_ > 0) {
-        host_->setGeometry(0, 0, width(), std::max(0, height() - barHeight_ - gap_));
-        controlBar_->setGeometry(0, height() - barHeight_, width(), barHeight_);
-    }
+    if (!laidOut_) return;
+    // A new window size fits the photo afresh; the same size (a resize event
+    // delivered late, when the stage is first shown) keeps the zoom and pan.
+    const QSize viewportBefore = host_->size();
+    layoutRows();
+    if (host_->size() == viewportBefore || photoSize().isEmpty()) return;
+    fitPhoto();
+    // The scale changed as with a zoom: what keeps its size on screen follows.
+    if (onZoomed) onZoomed(stage_->scaleX());
+}
+
+void PhotoStage::layoutRows() {
+    // Widget space; the stage is as large as the screen.
+    const int barHeight = ScreenProportions::controlBarHeight(size());
+    host_->setGeometry(0, 0, width(), std::max(0, height() - barHeight - gap_));
+    controlBar_->setGeometry(0, height() - barHeight, width(), barHeight);
 }
 
 void PhotoStage::fitPhoto() {

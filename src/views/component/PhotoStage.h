@@ -8,6 +8,7 @@
 #include "platform/DisplayHost.h"
 #include "platform/Node.h"
 #include "platform/WidgetDispatcher.h"
+#include "views/component/ControlBar.h"
 
 // The arrangement shared by the design canvas, the comparison screen and the
 // wizard screens: a viewport (`fixedCanvas`, a display host) above a control
@@ -29,7 +30,7 @@ class PhotoStage : public QWidget, public platform::WidgetDispatcher {
     // The photo picture at the stage's origin, at its natural size.
     platform::BitmapNode& backgroundImg() { return *photo_; }
     // The row under the viewport; the screen fills it with its buttons.
-    QWidget* controlBar() const { return controlBar_; }
+    ControlBar* controlBar() const { return controlBar_; }
 
     // The photo; its size is the stage's unscaled size. Absent photos are ignored.
     void setPhoto(platform::BitmapPtr photo);
@@ -37,8 +38,10 @@ class PhotoStage : public QWidget, public platform::WidgetDispatcher {
     QSize photoSize() const;
 
     // Lays out the viewport and control bar for a screen of the given size
-    // (device pixels), the bar 0.15 × the screen width high and `gap` between
-    // the two rows, then fits the photo into the viewport.
+    // (device pixels), the bar ScreenProportions::controlBarHeight high and
+    // `gap` between the two rows, then fits the photo into the viewport. From
+    // then on a resize lays the rows out again and fits the photo afresh
+    // (calling onZoomed with the new scale).
     void layoutForScreen(int screenWidth, int screenHeight, int gap = 0);
     // s = min(viewport width ÷ photo width, viewport height ÷ photo height),
     // stage centred. Does nothing without a photo.
@@ -69,11 +72,13 @@ class PhotoStage : public QWidget, public platform::WidgetDispatcher {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
+    void layoutRows();
+
     platform::DisplayHost* host_;
-    QWidget* controlBar_;
+    ControlBar* controlBar_;
     std::shared_ptr<platform::Node> stage_;
     std::shared_ptr<platform::BitmapNode> photo_;
-    int barHeight_ = 0;
     int gap_ = 0;
+    bool laidOut_ = false;
     bool inputEnabled_ = false;
 };

@@ -1,5 +1,6 @@
 #include "views/component/TileListThumbPhoto.h"
 
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QScroller>
 
@@ -38,19 +39,40 @@ void TileListThumbPhoto::creationComplete() {
     layoutTiles();
 }
 
+void TileListThumbPhoto::resizeEvent(QResizeEvent* event) {
+    QScrollArea::resizeEvent(event);
+    relayout();
+}
+
+void TileListThumbPhoto::relayout() {
+    if (!created_) return;
+    const int tileWidth = width() / column_ - kTileMargin;
+    for (thumbPhotoCell* t : tiles_) t->setTileWidth(tileWidth);
+    layoutTiles();
+}
+
 void TileListThumbPhoto::layoutTiles() {
-    // Rows of `column` tiles; each row as high as its highest tile.
+    // Tile group space. Rows of `column` tiles, each row as high as its
+    // highest tile; rows that all fit are centred top to bottom.
     const int cellWidth = width() / column_;
-    int y = kTileMargin / 2;
+    std::vector<int> rowHeights;
     for (size_t i = 0; i < tiles_.size(); i += size_t(column_)) {
         int rowHeight = 0;
+        for (size_t j = i; j < std::min(tiles_.size(), i + size_t(column_)); ++j)
+            rowHeight = std::max(rowHeight, tiles_[j]->height());
+        rowHeights.push_back(rowHeight);
+    }
+    int contentHeight = 0;
+    for (int h : rowHeights) contentHeight += h + kTileMargin;
+    rowsTop_ = std::max(0, (height() - contentHeight) / 2);
+    int y = rowsTop_ + kTileMargin / 2;
+    for (size_t i = 0, row = 0; i < tiles_.size(); i += size_t(column_), ++row) {
         for (size_t j = i; j < std::min(tiles_.size(), i + size_t(column_)); ++j) {
-            thumbPhotoCell* t = tiles_[j];
-            t->move(int(j - i) * cellWidth + kTileMargin / 2, y);
-            t->show();
-            rowHeight = std::max(rowHeight, t->height());
+            tiles_[j]->move(int(j - i) * cellWidth + kTileMargin / 2, y);
+            tiles_[j]->show();
         }
-        y += rowHeight + kTileMargin;
+        y += rowHeights[row] + kTileMargin;
     }
     tileGroup_->resize(width(), std::max(y, height()));
+    emit rowsLaidOut();
 }

@@ -25,17 +25,30 @@ void thumbPhotoCell::creationComplete() {
             const platform::BitmapPtr bitmap = e.bitmap();
             if (!bitmap || bitmap->width() <= 0 || bitmap->height() <= 0) return;
             photo_ = bitmap;
-            // A tile shows a reduced copy; the full photo travels with the click.
-            thumbnail_ = QPixmap::fromImage(
-                bitmap->image().scaledToWidth(std::max(1, width() * 2), Qt::SmoothTransformation));
-            resize(width(), std::max(1, int(std::lround(double(width()) * bitmap->height() /
-                                                        bitmap->width()))));
-            update();
-            emit sizeChanged();
+            fitPhoto(width());
         });
     loadFailed_ =
         loader_->subscribe(ImageLoader::IO_ERROR, [this](platform::Event&) { stopListening(); });
     loader_->load(src_);
+}
+
+void thumbPhotoCell::setTileWidth(int tileWidth) {
+    tileWidth = std::max(1, tileWidth);
+    if (tileWidth == width()) return;
+    if (photo_)
+        fitPhoto(tileWidth);
+    else
+        resize(tileWidth, tileWidth);
+}
+
+void thumbPhotoCell::fitPhoto(int tileWidth) {
+    // A tile shows a reduced copy; the full photo travels with the click.
+    thumbnail_ = QPixmap::fromImage(
+        photo_->image().scaledToWidth(std::max(1, tileWidth * 2), Qt::SmoothTransformation));
+    resize(tileWidth,
+           std::max(1, int(std::lround(double(tileWidth) * photo_->height() / photo_->width()))));
+    update();
+    emit sizeChanged();
 }
 
 void thumbPhotoCell::stopListening() {

@@ -25,6 +25,8 @@ class thumbPhotoCell : public QWidget, public platform::WidgetDispatcher {
 
     // Starts the load of `src`.
     void creationComplete();
+    // A new width, widget pixels; a loaded tile keeps its photo's proportions.
+    void setTileWidth(int tileWidth);
 
     bool isLoaded() const { return photo_ != nullptr; }
     bool isLoading() const { return loader_ && loader_->isLoading(); }
@@ -42,6 +44,8 @@ class thumbPhotoCell : public QWidget, public platform::WidgetDispatcher {
 
   private:
     void stopListening();
+    // Takes the loaded photo's proportions at this width.
+    void fitPhoto(int tileWidth);
 
     QString src_;
     std::unique_ptr<platform::ImageLoader> loader_;
