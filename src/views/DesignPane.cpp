@@ -67,7 +67,7 @@ void DesignPane::creationComplete(int screenWidth, int screenHeight) {
     resize(screenWidth, screenHeight);
     created_ = true;
     layoutDrawer();
-    drawer_->move(0, closedY());
+    drawer_->move(drawerX(), closedY());
 
     addEventListener(DesignCanvas::START_TO_DESIGN, [this](platform::Event&) { openDrawer(); });
     connect(moveBtn_, &QAbstractButton::clicked, this, [this] {
@@ -82,14 +82,15 @@ void DesignPane::creationComplete(int screenWidth, int screenHeight) {
 }
 
 void DesignPane::layoutDrawer() {
-    // Pane space. The arrow button is centred on the drawer's top edge, the
+    // Drawer space. The arrow button is centred on the drawer's top edge, the
     // tabs fill the rest.
+    const int drawerWidth = ScreenProportions::drawerWidth(size());
     const int drawerHeight = ScreenProportions::drawerHeight(size());
     const QSize btn = ScreenProportions::drawerButtonSize(size());
     laidOutSize_ = size();
-    drawer_->resize(width(), drawerHeight);
-    moveBtn_->setGeometry((width() - btn.width()) / 2, 0, btn.width(), btn.height());
-    navigator_->setGeometry(0, btn.height(), width(), drawerHeight - btn.height());
+    drawer_->resize(drawerWidth, drawerHeight);
+    moveBtn_->setGeometry((drawerWidth - btn.width()) / 2, 0, btn.width(), btn.height());
+    navigator_->setGeometry(0, btn.height(), drawerWidth, drawerHeight - btn.height());
     // Beside the button the drawer draws nothing: presses there go through to
     // the canvas under it.
     drawer_->setMask(QRegion(moveBtn_->geometry()) | QRegion(navigator_->geometry()));
@@ -102,7 +103,7 @@ void DesignPane::resizeEvent(QResizeEvent* event) {
     layoutDrawer();
     // A slide under way aims at the old size: end it where the drawer belongs now.
     if (animation_) animation_->stop();
-    drawer_->move(0, drawerOpen_ ? openY() : closedY());
+    drawer_->move(drawerX(), drawerOpen_ ? openY() : closedY());
 }
 
 void DesignPane::openDrawer() {
@@ -120,7 +121,7 @@ void DesignPane::animateDrawerTo(int y) {
     auto* a = new QPropertyAnimation(drawer_, "pos", this);
     a->setDuration(DRAWER_ANIMATION_MS);
     a->setStartValue(drawer_->pos());
-    a->setEndValue(QPoint(0, y));
+    a->setEndValue(QPoint(drawerX(), y));
     animation_ = a;
     a->start(QAbstractAnimation::DeleteWhenStopped);
 }

@@ -7,6 +7,7 @@
 #include "platform/BitmapData.h"
 #include "platform/TabbedNavigator.h"
 #include "platform/WidgetDispatcher.h"
+#include "views/component/ScreenProportions.h"
 #include "vo/InitialItem.h"
 
 class DesignCanvas;
@@ -49,7 +50,13 @@ class DesignPane : public QWidget, public platform::WidgetDispatcher {
     void layoutDrawer();
     // The drawer's top, pane space: open, its bottom on the pane's bottom;
     // closed, just below the visible area.
-    int openY() const { return height() - drawer_->height(); }
+    // A drawer narrower than the pane (a wide screen's) stands at its right
+    // edge, beside the photo rather than across it, by the hand that holds
+    // a tablet.
+    int drawerX() const { return width() - drawer_->width(); }
+    int openY() const {
+        return height() - drawer_->height() - ScreenProportions::drawerOpenClearance(size());
+    }
     int closedY() const { return height(); }
 
     DesignCanvas* canvas_;

@@ -317,6 +317,14 @@ class ScreenChecks {
             EXPECT_EQ(p->designCanvas()->tab(), layerKindAt(i));
             d_.expectReachable(p->moveNavigator()->activeView(), "tab content");
         }
+        if (p->width() > p->height()) {
+            // The bar stays usable under an open drawer: nothing of the drawer
+            // covers its buttons.
+            DesignCanvas* canvas = p->designCanvas();
+            for (VImageTextCell* b : {canvas->backBtn(), canvas->adjustBtn(), canvas->designBtn(),
+                                      canvas->hairBtn(), canvas->clearBtn(), canvas->contrastBtn()})
+                d_.expectReachable(b, b->objectName().toStdString() + " under the open drawer");
+        }
         d_.expectReachable(p->moveBtn(), "arrow button");
         d_.click(p->moveBtn());
         EXPECT_TRUE(waitForDrawer(false)) << "the arrow button closes the drawer";
@@ -370,8 +378,13 @@ class ScreenChecks {
     bool waitForDrawer(bool open) const {
         DesignPane* p = pane();
         QWidget* drawer = p->movePane();
+        // Open, an upright screen's drawer comes down to the bottom edge over
+        // the control bar; a wider screen's stops on top of the bar.
+        const bool wide = p->width() > p->height();
+        const int openBottom =
+            wide ? p->designCanvas()->photoStage()->controlBar()->geometry().top() : p->height();
         return waitUntil(
-            [&] { return drawer->y() == (open ? p->height() - drawer->height() : p->height()); },
+            [&] { return drawer->y() == (open ? openBottom - drawer->height() : p->height()); },
             2000);
     }
 
@@ -442,13 +455,29 @@ TEST_P(WindowSizes, APressBesideTheArrowButtonReachesThePhoto) {
     DesignPane* pane = screens.pane();
     ButtonUpArrow* arrow = pane->moveBtn();
     const QRect btn = window.visibleRect(arrow);
-    const QPoint beside(btn.left() - btn.width() / 4, btn.center().y());
     PhotoStage* stage = pane->designCanvas()->photoStage();
-    window.expectReachable(stage->fixedCanvas(), QRect(beside, QSize(1, 1)), "photo beside arrow");
-    auto& moving = stage->movingCanvas();
-    const QPointF before(moving.x(), moving.y());
-    window.drag(beside, beside + QPoint(30, 30));
-    EXPECT_NE(QPointF(moving.x(), moving.y()), before) << "the press did not pan the photo";
+    // The strip left of the button, where it lies over the photo (window space).
+    auto& photoNode = stage->movingCanvas();
+    const QSize photo = stage->photoSize();
+    const QRectF photoInHost(photoNode.localToGlobal(QPointF(0, 0)),
+                             photoNode.localToGlobal(QPointF(photo.width(), photo.height())));
+    const QRect photoOnWindow(
+        window.toWindow(stage->fixedCanvas(), photoInHost.topLeft().toPoint()),
+        photoInHost.size().toSize());
+    const QRect strip(QPoint(window.visibleRect(pane->movePane()).left(), btn.top()),
+                      QPoint(btn.left() - 1, btn.bottom()));
+    const QRect besideOnPhoto = strip & photoOnWindow;
+    // A wide screen's drawer may stand clear of the photo altogether: the
+    // press must still reach the viewport, not the drawer.
+    const QPoint beside = besideOnPhoto.isEmpty() ? strip.center() : besideOnPhoto.center();
+    window.expectReachable(stage->fixedCanvas(), QRect(beside, QSize(1, 1)),
+                           "viewport beside arrow");
+    if (!besideOnPhoto.isEmpty()) {
+        const QPointF before(photoNode.x(), photoNode.y());
+        window.drag(beside, beside + QPoint(30, 30));
+        EXPECT_NE(QPointF(photoNode.x(), photoNode.y()), before)
+            << "the press did not pan the photo";
+    }
     EXPECT_TRUE(pane->isDrawerOpen());
 }
 

@@ -22,6 +22,15 @@ int drawerHeight(QSize s) {
     return std::max(0, s.height() * kPhoneWidth / kPhoneHeight);
 }
 
+int drawerWidth(QSize s) {
+    if (s.width() <= s.height()) return std::max(0, s.width());
+    return std::min(s.width(), drawerHeight(s));
+}
+
+int drawerOpenClearance(QSize s) {
+    return s.width() <= s.height() ? 0 : controlBarHeight(s);
+}
+
 int phoneColumnWidth(QSize s) {
     return std::max(0, std::min(s.width(), s.height() * kPhoneWidth / kPhoneHeight));
 }

@@ -22,6 +22,19 @@ int controlBarHeight(QSize screen);
 // held upright, leaving the photo above it in view.
 int drawerHeight(QSize screen);
 
+// The drawer's width: the screen's on an upright screen. A wider screen gets
+// the drawer of an upright phone as high as it, a square as wide as that
+// phone, so the palettes keep the shape they were drawn for and cover as
+// little of the photo as they can.
+int drawerWidth(QSize screen);
+
+// How far above the screen's bottom edge the open drawer stops. An upright
+// phone has room for the drawer only over the control bar, so it comes down
+// to the edge there; a wider screen has the height to spare, and the drawer
+// stops on top of the bar so that the bar's buttons stay in reach while the
+// palettes are open.
+int drawerOpenClearance(QSize screen);
+
 // The width of a column laid out like an upright 9:16 phone as high as the
 // screen, or the screen's width when that is narrower: screens that stack
 // their controls top to bottom size them on it, so that they fit any window.
