@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include "platform/ViewNavigator.h"
+#include "support/WaitUntil.h"
 #include "support/WarningCapture.h"
 #include "vanelle.h"
 #include "views/MainBodyView.h"
@@ -21,17 +22,6 @@
 #include "vo/InterfacePictures.h"
 
 namespace {
-
-template <typename Pred>
-bool waitUntil(Pred done, int ms = 5000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return done();
-}
 
 void click(QWidget* w) {
     const QPointF c = QRectF(w->rect()).center();

@@ -9,6 +9,7 @@
 #include "events/SendImageEvent.h"
 #include "platform/DisplayHost.h"
 #include "platform/ViewNavigator.h"
+#include "support/WaitUntil.h"
 #include "vanelle.h"
 #include "views/ContrastView.h"
 #include "views/DesignCanvas.h"
@@ -29,18 +30,6 @@
 #include "vo/PublicData.h"
 
 namespace {
-
-// Processes events until `done` holds or the time runs out.
-template <typename Pred>
-bool waitUntil(Pred done, int ms = 5000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return done();
-}
 
 void wait(int ms) {
     QElapsedTimer t;

@@ -15,6 +15,7 @@
 #include "platform/DisplayHost.h"
 #include "platform/TabbedNavigator.h"
 #include "platform/ViewNavigator.h"
+#include "support/WaitUntil.h"
 #include "vanelle.h"
 #include "views/AdjustDotView.h"
 #include "views/ContrastView.h"
@@ -48,17 +49,6 @@ const QSize kWindowSizes[] = {
     {640, 360},    // the smallest phone window on its side
     {360, 360},    // the smallest window of all
 };
-
-template <typename Pred>
-bool waitUntil(Pred done, int ms = 5000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return done();
-}
 
 std::string sizeText(QSize s) {
     return std::to_string(s.width()) + "x" + std::to_string(s.height());
