@@ -1,5 +1,6 @@
 #include "FaceLayout.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -59,6 +60,13 @@ float EyeFrame::upperLid(float t) const {
 }
 float EyeFrame::lowerLid(float t) const {
     return vLow * lidShape(t, tLow, 0.9f);
+}
+float EyeFrame::lidCrease(float t) const {
+    const float tc = std::clamp(t, 0.0f, 1.0f);
+    const float opening = vLow - vUp;
+    const float tt = std::clamp((t + 0.1f) / 1.2f, 0.0f, 1.0f);
+    return upperLid(tc) - 0.34f * opening * std::pow(std::max(0.0f, std::sin(PI * tt)), 0.6f) -
+           1.0f;
 }
 
 float FaceLayout::outlineRadiusAt(float angle) const {

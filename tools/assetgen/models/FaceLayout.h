@@ -29,6 +29,9 @@ struct EyeFrame {
     // Lid curves as v offsets for a t; both are 0 at the corners.
     float upperLid(float t) const;
     float lowerLid(float t) const;
+    // The lid crease above the opening, as a v offset for a t (which may run
+    // past the corners): the skin's fold that shading and colour both follow.
+    float lidCrease(float t) const;
 };
 
 struct FaceLayout {

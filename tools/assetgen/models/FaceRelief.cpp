@@ -90,11 +90,7 @@ float FaceRelief::featureRelief(V2 p) const {
         e.toLocal(p, t, v);
         if (t > -0.2f && t < 1.2f) {
             const float tc = std::clamp(t, 0.0f, 1.0f);
-            const float opening = e.vLow - e.vUp;
-            const float tt = std::clamp((t + 0.1f) / 1.2f, 0.0f, 1.0f);
-            const float crease =
-                e.upperLid(tc) -
-                0.34f * opening * std::pow(std::max(0.0f, std::sin(PI * tt)), 0.6f) - 1.0f;
+            const float crease = e.lidCrease(t);
             const float win = smoothstep(-0.18f, 0.02f, t) * (1 - smoothstep(0.98f, 1.18f, t));
             const float dc = v - crease;
             h -= 0.011f * faceWidth_ * std::exp(-dc * dc / (2 * 1.7f * 1.7f * scale_ * scale_)) *

@@ -167,11 +167,7 @@ SkinAlbedo AlbedoBuilder::run() const {
                 e.toLocal(p, t, v);
                 if (t < -0.25f || t > 1.25f) continue;
                 const float tc = std::clamp(t, 0.0f, 1.0f);
-                const float opening = e.vLow - e.vUp;
-                const float tt = std::clamp((t + 0.1f) / 1.2f, 0.0f, 1.0f);
-                const float crease =
-                    e.upperLid(tc) -
-                    0.34f * opening * std::pow(std::max(0.0f, std::sin(PI * tt)), 0.6f) - 1.0f;
+                const float crease = e.lidCrease(t);
                 const float win = smoothstep(-0.18f, 0.05f, t) * (1 - smoothstep(0.95f, 1.18f, t));
                 const float dc = v - crease;
                 a = a *
