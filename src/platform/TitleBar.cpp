@@ -1,6 +1,10 @@
 #include "platform/TitleBar.h"
 
+#include <QApplication>
+#include <QFontInfo>
 #include <QHBoxLayout>
+#include <algorithm>
+#include <cmath>
 
 namespace platform {
 
@@ -19,6 +23,15 @@ void TitleBar::setTitle(const QString& title) {
 }
 QString TitleBar::title() const {
     return label_->text();
+}
+
+void TitleBar::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    QFont font = QApplication::font();
+    const int appSize = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+    font.setPixelSize(std::max(appSize * 5 / 4, int(std::lround(0.4 * height()))));
+    font.setBold(true);
+    label_->setFont(font);
 }
 
 }  // namespace platform

@@ -37,22 +37,21 @@ void applyAppStyle(QApplication& app, double oneCm) {
     // Touch sizes in the style sheet scale with the base text size.
     const int groove = std::max(6, base / 3);
     const int handle = base * 3 / 2;
-    // %1 to %8 are sizes; %9 accent, %10 slider groove, %11 tab, %12 text colour.
+    // %1 to %7 are sizes; %8 accent, %9 slider groove, %10 tab, %11 text colour.
     const auto c = [](const QColor& colour) { return AppStyle::styleSheetColour(colour); };
     app.setStyleSheet(
-        QString("#titleBar { background: %9; }"
-                "#titleLabel { color: white; font-size: %1px; font-weight: bold; }"
-                "QSlider { min-height: %4px; }"
-                "QSlider::groove:horizontal { height: %2px; background: %10;"
-                "  border-radius: %5px; }"
-                "QSlider::sub-page:horizontal { background: %9; border-radius: %5px; }"
-                "QSlider::handle:horizontal { background: white; border: 2px solid %9;"
-                "  width: %3px; margin: -%6px 0; border-radius: %7px; }"
-                "QTabBar::tab { background: %11; color: %12; padding: %8px 4px;"
+        QString("#titleBar { background: %8; }"
+                "#titleLabel { color: white; }"
+                "QSlider { min-height: %3px; }"
+                "QSlider::groove:horizontal { height: %1px; background: %9;"
+                "  border-radius: %4px; }"
+                "QSlider::sub-page:horizontal { background: %8; border-radius: %4px; }"
+                "QSlider::handle:horizontal { background: white; border: 2px solid %8;"
+                "  width: %2px; margin: -%5px 0; border-radius: %6px; }"
+                "QTabBar::tab { background: %10; color: %11; padding: %7px 4px;"
                 "  border: none; }"
-                "QTabBar::tab:selected { background: %9; color: white; }"
+                "QTabBar::tab:selected { background: %8; color: white; }"
                 "QScrollArea { border: none; background: transparent; }")
-            .arg(base * 5 / 4)
             .arg(groove)
             .arg(handle)
             .arg(handle + 4)
