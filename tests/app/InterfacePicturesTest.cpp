@@ -11,6 +11,7 @@
 #include "platform/ViewNavigator.h"
 #include "support/WaitUntil.h"
 #include "support/WarningCapture.h"
+#include "support/WidgetClick.h"
 #include "vanelle.h"
 #include "views/MainBodyView.h"
 #include "views/SelectModelView.h"
@@ -22,16 +23,6 @@
 #include "vo/InterfacePictures.h"
 
 namespace {
-
-void click(QWidget* w) {
-    const QPointF c = QRectF(w->rect()).center();
-    QMouseEvent press(QEvent::MouseButtonPress, c, w->mapToGlobal(c), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, c, w->mapToGlobal(c), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &press);
-    QApplication::sendEvent(w, &release);
-}
 
 // The warnings that name a picture the app could not have.
 QStringList pictureWarnings(const WarningCapture& capture) {
@@ -57,7 +48,7 @@ TEST(InterfacePictures, TheModelRoadFindsEveryPictureItAsksFor) {
         ASSERT_NE(models, nullptr);
         thumbPhotoCell* tile = models->tl()->tiles().at(0);
         ASSERT_TRUE(waitUntil([&] { return tile->isLoaded(); }));
-        click(tile);
+        clickCentre(tile);
         ASSERT_NE(dynamic_cast<MainBodyView*>(nav.activeView()), nullptr);
         waitUntil([] { return false; }, 100);
     }

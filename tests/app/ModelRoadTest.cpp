@@ -10,6 +10,7 @@
 #include "platform/DisplayHost.h"
 #include "platform/ViewNavigator.h"
 #include "support/WaitUntil.h"
+#include "support/WidgetClick.h"
 #include "vanelle.h"
 #include "views/ContrastView.h"
 #include "views/DesignCanvas.h"
@@ -60,17 +61,8 @@ struct ModelRoad : ::testing::Test {
         if (!models) return nullptr;
         thumbPhotoCell* tile = models->tl()->tiles().at(size_t(row));
         if (!waitUntil([&] { return tile->isLoaded(); })) return nullptr;
-        QTest_click(tile);
+        clickCentre(tile);
         return active<MainBodyView>();
-    }
-    static void QTest_click(QWidget* w) {
-        const QPointF c = QRectF(w->rect()).center();
-        QMouseEvent press(QEvent::MouseButtonPress, c, w->mapToGlobal(c), Qt::LeftButton,
-                          Qt::LeftButton, Qt::NoModifier);
-        QMouseEvent release(QEvent::MouseButtonRelease, c, w->mapToGlobal(c), Qt::LeftButton,
-                            Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(w, &press);
-        QApplication::sendEvent(w, &release);
     }
     std::unique_ptr<vanelle> app;
 };
@@ -88,7 +80,7 @@ TEST_F(ModelRoad, GridTilesFollowThePhotosAndIgnoreClicksUntilLoaded) {
     ASSERT_EQ(tiles.size(), 4u);
     const int tileWidth = 360 * 3 / 4 / 2 - 7;
     // A click before the photo has loaded opens nothing.
-    QTest_click(tiles[0]);
+    clickCentre(tiles[0]);
     EXPECT_EQ(active<SelectModelView>(), models);
 
     for (auto* t : tiles) {
@@ -110,7 +102,7 @@ TEST_F(ModelRoad, ATileThatFailedToLoadIgnoresClicks) {
     EXPECT_EQ(tile->height(), 100);
     bool clicked = false;
     tile->addEventListener("thumb_click", [&](platform::Event&) { clicked = true; });
-    QTest_click(tile);
+    clickCentre(tile);
     EXPECT_FALSE(clicked);
 }
 
