@@ -9,6 +9,7 @@
 #include "platform/BitmapData.h"
 #include "platform/TabbedNavigator.h"
 #include "platform/ViewNavigator.h"
+#include "support/WidgetClick.h"
 #include "vanelle.h"
 #include "views/DesignCanvas.h"
 #include "views/DesignPane.h"
@@ -16,15 +17,6 @@
 #include "views/MainBodyView.h"
 
 namespace {
-
-void clickAt(QWidget* w, QPointF at) {
-    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &press);
-    QApplication::sendEvent(w, &release);
-}
 
 struct DesignScreen : ::testing::Test {
     void SetUp() override {
