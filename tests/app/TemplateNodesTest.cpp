@@ -107,6 +107,18 @@ QRgb shownAt(const platform::DisplayHost& host, QPoint p) {
         host.currentFrame().convertToFormat(QImage::Format_ARGB32_Premultiplied).pixel(p));
 }
 
+QImage frameOf(const platform::DisplayHost& host) {
+    return host.currentFrame().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+// What the display would show if it repainted everything now.
+QImage freshRender(platform::DisplayHost& host) {
+    QImage picture(host.currentFrame().size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(host.palette().color(QPalette::Window));
+    platform::renderTree(host.stage(), picture, platform::Matrix{}, picture.rect());
+    return picture;
+}
+
 std::vector<int> alphas(const BitmapData& bitmap) {
     std::vector<int> out;
     for (uint32_t p : bitmap.getVector()) out.push_back(int(p >> 24));
@@ -465,15 +477,21 @@ TEST(EyeLinerTemplate, BlurSetterBlursAgainAndTheNextLoadStartsUnblurred) {
     blurredOnce.blur3(3, 3);
     EXPECT_EQ(liner->coloredBitmap()->getVector(), blurredOnce.getVector());
 
+    platform::DisplayHost host;
+    host.resize(280, 200);
+    host.stage().addChild(liner);
+    host.show();
+    settle();
+    const QImage firstFrame = frameOf(host);
     const BitmapPtr shown = liner->coloredBitmap();
     liner->setBlur(4);
     BitmapData blurredTwice = blurredOnce;
     blurredTwice.blur3(4, 4);
     EXPECT_EQ(liner->coloredBitmap(), shown) << "blurred in place";
     EXPECT_EQ(shown->getVector(), blurredTwice.getVector()) << "4 on top of 3";
-    EXPECT_EQ(qAlpha(render(*liner, 280, 200).pixel(100, 120)),
-              int(blurredTwice.getPixel32(100, 120) >> 24))
-        << "the halves show the new blur";
+    settle();
+    EXPECT_NE(frameOf(host), firstFrame);
+    EXPECT_EQ(frameOf(host), freshRender(host)) << "the display shows the new blur";
 
     ASSERT_TRUE(loadAndWait(*liner, src, OriginalEyeLiner::LINER_LOAD_COMPLETE));
     BitmapData fresh = unblurred();
