@@ -4,6 +4,8 @@
 
 #include "events/SendImageEvent.h"
 #include "platform/Renderer.h"
+#include "utilities/pool/SpritePool.h"
+#include "vanelle.h"
 #include "views/MainBodyView.h"
 #include "views/component/PhotoStage.h"
 #include "views/component/VImageTextCell.h"
@@ -46,6 +48,7 @@ DesignCanvas::DesignCanvas(QWidget* parent)
             [this] { dispatchPlain(MainBodyView::ADJUST_DOT); });
     connect(designBtn_, &QAbstractButton::clicked, this,
             [this] { dispatchPlain(START_TO_DESIGN); });
+    connect(clearBtn_, &QAbstractButton::clicked, this, [this] { clearAll(); });
     connect(contrastBtn_, &QAbstractButton::clicked, this, [this] {
         SendImageEvent snap(SendImageEvent::SNAP_BITMAP, takeSnapshot());
         dispatchEvent(snap);
@@ -72,8 +75,18 @@ void DesignCanvas::setBitmap(platform::BitmapPtr photo) {
 }
 
 void DesignCanvas::creationComplete(int screenWidth, int screenHeight) {
+    // A fresh set of layers for this canvas; the layers of an earlier canvas
+    // stay with it.
+    SpritePool::initialize();
     resize(screenWidth, screenHeight);
     stage_->layoutForScreen(screenWidth, screenHeight);
+    // Shown again after the comparison or re-adjustment screen: the layers
+    // follow the record's present values and the dots' present positions.
+    if (auto* app = vanelle::instance())
+        viewAdded_ =
+            app->subscribe(vanelle::VIEW_ADDED, [this](platform::Event&) { rebuildApplied(); });
+    stage_->onPress = [this] { setEyeShadowBlend(platform::BlendMode::Multiply); };
+    stage_->onRelease = [this] { setEyeShadowBlend(platform::BlendMode::Custom); };
     stage_->enableInput();
 }
 

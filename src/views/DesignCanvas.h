@@ -4,16 +4,24 @@
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <string_view>
 
 #include "platform/BitmapData.h"
 #include "platform/Node.h"
+#include "platform/Subscription.h"
 #include "platform/WidgetDispatcher.h"
 #include "views/LayerKind.h"
+#include "views/bspline/LandmarkLayout.h"
+#include "vo/EyeData.h"
 #include "vo/FillItem.h"
 #include "vo/InitialItem.h"
 
 class PhotoStage;
 class VImageTextCell;
+class TransformEyeShadow;
+class TransformEyeLiner;
+class TransformEyeLash;
+class ShapeMouth;
 
 // The design screen's canvas: the photo on a pannable, zoomable stage with
 // one layer holder per layer kind above it, and a control bar of six
@@ -21,6 +29,7 @@ class VImageTextCell;
 class DesignCanvas : public QWidget, public platform::WidgetDispatcher {
     Q_OBJECT
   public:
+    using EyeSide = LandmarkLayout::EyeSide;
     static constexpr const char* START_TO_DESIGN = "start_to_design";
     static constexpr const char* HAIR_BUTTON_LABEL = "头发变形";
 
@@ -59,6 +68,43 @@ class DesignCanvas : public QWidget, public platform::WidgetDispatcher {
     platform::Node& holder(LayerKind kind) const { return *holders_[indexOf(kind)]; }
     platform::Node& layerHolder() const { return *layerHolder_; }
 
+    // --- make-up layers ---
+    // Builds the layer of the selected tab's kind from the record (replacing
+    // that kind's previous one) and marks the kind applied; enables compare
+    // and clear.
+    void addShape();
+    // The record's colour, or opacity, of the selected tab's kind onto that
+    // kind's current layers, in their holder or not; nothing for a kind not
+    // yet built on this canvas.
+    void setColor();
+    void setTransparency();
+    // One colour multiplier of the hair ("red_multiplier", …). There is no
+    // hair layer yet, so it changes nothing.
+    void setColorTransform(std::string_view type, double value);
+    // The build of each kind from the record's present values and the dots'
+    // present positions; used by addShape and by the rebuild when the design
+    // screen is shown again.
+    void addEyeShadow();
+    void addEyeLiner();
+    void addEyeLash();
+    void addMouth();
+    // Empties all holders and marks nothing applied; disables compare and clear.
+    void clearAll();
+
+    // Built by addShape since the start or the last clear.
+    bool isApplied(LayerKind kind) const { return applied_[indexOf(kind)]; }
+    // The layers the add operations last configured (null before).
+    const std::shared_ptr<TransformEyeShadow>& eyeShadowLayer(EyeSide side) const {
+        return eyeShadow_[sideIndex(side)];
+    }
+    const std::shared_ptr<TransformEyeLiner>& eyeLinerLayer(EyeSide side) const {
+        return eyeLiner_[sideIndex(side)];
+    }
+    const std::shared_ptr<TransformEyeLash>& eyeLashLayer(EyeSide side) const {
+        return eyeLash_[sideIndex(side)];
+    }
+    const std::shared_ptr<ShapeMouth>& mouthLayer() const { return mouth_; }
+
     VImageTextCell* backBtn() const { return backBtn_; }
     VImageTextCell* contrastBtn() const { return contrastBtn_; }
     VImageTextCell* adjustBtn() const { return adjustBtn_; }
@@ -70,6 +116,15 @@ class DesignCanvas : public QWidget, public platform::WidgetDispatcher {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
+    static constexpr std::size_t sideIndex(EyeSide side) { return side == EyeSide::Left ? 0 : 1; }
+    // The four outline dots of one eye as a new list (the dots themselves
+    // are shared), or an empty list, with a warning, when the eye list is short.
+    DotList eyeDotsOf(EyeSide side) const;
+    void setApplied(LayerKind kind, bool applied) { applied_[indexOf(kind)] = applied; }
+    void rebuildApplied();
+    // While the photo is dragged the shadow blends by multiply, which keeps
+    // the drag smooth; the shadow's own blend comes back on release.
+    void setEyeShadowBlend(platform::BlendMode mode);
     VImageTextCell* makeButton(const char* name, const QString& label, const QString& icon);
     void layoutControlBar();
     void dispatchPlain(const char* type);
@@ -87,4 +142,12 @@ class DesignCanvas : public QWidget, public platform::WidgetDispatcher {
     DotList faceDot_, eyeDot_, mouthDot_;
     FillItem* fillData_ = nullptr;
     LayerKind tab_ = LayerKind::EyeShadow;  // the drawer starts on its first tab
+
+    std::array<bool, kLayerKindCount> applied_{};
+    std::array<std::shared_ptr<TransformEyeShadow>, 2> eyeShadow_;
+    std::array<std::shared_ptr<TransformEyeLiner>, 2> eyeLiner_;
+    std::array<std::shared_ptr<TransformEyeLash>, 2> eyeLash_;
+    std::shared_ptr<ShapeMouth> mouth_;
+    EyeData eyeData_;
+    platform::Subscription viewAdded_;
 };

@@ -5,6 +5,8 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
+#include "events/ColorTransformEvent.h"
+#include "events/FillEvent.h"
 #include "views/AppStyle.h"
 #include "views/DesignCanvas.h"
 #include "views/LayerKind.h"
@@ -70,6 +72,7 @@ void DesignPane::creationComplete(int screenWidth, int screenHeight) {
     drawer_->move(drawerX(), closedY());
 
     addEventListener(DesignCanvas::START_TO_DESIGN, [this](platform::Event&) { openDrawer(); });
+    listenForDesignEvents();
     connect(moveBtn_, &QAbstractButton::clicked, this, [this] {
         if (drawerOpen_)
             closeDrawer();
@@ -79,6 +82,28 @@ void DesignPane::creationComplete(int screenWidth, int screenHeight) {
     connect(navigator_, &platform::TabbedNavigator::selectedIndexChanged, this, [this](int index) {
         if (const auto kind = layerKindAt(index)) canvas_->setTab(*kind);
     });
+}
+
+// The switchboard between the tabs and the canvas: a tab's design event hands
+// the shared record to the canvas and calls the matching operation. Which
+// kind a build event builds is the selected tab's, which the canvas knows.
+void DesignPane::listenForDesignEvents() {
+    const auto onFill = [this](const char* type, void (DesignCanvas::*operation)()) {
+        listen<FillEvent>(type, [this, operation](FillEvent& e) {
+            canvas_->setFillData(e.fillItem());
+            (canvas_->*operation)();
+        });
+    };
+    onFill(FillEvent::COLOR_CHANGED, &DesignCanvas::setColor);
+    onFill(FillEvent::TRANSPARENCY_CHANGED, &DesignCanvas::setTransparency);
+    for (const LayerKindInfo& kind : kLayerKinds) onFill(kind.buildEvent, &DesignCanvas::addShape);
+    for (const char* type :
+         {ColorTransformEvent::RED_MULTIPLIER, ColorTransformEvent::GREEN_MULTIPLIER,
+          ColorTransformEvent::BLUE_MULTIPLIER}) {
+        listen<ColorTransformEvent>(type, [this, type](ColorTransformEvent& e) {
+            canvas_->setColorTransform(type, e.value());
+        });
+    }
 }
 
 void DesignPane::layoutDrawer() {

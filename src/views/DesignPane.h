@@ -46,6 +46,7 @@ class DesignPane : public QWidget, public platform::WidgetDispatcher {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
+    void listenForDesignEvents();
     void animateDrawerTo(int y);
     void layoutDrawer();
     // The drawer's top, pane space: open, its bottom on the pane's bottom;

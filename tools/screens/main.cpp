@@ -1,12 +1,14 @@
 // vanelle_screens OUTDIR [WxH[@DPI] ...]
 // Drives the real screens headless and writes a PNG of each: home, the model
-// grid, the design screen with the drawer closed and open, the comparison
+// grid, the design screen with the drawer closed and open, bare and with a
+// whole look on, the comparison
 // screen with the splitter dragged off-centre, and the two stand-in screens
 // (own photo, landmark re-adjustment). Then the same window is resized to the
 // next size with the drawer open and shot again, and every size gets a sheet
 // of all its shots side by side. Default sizes: the smallest phone window,
 // a phone, a landscape laptop window and a landscape desktop
-// (360 × 640, 1080 × 1920 at 420 dpi, 1280 × 800, 2560 × 1440).
+// (360 × 640, 1080 × 1920 at 420 dpi, 1280 × 800, 2560 × 1440). First, every
+// model's face with each showcase look beside the bare photo (LookShots.h).
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -14,6 +16,8 @@
 #include <QPainter>
 #include <QTextStream>
 
+#include "LookShots.h"
+#include "ScreenDriver.h"
 #include "events/SendImageEvent.h"
 #include "events/ThumbPhotoEvent.h"
 #include "platform/DisplayHost.h"
@@ -36,19 +40,7 @@
 
 namespace {
 
-void pump(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
-template <typename Pred>
-bool waitFor(Pred done, int ms = 5000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
+using namespace screens;
 
 // The shots of one size, for its sheet.
 using Shots = QList<QPair<QString, QImage>>;
@@ -86,30 +78,10 @@ bool saveSheet(const Shots& shots, const QString& path) {
     return ok;
 }
 
-template <typename V>
-V* active(vanelle& app) {
-    return dynamic_cast<V*>(app.navigator()->activeView());
-}
-
 bool waitForDrawer(DesignPane* pane, bool open) {
     QWidget* d = pane->movePane();
     return waitFor([=] { return d->y() == (open ? pane->height() - d->height() : pane->height()); },
                    2000);
-}
-
-// home → the model grid → the first model's design screen.
-MainBodyView* openDesign(vanelle& app) {
-    auto* home = active<vanelleHomeView>(app);
-    if (!home) return nullptr;
-    home->modelBtn()->click();
-    auto* models = active<SelectModelView>(app);
-    if (!models) return nullptr;
-    for (auto* t : models->tl()->tiles()) waitFor([t] { return t->isLoaded(); });
-    thumbPhotoCell* tile = models->tl()->tiles().at(0);
-    if (!tile->isLoaded()) return nullptr;
-    ThumbPhotoEvent click(ThumbPhotoEvent::THUMB_CLICK, tile->src(), tile->photo());
-    tile->dispatchEvent(click);
-    return active<MainBodyView>(app);
 }
 
 bool shootAll(const QString& dir, QSize size, double dpi, Shots& shots) {
@@ -138,6 +110,15 @@ bool shootAll(const QString& dir, QSize size, double dpi, Shots& shots) {
     pane->designCanvas()->designBtn()->click();
     waitForDrawer(pane, true);
     ok &= save(app, dir + "/design-open-" + tag + ".png", &shots);
+    pane->moveBtn()->click();
+    waitForDrawer(pane, false);
+
+    // A whole look on, drawer closed and open.
+    ok &= applyLook(*design, showcaseLooks().back().look);
+    ok &= save(app, dir + "/design-look-" + tag + ".png", &shots);
+    pane->designCanvas()->designBtn()->click();
+    waitForDrawer(pane, true);
+    ok &= save(app, dir + "/design-look-open-" + tag + ".png", &shots);
     pane->moveBtn()->click();
     waitForDrawer(pane, false);
 
@@ -218,6 +199,13 @@ int main(int argc, char** argv) {
                  {QSize(1280, 800), 0},
                  {QSize(2560, 1440), 0}};
     bool ok = true;
+    {
+        vanelle app(nullptr, 420);
+        app.resize(1080, 1920);
+        app.show();
+        pump(50);
+        ok &= shootLooks(app, args[0]);
+    }
     for (qsizetype i = 0; i < sizes.size(); ++i) {
         const auto& [size, dpi] = sizes[i];
         Shots shots;

@@ -29,10 +29,11 @@ struct LidPoint {
 using Field = std::function<double(const LidPoint&)>;
 
 // The recipes' lid and crease heights are scaled by these, so that the
-// colour reaches the crease of an open eye (about a quarter of the eye's
-// width above the lash line) rather than stopping short of it.
-constexpr double kLidScale = 1.2;
-constexpr double kCreaseScale = 1.15;
+// colour covers the lid of an open eye and blends into and a little above
+// the socket's crease (about a third of the eye's width above the lash
+// line): shorter, it hides behind the lashes of a false-lash look.
+constexpr double kLidScale = 1.45;
+constexpr double kCreaseScale = 1.35;
 
 // The lash line the regions are shaped on: the upper lid rising gently out
 // of the corners rather than steeply (a steep rise would squeeze the

@@ -1,0 +1,230 @@
+// The design canvas's make-up operations: building each kind's layers from
+// the make-up record with layers from the pool, recolouring them, clearing.
+#include <QString>
+
+#include "platform/Log.h"
+#include "utilities/pool/SpritePool.h"
+#include "views/DesignCanvas.h"
+#include "views/ShapeMouth.h"
+#include "views/TransformEyeLash.h"
+#include "views/TransformEyeLiner.h"
+#include "views/TransformEyeShadow.h"
+#include "views/component/VImageTextCell.h"
+
+namespace LL = LandmarkLayout;
+
+namespace {
+
+// The record's row of a style list, or none (with a warning) when the row is
+// not in the list.
+template <typename Row>
+const Row* rowAt(const std::vector<Row>& list, long long index, const char* what) {
+    if (index < 0 || index >= static_cast<long long>(list.size())) {
+        qCWarning(platform::lcVanelle) << what << "row" << index << "is not in the catalogue";
+        return nullptr;
+    }
+    return &list[static_cast<std::size_t>(index)];
+}
+
+}  // namespace
+
+DotList DesignCanvas::eyeDotsOf(EyeSide side) const {
+    try {
+        return LL::eyeSlice(eyeDot_, side);
+    } catch (const std::out_of_range&) {
+        qCWarning(platform::lcVanelle)
+            << "the eye list has" << eyeDot_.size() << "dots, too few to fit eye make-up to";
+        return {};
+    }
+}
+
+void DesignCanvas::addShape() {
+    setApplied(tab_, true);
+    switch (tab_) {
+        case LayerKind::EyeShadow:
+            addEyeShadow();
+            break;
+        case LayerKind::EyeLiner:
+            addEyeLiner();
+            break;
+        case LayerKind::EyeLash:
+            addEyeLash();
+            break;
+        case LayerKind::Mouth:
+            addMouth();
+            break;
+        case LayerKind::Hair:
+            // The hair layer comes later; the button is its switch.
+            hairBtn_->setEnabled(true);
+            break;
+    }
+    contrastBtn_->setEnabled(true);
+    clearBtn_->setEnabled(true);
+}
+
+void DesignCanvas::addEyeShadow() {
+    holder(LayerKind::EyeShadow).removeChildren();
+    if (!fillData_) return;
+    const FillItem& f = *fillData_;
+    const auto* row = rowAt(eyeData_.eyeShadowStyle, f.eyeShadowIndex, "eye shadow style");
+    if (!row) return;
+    for (EyeSide side : {EyeSide::Left, EyeSide::Right}) {
+        auto layer = SpritePool::getTransformEyeShadow();
+        if (!layer) return;
+        eyeShadow_[sideIndex(side)] = layer;
+        layer->setEyeDot(eyeDotsOf(side));
+        layer->setEyeMaskDot(eyeDotsOf(side));
+        layer->setIsMirror(side == EyeSide::Right);
+        layer->setSource(row->source);
+        layer->setColorRed(f.eyeShadowColorRed);
+        layer->setColorGreen(f.eyeShadowColorGreen);
+        layer->setColorBlue(f.eyeShadowColorBlue);
+        layer->setTransparencyRed(f.eyeShadowTransparencyRed);
+        layer->setTransparencyGreen(f.eyeShadowTransparencyGreen);
+        layer->setTransparencyBlue(f.eyeShadowTransparencyBlue);
+        holder(LayerKind::EyeShadow).addChild(layer);
+    }
+}
+
+void DesignCanvas::addEyeLiner() {
+    holder(LayerKind::EyeLiner).removeChildren();
+    if (!fillData_) return;
+    const FillItem& f = *fillData_;
+    const auto* row = rowAt(eyeData_.eyeLinerStyle, f.eyeLinerIndex, "eye liner style");
+    if (!row) return;
+    for (EyeSide side : {EyeSide::Left, EyeSide::Right}) {
+        auto layer = SpritePool::getTransformEyeLiner();
+        if (!layer) return;
+        eyeLiner_[sideIndex(side)] = layer;
+        layer->setIsMirror(side == EyeSide::Right);
+        layer->setEyeDot(eyeDotsOf(side));
+        layer->setSource(row->source);
+        layer->setColor(f.eyeLinerColor);
+        layer->setTransparency(f.eyeLinerTransparency);
+        layer->setBlur(f.eyeLinerBlur);
+        holder(LayerKind::EyeLiner).addChild(layer);
+    }
+}
+
+void DesignCanvas::addEyeLash() {
+    holder(LayerKind::EyeLash).removeChildren();
+    if (!fillData_) return;
+    const FillItem& f = *fillData_;
+    // -1: that half has no style chosen and gets no picture.
+    std::optional<QString> upper, lower;
+    if (f.eyeLashIndex != -1) {
+        if (const auto* row = rowAt(eyeData_.eyeLashStyle, f.eyeLashIndex, "upper lash style"))
+            upper = row->source;
+    }
+    if (f.lowerEyeLashIndex != -1) {
+        if (const auto* row =
+                rowAt(eyeData_.lowerEyeLashStyle, f.lowerEyeLashIndex, "lower lash style"))
+            lower = row->source;
+    }
+    for (EyeSide side : {EyeSide::Left, EyeSide::Right}) {
+        auto layer = SpritePool::getTransformEyeLash();
+        if (!layer) return;
+        eyeLash_[sideIndex(side)] = layer;
+        layer->setUpperSource(upper);
+        layer->setLowerSource(lower);
+        layer->setEyeDot(eyeDotsOf(side));
+        layer->setIsMirror(side == EyeSide::Right);
+        layer->setColor(f.eyeLashColor);
+        layer->setTransparency(f.eyeLashTransparency);
+        holder(LayerKind::EyeLash).addChild(layer);
+    }
+}
+
+void DesignCanvas::addMouth() {
+    holder(LayerKind::Mouth).removeChildren();
+    if (!fillData_) return;
+    auto layer = SpritePool::getMouth();
+    if (!layer) return;
+    mouth_ = layer;
+    // The dots first: every colour and opacity redraws the shape from them.
+    layer->setMouthDot(mouthDot_);
+    layer->setColor(fillData_->mouthColor);
+    layer->setTransparency(fillData_->mouthTransparency);
+    layer->setPosition(0, 0);
+    holder(LayerKind::Mouth).addChild(layer);
+}
+
+void DesignCanvas::setColor() {
+    if (!fillData_) return;
+    const FillItem& f = *fillData_;
+    switch (tab_) {
+        case LayerKind::EyeShadow:
+            for (const auto& layer : eyeShadow_) {
+                if (!layer) continue;
+                layer->setColorRed(f.eyeShadowColorRed);
+                layer->setColorGreen(f.eyeShadowColorGreen);
+                layer->setColorBlue(f.eyeShadowColorBlue);
+            }
+            break;
+        case LayerKind::EyeLiner:
+            for (const auto& layer : eyeLiner_)
+                if (layer) layer->setColor(f.eyeLinerColor);
+            break;
+        case LayerKind::EyeLash:
+            for (const auto& layer : eyeLash_)
+                if (layer) layer->setColor(f.eyeLashColor);
+            break;
+        case LayerKind::Mouth:
+            if (mouth_) mouth_->setColor(f.mouthColor);
+            break;
+        case LayerKind::Hair:
+            break;  // the hair is tinted by multipliers
+    }
+}
+
+void DesignCanvas::setTransparency() {
+    if (!fillData_) return;
+    const FillItem& f = *fillData_;
+    switch (tab_) {
+        case LayerKind::EyeShadow:
+            for (const auto& layer : eyeShadow_) {
+                if (!layer) continue;
+                layer->setTransparencyRed(f.eyeShadowTransparencyRed);
+                layer->setTransparencyGreen(f.eyeShadowTransparencyGreen);
+                layer->setTransparencyBlue(f.eyeShadowTransparencyBlue);
+            }
+            break;
+        case LayerKind::EyeLiner:
+            for (const auto& layer : eyeLiner_)
+                if (layer) layer->setTransparency(f.eyeLinerTransparency);
+            break;
+        case LayerKind::EyeLash:
+            for (const auto& layer : eyeLash_)
+                if (layer) layer->setTransparency(f.eyeLashTransparency);
+            break;
+        case LayerKind::Mouth:
+            if (mouth_) mouth_->setTransparency(f.mouthTransparency);
+            break;
+        case LayerKind::Hair:
+            break;
+    }
+}
+
+void DesignCanvas::setColorTransform(std::string_view, double) {
+    // Until a hair has been added there is no hair layer to tint.
+}
+
+void DesignCanvas::clearAll() {
+    for (const auto& h : holders_) h->removeChildren();
+    applied_.fill(false);
+    contrastBtn_->setEnabled(false);
+    clearBtn_->setEnabled(false);
+}
+
+void DesignCanvas::rebuildApplied() {
+    if (isApplied(LayerKind::EyeShadow)) addEyeShadow();
+    if (isApplied(LayerKind::EyeLiner)) addEyeLiner();
+    if (isApplied(LayerKind::EyeLash)) addEyeLash();
+    if (isApplied(LayerKind::Mouth)) addMouth();
+}
+
+void DesignCanvas::setEyeShadowBlend(platform::BlendMode mode) {
+    if (!isApplied(LayerKind::EyeShadow)) return;
+    for (const auto& layer : eyeShadow_)
+        if (layer) layer->setBlendMode(mode);
+}
