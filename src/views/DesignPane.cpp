@@ -88,15 +88,17 @@ void DesignPane::creationComplete(int screenWidth, int screenHeight) {
 // the shared record to the canvas and calls the matching operation. Which
 // kind a build event builds is the selected tab's, which the canvas knows.
 void DesignPane::listenForDesignEvents() {
-    const auto onFill = [this](const char* type, void (DesignCanvas::*operation)()) {
+    using Operation = void (*)(DesignCanvas&);
+    const auto onFill = [this](const char* type, Operation operation) {
         listen<FillEvent>(type, [this, operation](FillEvent& e) {
             canvas_->setFillData(e.fillItem());
-            (canvas_->*operation)();
+            operation(*canvas_);
         });
     };
-    onFill(FillEvent::COLOR_CHANGED, &DesignCanvas::setColor);
-    onFill(FillEvent::TRANSPARENCY_CHANGED, &DesignCanvas::setTransparency);
-    for (const LayerKindInfo& kind : kLayerKinds) onFill(kind.buildEvent, &DesignCanvas::addShape);
+    onFill(FillEvent::COLOR_CHANGED, [](DesignCanvas& c) { c.setColor(); });
+    onFill(FillEvent::TRANSPARENCY_CHANGED, [](DesignCanvas& c) { c.setTransparency(); });
+    for (const LayerKindInfo& kind : kLayerKinds)
+        onFill(kind.buildEvent, [](DesignCanvas& c) { c.addShape(); });
     for (const char* type :
          {ColorTransformEvent::RED_MULTIPLIER, ColorTransformEvent::GREEN_MULTIPLIER,
           ColorTransformEvent::BLUE_MULTIPLIER}) {

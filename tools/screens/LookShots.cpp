@@ -22,7 +22,7 @@ DesignLook withEyesAndLips(DesignLook::EyeShadow shadow, uint32_t lips, double l
     DesignLook look;
     look.eyeShadow = shadow;
     look.eyeLiner = DesignLook::EyeLiner{1, 0xFF1E1414, 0.9};  // a short wing, soft
-    look.eyeLash = DesignLook::EyeLash{3, 2, 0xFF141010, 1.0};
+    look.eyeLash = DesignLook::EyeLash{5, 1, 0xFF141010, 0.9};
     look.lips = DesignLook::Lips{lips, lipOpacity};
     return look;
 }
@@ -67,13 +67,14 @@ bool saveImage(const QImage& image, const QString& path) {
 
 const std::vector<NamedLook>& showcaseLooks() {
     static const std::vector<NamedLook> looks = {
-        // One region: a warm bronze wash over the lid.
-        {"shadow1", withEyesAndLips({0, {0xFF9A5A3A, 0, 0}, {0.85, 0, 0}}, 0xFFC4545E, 0.65)},
-        // Two regions: taupe on the lid, deep plum in the crease.
+        // One region: a mauve wash from the lid up towards the brow.
+        {"shadow1", withEyesAndLips({13, {0xFF7A4A6A, 0, 0}, {0.9, 0, 0}}, 0xFFC4545E, 0.65)},
+        // Two regions: deep plum in the crease, rose gold on the lid.
         {"shadow2",
-         withEyesAndLips({14, {0xFF8A6A5C, 0xFF5C2E4E, 0}, {0.85, 0.8, 0}}, 0xFFB03C50, 0.7)},
-        // Three regions: champagne, copper and espresso.
-        {"shadow3", withEyesAndLips({16, {0xFFE6C8A2, 0xFFA8582E, 0xFF4A2E22}, {0.8, 0.85, 0.8}},
+         withEyesAndLips({17, {0xFF4A2040, 0xFFC08A70, 0}, {0.9, 0.9, 0}}, 0xFFB03C50, 0.7)},
+        // Three regions: espresso at the outer corner and under the lashes'
+        // outer end, bronze on the lid, champagne on the inner corner.
+        {"shadow3", withEyesAndLips({26, {0xFF3A2418, 0xFFF0D8B0, 0xFFA0602E}, {0.9, 0.8, 0.9}},
                                     0xFFA8323C, 0.75)},
     };
     return looks;

@@ -93,8 +93,9 @@ LidPoint lidPoint(double x, double y) {
 // rounded profile, so its outline comes down to meet the lash line in a soft
 // point; its strength fades only over the last part of that, so the tip
 // dissolves instead of ending in a line across the lid. An end inside the lid
-// is a seam where the region meets its neighbour: there both blend over a
-// short stretch at full height.
+// is a seam where the region meets its neighbour: there both blend at full
+// height over a stretch wide enough that two shades run into each other as
+// blended powder does, without a line between them.
 struct Reach {
     double from = -0.1, to = 1.0;
     bool seamFrom = false, seamTo = false;
@@ -107,7 +108,7 @@ struct Reach {
     }
     // The region's strength along the lid.
     double strength(double s, double taper) const {
-        constexpr double kSeam = 0.05;
+        constexpr double kSeam = 0.12;
         const double in = seamFrom ? smoothstep(from - kSeam, from + kSeam, s)
                                    : smoothstep(from, from + 0.35 * taper, s);
         const double out =
