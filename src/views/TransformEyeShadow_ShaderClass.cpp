@@ -4,9 +4,9 @@
 #include <bit>
 #include <cstring>
 
-// The eight-lane helpers below pass 32-byte vectors by value; GCC notes that
-// their calling convention differs with and without AVX. They are all inlined
-// into one function, so no call between differently compiled code exists.
+// The eight-lane helpers take and give 32-byte vectors by value, whose calling
+// convention GCC notes differs with and without AVX; they are always inlined
+// (below), so no such call is ever made.
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
@@ -23,6 +23,10 @@ constexpr int kLanes = 8;
 using F8 = float __attribute__((vector_size(32)));
 using I8 = int32_t __attribute__((vector_size(32)));
 using U8 = uint32_t __attribute__((vector_size(32)));
+// Every helper is folded into the row function, so that each of its clones
+// (below) is compiled whole for its instruction set and no 32-byte vector is
+// ever passed between functions.
+#define LANES inline __attribute__((always_inline))
 
 // Rec. 601 luma weights; colours here are 0 … 255, not premultiplied.
 constexpr float kLumaR = 0.299f, kLumaG = 0.587f, kLumaB = 0.114f;
@@ -30,25 +34,25 @@ constexpr float kLumaR = 0.299f, kLumaG = 0.587f, kLumaB = 0.114f;
 // results are then multiplied by 0 or not selected).
 constexpr float kTiny = 1.0f / 256;
 
-inline F8 splat(float v) {
+LANES F8 splat(float v) {
     return F8{v, v, v, v, v, v, v, v};
 }
 
-inline F8 channel(U8 p, int shift) {
+LANES F8 channel(U8 p, int shift) {
     return __builtin_convertvector(std::bit_cast<I8>((p >> shift) & 0xFFu), F8);
 }
 
-inline F8 minimum(F8 a, F8 b) {
+LANES F8 minimum(F8 a, F8 b) {
     return a < b ? a : b;
 }
 
-inline F8 maximum(F8 a, F8 b) {
+LANES F8 maximum(F8 a, F8 b) {
     return a > b ? a : b;
 }
 
 // 1 / x for x ≥ kTiny to about 3·10⁻⁴ relative: a first guess from the float's
 // bits and two Newton steps, no division.
-inline F8 reciprocal(F8 x) {
+LANES F8 reciprocal(F8 x) {
 #ifdef USE_DIV
     return 1.0f / x;
 #endif
@@ -58,7 +62,7 @@ inline F8 reciprocal(F8 x) {
     return y;
 }
 
-inline bool anyLane(U8 v) {
+LANES bool anyLane(U8 v) {
     uint64_t q[4];
     std::memcpy(q, &v, sizeof q);
     return (q[0] | q[1] | q[2] | q[3]) != 0;
@@ -68,15 +72,15 @@ struct Colour {
     F8 r, g, b;
 };
 
-inline F8 luma(const Colour& c) {
+LANES F8 luma(const Colour& c) {
     return kLumaR * c.r + kLumaG * c.g + kLumaB * c.b;
 }
 
-inline F8 clampTo(F8 v, F8 high) {
+LANES F8 clampTo(F8 v, F8 high) {
     return minimum(maximum(v, splat(0)), high);
 }
 
-inline U8 pack(F8 alpha, F8 r, F8 g, F8 b) {
+LANES U8 pack(F8 alpha, F8 r, F8 g, F8 b) {
     auto round = [](F8 v) { return std::bit_cast<U8>(__builtin_convertvector(v + 0.5f, I8)); };
     return round(alpha) << 24 | round(r) << 16 | round(g) << 8 | round(b);
 }
@@ -85,7 +89,7 @@ inline U8 pack(F8 alpha, F8 r, F8 g, F8 b) {
 // premultiplied source directly. With a = αs, s = S / a:
 //   out = B + a·(r − B) = B·(1 + a·(skin − 1)) + tint·S + a·shift,
 // where r = skin·B + tint·s + shift is the full-coverage colour.
-inline U8 blendOverOpaque(U8 backdrop, U8 source) {
+LANES U8 blendOverOpaque(U8 backdrop, U8 source) {
     const Colour b{channel(backdrop, 16), channel(backdrop, 8), channel(backdrop, 0)};
     const Colour sp{channel(source, 16), channel(source, 8), channel(source, 0)};
     const F8 sa = channel(source, 24);
@@ -115,7 +119,7 @@ inline U8 blendOverOpaque(U8 backdrop, U8 source) {
 // Any backdrop: out = S·(1 − αb) + αs·αb·r + B·(1 − αs), the standard
 // separable-blend compositing (source-over where the backdrop is clear),
 // with r the full-coverage colour of the straight colours.
-inline U8 blendOverAny(U8 backdrop, U8 source) {
+LANES U8 blendOverAny(U8 backdrop, U8 source) {
     const F8 ba = channel(backdrop, 24), sa = channel(source, 24);
     const Colour bp{channel(backdrop, 16), channel(backdrop, 8), channel(backdrop, 0)};
     const Colour sp{channel(source, 16), channel(source, 8), channel(source, 0)};
@@ -144,7 +148,7 @@ inline U8 blendOverAny(U8 backdrop, U8 source) {
                 mix(sp.b, b.b, s.b, bp.b));
 }
 
-inline U8 blendBlock(U8 backdrop, U8 source) {
+LANES U8 blendBlock(U8 backdrop, U8 source) {
     if (!anyLane(source >> 24)) return backdrop;   // outside the shadow: the backdrop, bit for bit
     const auto clearShadow = (source >> 24) == 0;  // lanes of no shadow within the block
     const U8 blended = anyLane((backdrop >> 24) ^ 0xFFu) ? blendOverAny(backdrop, source)
@@ -152,8 +156,6 @@ inline U8 blendBlock(U8 backdrop, U8 source) {
     return clearShadow ? backdrop : blended;
 }
 
-// Everything inlined (flatten), so that each clone is compiled whole for its
-// instruction set.
 #if defined(__x86_64__) && defined(__linux__)
 // AVX2 where the processor has it (one register for eight lanes), SSE2 otherwise.
 __attribute__((target_clones("avx2", "default")))
@@ -181,6 +183,8 @@ blendRows(const uint32_t* backdrop, const uint32_t* source, uint32_t* out, int c
         std::memcpy(out + i, &o, static_cast<std::size_t>(rest) * sizeof(uint32_t));
     }
 }
+
+#undef LANES
 
 }  // namespace
 
