@@ -28,10 +28,12 @@ std::vector<uint32_t> skin() {
     return px;
 }
 
-// The shadow's own pixels: three overlapping coloured regions with soft
-// edges; `clearShare` of the rectangle (in percent) carries no shadow at all,
-// as around a template's shape.
-std::vector<uint32_t> shadow(int clearShare) {
+// The shadow's own pixels: regions of the preset colours at varying alpha;
+// only the middle `coveredShare` percent of each row carries shadow, the rest
+// is clear, as around a template's shape (the packaged templates cover about
+// a quarter of their rectangle).
+std::vector<uint32_t> shadow(int coveredShare) {
+    const int clearShare = 100 - coveredShare;
     const QRgb colours[] = {0xF2F7F8, 0xC9E190, 0xB58BC0, 0x570F03};
     std::vector<uint32_t> px(kWidth * kHeight);
     for (int y = 0; y < kHeight; ++y)
@@ -63,7 +65,7 @@ void BM_EyeShadowBlend120k(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
 }
-// Every pixel covered (the worst case), and half the rectangle clear.
-BENCHMARK(BM_EyeShadowBlend120k)->Arg(0)->Arg(50)->Unit(benchmark::kMicrosecond);
+// Argument: the covered share in percent; 100 is the worst case, 25 a template's.
+BENCHMARK(BM_EyeShadowBlend120k)->Arg(100)->Arg(50)->Arg(25)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
