@@ -214,6 +214,12 @@ void TransformEyeShadow_ShaderClass::blendRow(const uint32_t* backdrop, const ui
     blendRows(backdrop, source, out, count);
 }
 
+void TransformEyeShadow_ShaderClass::blendRowPortable(const uint32_t* backdrop,
+                                                      const uint32_t* source, uint32_t* out,
+                                                      int count) {
+    Kernel<4>::rows(backdrop, source, out, count);
+}
+
 uint32_t TransformEyeShadow_ShaderClass::blendPixel(uint32_t backdrop, uint32_t source) {
     uint32_t out = 0;
     blendRows(&backdrop, &source, &out, 1);

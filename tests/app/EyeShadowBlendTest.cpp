@@ -111,10 +111,11 @@ TEST(EyeShadowBlend, EachPixelMatchesTheReference) {
             << std::hex << "backdrop 0x" << p.backdrop << ", source 0x" << p.source;
 }
 
-// The program in place on rows as the engine passes them: one long row of
-// every pair (opaque and translucent backdrops side by side), a row of only
-// opaque backdrops, and short rows of every length up to a little over one
-// block, each ending in a partial block.
+// The program in place on rows as the engine passes them, and the portable
+// four-lane version that machines without AVX2 (and phones) run: one long row
+// of every pair (opaque and translucent backdrops side by side), a row of
+// only opaque backdrops, and short rows of every length up to a little over
+// one block, each ending in a partial block.
 TEST(EyeShadowBlend, ProgramRowsMatchTheReference) {
     const std::vector<Pair> all = referencePairs();
     std::vector<Pair> opaque;
@@ -125,17 +126,19 @@ TEST(EyeShadowBlend, ProgramRowsMatchTheReference) {
 
     const platform::BlendProgram program = Shader::program();
     ASSERT_TRUE(program);
-    for (const std::vector<Pair>& row : rows) {
-        std::vector<uint32_t> target, source;
-        for (const Pair& p : row) {
-            target.push_back(p.backdrop);
-            source.push_back(p.source);
+    const platform::BlendRowFunction versions[] = {program.rows, Shader::blendRowPortable};
+    for (const platform::BlendRowFunction& blend : versions)
+        for (const std::vector<Pair>& row : rows) {
+            std::vector<uint32_t> target, source;
+            for (const Pair& p : row) {
+                target.push_back(p.backdrop);
+                source.push_back(p.source);
+            }
+            blend(target.data(), source.data(), target.data(), static_cast<int>(row.size()));
+            for (size_t i = 0; i < row.size(); ++i)
+                EXPECT_TRUE(near(target[i], reference(row[i].backdrop, row[i].source)))
+                    << "row of " << row.size() << ", pixel " << i;
         }
-        program.rows(target.data(), source.data(), target.data(), static_cast<int>(row.size()));
-        for (size_t i = 0; i < row.size(); ++i)
-            EXPECT_TRUE(near(target[i], reference(row[i].backdrop, row[i].source)))
-                << "row of " << row.size() << ", pixel " << i;
-    }
 }
 
 // Alone, in rows of nothing but clear pixels, and between covered pixels.
