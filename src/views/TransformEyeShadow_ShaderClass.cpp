@@ -68,7 +68,7 @@ struct Kernel {
 
     LANES F maximum(F a, F b) { return a > b ? a : b; }
 
-    // 1 / x for x ≥ kTiny to about 3·10⁻⁴ relative: a first guess from the
+    // 1 / x for x ≥ kTiny to within 10⁻⁵ relative: a first guess from the
     // float's bits and two Newton steps, no division.
     LANES F reciprocal(F x) {
         F y = std::bit_cast<F>(0x7EF311C7 - std::bit_cast<I>(x));
@@ -77,12 +77,13 @@ struct Kernel {
         return y;
     }
 
-    LANES bool anyLane(U v) {
+    // The bits set in any lane of v (an OR across the lanes).
+    LANES uint32_t anyLane(U v) {
         uint64_t q[N / 2];
         std::memcpy(q, &v, sizeof q);
         uint64_t any = 0;
         for (uint64_t word : q) any |= word;
-        return any != 0;
+        return static_cast<uint32_t>(any | any >> 32);
     }
 
     LANES F luma(const Colour& c) { return kLumaR * c.r + kLumaG * c.g + kLumaB * c.b; }
@@ -97,20 +98,22 @@ struct Kernel {
         const Colour b{channel(backdrop, 16), channel(backdrop, 8), channel(backdrop, 0)};
         const Colour sp{channel(source, 16), channel(source, 8), channel(source, 0)};
         const F sa = channel(source, 24);
-        const F yb = luma(b), ysp = luma(sp);  // ys = 255·ysp / sa
-        const I darker = 255 * ysp < sa * yb;
-        // A darker shade needs ys / yb = 255·ysp / (sa·yb), a lighter one
-        // yt / ys = yt·sa / (255·ysp); both need 1 / sa. One reciprocal serves.
-        const F other = (darker ? sa * yb : ysp) + kTiny, alpha = sa + kTiny;
+        // ys = ysa / sa: the shade's luminance times its alpha (255 = opaque).
+        const F yb = luma(b), ysa = 255 * kLumaR * sp.r + 255 * kLumaG * sp.g + 255 * kLumaB * sp.b;
+        const F ayb = sa * yb;
+        const I darker = ysa < ayb;
+        // A darker shade needs ys / yb = ysa / (sa·yb), a lighter one
+        // yt / ys = yt·sa / ysa; both need 1 / sa. One reciprocal serves.
+        const F other = (darker ? ayb : ysa) + kTiny, alpha = sa + kTiny;
         const F both = reciprocal(alpha * other);
-        const F invOther = alpha * both, ys = 255 * ysp * (other * both);
-        const F darkGain = (1 - Shader::DARK_HIDING) + (255 * Shader::DARK_HIDING) * ysp * invOther;
+        const F invOther = alpha * both, ys = ysa * (other * both);
+        const F darkGain = (1 - Shader::DARK_HIDING) + Shader::DARK_HIDING * ysa * invOther;
         const F lightGain = 1 + (Shader::LIGHT_LIFT / 255) * (ys - yb);
         const F gain = darker ? darkGain : lightGain;
         const F yt = yb * gain;
         const F a = sa * (1.0f / 255);
         const F keep = 1 + a * ((1 - Shader::TINT) * gain - 1);
-        const F tint = darker ? splat(Shader::TINT) : (Shader::TINT / 255) * yt * sa * invOther;
+        const F tint = darker ? splat(Shader::TINT) : Shader::TINT * yt * sa * invOther;
         const F offset = (darker ? (a * Shader::TINT) * (yt - ys) : splat(0)) + 0.5f;
         // Every term is ≥ 0 (keep > 0, and yt ≥ ys where darker): only the top needs a clamp.
         auto out = [&](F bc, F sc) {
@@ -155,11 +158,12 @@ struct Kernel {
     }
 
     LANES U block(U backdrop, U source) {
-        if (!anyLane(source >> 24))
-            return backdrop;  // outside the shadow: the backdrop, bit for bit
+        // One look at the block: does any lane carry shadow (low byte), is any
+        // backdrop lane not opaque (second byte)?
+        const uint32_t seen = anyLane(source >> 24 | ((backdrop >> 24) ^ 0xFFu) << 8);
+        if ((seen & 0xFFu) == 0) return backdrop;  // outside the shadow: the backdrop, bit for bit
         const auto clearShadow = (source >> 24) == 0;  // lanes of no shadow within the block
-        const U blended = anyLane((backdrop >> 24) ^ 0xFFu) ? overAny(backdrop, source)
-                                                            : overOpaque(backdrop, source);
+        const U blended = seen > 0xFFu ? overAny(backdrop, source) : overOpaque(backdrop, source);
         return clearShadow ? backdrop : blended;
     }
 
