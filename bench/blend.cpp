@@ -28,10 +28,12 @@ std::vector<uint32_t> skin() {
     return px;
 }
 
-// The shadow's own pixels: three overlapping coloured regions with soft
-// edges; `clearShare` of the rectangle (in percent) carries no shadow at all,
-// as around a template's shape.
-std::vector<uint32_t> shadow(int clearShare) {
+// The shadow's own pixels: regions of the preset colours at varying alpha;
+// only the middle `coveredShare` percent of each row carries shadow, the rest
+// is clear, as around a template's shape (the packaged templates cover about
+// a quarter of their rectangle).
+std::vector<uint32_t> shadow(int coveredShare) {
+    const int clearShare = 100 - coveredShare;
     const QRgb colours[] = {0xF2F7F8, 0xC9E190, 0xB58BC0, 0x570F03};
     std::vector<uint32_t> px(kWidth * kHeight);
     for (int y = 0; y < kHeight; ++y)
@@ -46,24 +48,34 @@ std::vector<uint32_t> shadow(int clearShare) {
     return px;
 }
 
-// The blend program as the engine calls it, row by row (into a separate
-// target, so that every round starts from the same photo).
-void BM_EyeShadowBlend120k(benchmark::State& state) {
+// Each row of the rectangle through `rows` (into a separate target, so that
+// every round starts from the same photo).
+void blendRectangle(benchmark::State& state, const platform::BlendRowFunction& rows) {
     const std::vector<uint32_t> photo = skin();
     const std::vector<uint32_t> source = shadow(static_cast<int>(state.range(0)));
-    const platform::BlendProgram program = TransformEyeShadow_ShaderClass::program();
     std::vector<uint32_t> target(photo.size());
     for (auto _ : state) {
         for (int y = 0; y < kHeight; ++y) {
             const size_t row = static_cast<size_t>(y * kWidth);
-            program.rows(photo.data() + row, source.data() + row, target.data() + row, kWidth);
+            rows(photo.data() + row, source.data() + row, target.data() + row, kWidth);
         }
         benchmark::DoNotOptimize(target.data());
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
 }
-// Every pixel covered (the worst case), and half the rectangle clear.
-BENCHMARK(BM_EyeShadowBlend120k)->Arg(0)->Arg(50)->Unit(benchmark::kMicrosecond);
+
+// The blend program as the engine runs it (eight lanes with AVX2).
+void BM_EyeShadowBlend120k(benchmark::State& state) {
+    blendRectangle(state, TransformEyeShadow_ShaderClass::program().rows);
+}
+// Argument: the covered share in percent; 100 is the worst case, 25 a template's.
+BENCHMARK(BM_EyeShadowBlend120k)->Arg(100)->Arg(50)->Arg(25)->Unit(benchmark::kMicrosecond);
+
+// The four-lane version that processors without AVX2 run (SSE2 here, NEON on phones).
+void BM_EyeShadowBlendPortable120k(benchmark::State& state) {
+    blendRectangle(state, TransformEyeShadow_ShaderClass::blendRowPortable);
+}
+BENCHMARK(BM_EyeShadowBlendPortable120k)->Arg(100)->Arg(25)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -49,7 +49,12 @@ class TransformEyeShadow_ShaderClass {
     // the region colours, their opacities and the eye mask), both premultiplied; returns the
     // pixel to show.
     static uint32_t blendPixel(uint32_t backdrop, uint32_t source);
-    // The row function behind program(); `out` may be `backdrop` itself.
+    // The row function behind program(); `out` may be `backdrop` itself. It runs eight pixels
+    // at a time where the processor has AVX2, else blendRowPortable.
     static void blendRow(const uint32_t* backdrop, const uint32_t* source, uint32_t* out,
                          int count);
+    // The same blend four pixels at a time for any processor (SSE2, NEON); public so that it
+    // is checked on machines that would never pick it.
+    static void blendRowPortable(const uint32_t* backdrop, const uint32_t* source, uint32_t* out,
+                                 int count);
 };
