@@ -39,15 +39,6 @@ DesignLook fullLook() {
     return look;
 }
 
-bool settled(DesignCanvas& canvas) {
-    for (LayerKind kind : {LayerKind::EyeShadow, LayerKind::EyeLiner, LayerKind::EyeLash}) {
-        platform::Node& h = canvas.holder(kind);
-        for (int i = 0; i < h.numChildren(); ++i)
-            if (!h.childAt(i)->visible()) return false;
-    }
-    return true;
-}
-
 // The design screen's pane on the first model at 1080 × 1920.
 struct Design {
     DesignPane pane;
@@ -66,7 +57,7 @@ struct Design {
     platform::DisplayHost& host() { return *canvas().photoStage()->fixedCanvas(); }
     void wear(const DesignLook& look) {
         DesignLookDriver::apply(pane, fill, look);
-        while (!settled(canvas())) QApplication::processEvents(QEventLoop::AllEvents, 1);
+        while (!canvas().layersSettled()) QApplication::processEvents(QEventLoop::AllEvents, 1);
     }
 };
 

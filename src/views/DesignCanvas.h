@@ -91,6 +91,10 @@ class DesignCanvas : public QWidget, public platform::WidgetDispatcher {
     // Empties all holders and marks nothing applied; disables compare and clear.
     void clearAll();
 
+    // Every layer in a holder has its latest pictures loaded and is placed
+    // and shown (a load that failed leaves its layer hidden: not settled).
+    bool layersSettled() const;
+
     // Built by addShape since the start or the last clear.
     bool isApplied(LayerKind kind) const { return applied_[indexOf(kind)]; }
     // The layers the add operations last configured (null before).

@@ -216,6 +216,26 @@ void DesignCanvas::clearAll() {
     clearBtn_->setEnabled(false);
 }
 
+bool DesignCanvas::layersSettled() const {
+    const auto inHolder = [this](LayerKind kind, const platform::Node* layer) {
+        return layer && layer->parent() == &holder(kind);
+    };
+    for (const auto& l : eyeShadow_)
+        if (inHolder(LayerKind::EyeShadow, l.get()) &&
+            (!l->visible() || l->eyeShadowOrigin().isLoading()))
+            return false;
+    for (const auto& l : eyeLiner_)
+        if (inHolder(LayerKind::EyeLiner, l.get()) &&
+            (!l->visible() || l->eyeLinerOrigin().isLoading()))
+            return false;
+    for (const auto& l : eyeLash_)
+        if (inHolder(LayerKind::EyeLash, l.get()) &&
+            (!l->visible() || l->upperEyeLashOrigin().isLoading() ||
+             l->lowerEyeLashOrigin().isLoading()))
+            return false;
+    return true;
+}
+
 void DesignCanvas::rebuildApplied() {
     if (isApplied(LayerKind::EyeShadow)) addEyeShadow();
     if (isApplied(LayerKind::EyeLiner)) addEyeLiner();

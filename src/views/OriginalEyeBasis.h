@@ -32,6 +32,8 @@ class OriginalEyeBasis : public platform::Node {
     // does not reset it). Already true while the completion event is sent, so
     // that listeners of that event may recolour.
     bool isLoadCompleted() const { return loadCompleted_; }
+    // Whether the template of the latest src is still on its way.
+    bool isLoading() const { return loader_ != nullptr; }
 
   protected:
     // Runs when a load has completed, with the decoded template (its pixels,

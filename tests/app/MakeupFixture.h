@@ -88,14 +88,7 @@ struct MakeupScreen : ::testing::Test {
     void send(LayerKind kind, const char* type) { DesignLookDriver::send(*pane, fill, kind, type); }
 
     // Every layer that was given a picture has loaded it and placed itself.
-    bool settled() const {
-        for (LayerKind kind : {LayerKind::EyeShadow, LayerKind::EyeLiner, LayerKind::EyeLash}) {
-            platform::Node& h = canvas->holder(kind);
-            for (int i = 0; i < h.numChildren(); ++i)
-                if (!h.childAt(i)->visible()) return false;
-        }
-        return true;
-    }
+    bool settled() const { return canvas->layersSettled(); }
     bool waitSettled() {
         return waitUntil([this] { return settled(); });
     }

@@ -27,15 +27,6 @@ DesignLook withEyesAndLips(DesignLook::EyeShadow shadow, uint32_t lips, double l
     return look;
 }
 
-bool settled(DesignCanvas& canvas) {
-    for (LayerKind kind : {LayerKind::EyeShadow, LayerKind::EyeLiner, LayerKind::EyeLash}) {
-        platform::Node& h = canvas.holder(kind);
-        for (int i = 0; i < h.numChildren(); ++i)
-            if (!h.childAt(i)->visible()) return false;
-    }
-    return true;
-}
-
 // The face region of a model in photo pixels: the eyes, brows and mouth
 // with a margin.
 QRect faceRegion(const InitialItem& record) {
@@ -84,7 +75,7 @@ bool applyLook(MainBodyView& design, const DesignLook& look) {
     static FillItem record;  // the tool's own record, as a tab session would fill it
     DesignPane& pane = *design.designPane();
     DesignLookDriver::apply(pane, record, look);
-    return waitFor([&] { return settled(*pane.designCanvas()); });
+    return waitFor([&] { return pane.designCanvas()->layersSettled(); });
 }
 
 bool shootLooks(vanelle& app, const QString& dir) {
