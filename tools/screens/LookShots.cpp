@@ -22,7 +22,7 @@ DesignLook withEyesAndLips(DesignLook::EyeShadow shadow, uint32_t lips, double l
     DesignLook look;
     look.eyeShadow = shadow;
     look.eyeLiner = DesignLook::EyeLiner{1, 0xFF1E1414, 0.9};  // a short wing, soft
-    look.eyeLash = DesignLook::EyeLash{5, 1, 0xFF141010, 0.9};
+    look.eyeLash = DesignLook::EyeLash{0, 1, 0xFF141010, 0.85};
     look.lips = DesignLook::Lips{lips, lipOpacity};
     return look;
 }
@@ -65,7 +65,7 @@ const std::vector<NamedLook>& showcaseLooks() {
          withEyesAndLips({17, {0xFF4A2040, 0xFFC08A70, 0}, {0.9, 0.9, 0}}, 0xFFB03C50, 0.7)},
         // Three regions: espresso at the outer corner and under the lashes'
         // outer end, bronze on the lid, champagne on the inner corner.
-        {"shadow3", withEyesAndLips({26, {0xFF3A2418, 0xFFF0D8B0, 0xFFA0602E}, {0.9, 0.8, 0.9}},
+        {"shadow3", withEyesAndLips({26, {0xFF3A2418, 0xFFF0D8B0, 0xFF8C5A3C}, {1.0, 0.9, 0.9}},
                                     0xFFA8323C, 0.75)},
     };
     return looks;
