@@ -5,6 +5,7 @@
 #include <QPen>
 #include <QPolygonF>
 #include <QThreadPool>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -34,6 +35,12 @@ struct FillStyle {
     QTransform matrix;
     bool repeat = true;
     bool smooth = false;
+    // A bitmap fill without repeat whose contours cover the whole bitmap:
+    // it shows exactly the bitmap, so it may be drawn as an image (a texture
+    // clamped at its edges rather than tiled, which Qt samples at about twice
+    // the speed; only the outermost half pixel can differ, where the tiled
+    // brush blended in the opposite edge).
+    bool wholeBitmap = false;
 };
 
 struct Triangle {
@@ -95,6 +102,7 @@ struct Graphics::Impl {
                 QPainterPath area;
                 area.addPolygon(fill->matrix.map(QPolygonF(QRectF(fill->bitmap->image().rect()))));
                 area.closeSubpath();
+                fill->wholeBitmap = path.contains(area);
                 path = path.intersected(area);
                 path.setFillRule(Qt::OddEvenFill);
             }
@@ -344,6 +352,11 @@ bool Graphics::hitTest(QPointF p, double pixelSize) const {
     return false;
 }
 
+bool Graphics::hasTriangles() const {
+    return std::any_of(d_->items.begin(), d_->items.end(),
+                       [](const Item& it) { return it.kind == ItemKind::Triangles; });
+}
+
 int Graphics::itemCount() const {
     int n = static_cast<int>(d_->items.size() + d_->pendingStrokes.size());
     if (d_->fill && !d_->fillPath.isEmpty()) ++n;
@@ -373,6 +386,19 @@ void paintFill(QPainter& painter, const QPainterPath& path, const FillStyle& f, 
         painter.setBrush(Qt::black);
     } else if (f.bitmap) {
         if (f.bitmap->image().isNull()) return;
+        const QTransform bitmapToTarget = f.matrix * painter.transform();
+        // Only resampled (smooth, scaled or turned) does Qt draw an image
+        // through the same texture fill as a brush; unscaled or unsmoothed it
+        // takes other paths that round differently.
+        if (f.wholeBitmap && (f.smooth || smoothAll) &&
+            bitmapToTarget.type() > QTransform::TxTranslate) {
+            painter.save();
+            painter.setTransform(bitmapToTarget);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+            painter.drawImage(QPointF(0, 0), f.bitmap->image());
+            painter.restore();
+            return;
+        }
         QBrush brush(f.bitmap->image());
         brush.setTransform(f.matrix);
         painter.setBrush(brush);
