@@ -1,11 +1,7 @@
 #pragma once
 
-#include <QImage>
-#include <QPoint>
-#include <QRect>
-#include <QTransform>
-
 #include "platform/Node.h"
+#include "platform/ResampledImage.h"
 
 namespace platform {
 
@@ -13,11 +9,8 @@ namespace platform {
 // square [u, u+1) × [v, v+1), the top-left corner at the node's origin.
 // Its rectangle is its hit area. `smoothing` samples bilinearly when scaled.
 //
-// Drawn scaled or turned, the bitmap is resampled once into a copy at the
-// target's resolution, which later frames reuse while the bitmap's pixels,
-// the scale, the rotation and the fraction of a pixel in the position stay
-// the same: a pan by whole pixels, or a redraw of part of the picture,
-// costs a copy instead of a resampling (see docs/ENGINE.md, Redraw).
+// Drawn scaled or turned, the bitmap is resampled once at the target's
+// resolution and later frames reuse that copy (ResampledImage.h).
 class BitmapNode : public Node {
   public:
     explicit BitmapNode(BitmapPtr bitmap = nullptr, bool smoothing = true);
@@ -33,23 +26,9 @@ class BitmapNode : public Node {
     int contentItemCount() const override;
 
   private:
-    // The bitmap resampled under `placement` (local → target pixels, its
-    // translation reduced to a fraction of a pixel) over `area`, in the
-    // reduced placement's pixels.
-    struct Resampled {
-        QImage pixels;
-        QRect area;
-        QTransform placement;
-        qint64 bitmapKey = 0;
-        bool smooth = false, antialias = false;
-    };
-    // Draws through the resampled copy; false when the painter's target is
-    // not an image (then it is drawn directly).
-    bool drawResampled(QPainter& painter, bool smooth) const;
-
     BitmapPtr bitmap_;
     bool smoothing_;
-    mutable Resampled resampled_;
+    mutable ResampledImage resampled_;
 };
 
 }  // namespace platform

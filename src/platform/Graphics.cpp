@@ -11,6 +11,7 @@
 
 #include "platform/BitmapData.h"
 #include "platform/RectUnion.h"
+#include "platform/ResampledImage.h"
 #include "platform/TriangleBatch.h"
 
 namespace platform {
@@ -63,6 +64,8 @@ struct Item {
     QRectF bounds;
     // Lazily built outline of a thick stroke, for hit testing.
     mutable std::optional<QPainterPath> strokeOutline;
+    // A whole-bitmap fill's resampled copy, made when first drawn.
+    mutable std::shared_ptr<ResampledImage> resampled;
 };
 
 }  // namespace
@@ -80,7 +83,7 @@ struct Graphics::Impl {
 
     void flushStroke() {
         if (line && !strokePath.isEmpty() && strokePath.elementCount() > 1) {
-            Item it{ItemKind::Stroke, strokePath, {}, *line, {}, true, {}, {}, {}};
+            Item it{ItemKind::Stroke, strokePath, {}, *line, {}, true, {}, {}, {}, {}};
             const double pad = line->hairline() ? 0.0 : line->thickness / 2;
             it.bounds = strokePath.boundingRect().adjusted(-pad, -pad, pad, pad);
             if (fill)
@@ -102,12 +105,12 @@ struct Graphics::Impl {
                 QPainterPath area;
                 area.addPolygon(fill->matrix.map(QPolygonF(QRectF(fill->bitmap->image().rect()))));
                 area.closeSubpath();
-                fill->wholeBitmap = path.contains(area);
+                fill->wholeBitmap = area.subtracted(path).isEmpty();
                 path = path.intersected(area);
                 path.setFillRule(Qt::OddEvenFill);
             }
             if (!path.isEmpty()) {
-                Item it{ItemKind::Fill, path, *fill, {}, {}, true, {}, {}, {}};
+                Item it{ItemKind::Fill, path, *fill, {}, {}, true, {}, {}, {}, {}};
                 it.bounds = fillPath.boundingRect();
                 items.push_back(std::move(it));
             }
@@ -237,7 +240,7 @@ void Graphics::drawTriangles(BitmapPtr bitmap, const std::vector<QPointF>& verti
     if (!bitmap || bitmap->width() <= 0 || bitmap->height() <= 0) return;
     d_->finishFill();
     d_->flushStroke();
-    Item it{ItemKind::Triangles, {}, {}, {}, std::move(bitmap), smooth, {}, {}, {}};
+    Item it{ItemKind::Triangles, {}, {}, {}, std::move(bitmap), smooth, {}, {}, {}, {}};
     const size_t n = indices.empty() ? vertices.size() / 3 : indices.size() / 3;
     it.triangles.reserve(n);
     const size_t nv = std::min(vertices.size(), uv.size());
@@ -344,7 +347,7 @@ bool Graphics::hitTest(QPointF p, double pixelSize) const {
     for (const Item& it : d_->pendingStrokes)
         if (hitItem(it, p, pixelSize)) return true;
     if (d_->line && d_->strokePath.elementCount() > 1) {
-        Item open{ItemKind::Stroke, d_->strokePath, {}, *d_->line, {}, true, {}, {}, {}};
+        Item open{ItemKind::Stroke, d_->strokePath, {}, *d_->line, {}, true, {}, {}, {}, {}};
         const double pad = d_->line->hairline() ? 0.0 : d_->line->thickness / 2;
         open.bounds = d_->strokePath.boundingRect().adjusted(-pad, -pad, pad, pad);
         if (hitItem(open, p, pixelSize)) return true;
@@ -379,8 +382,10 @@ QPen penFor(const LineStyle& l, bool coverageOnly) {
     return pen;
 }
 
+// `resampled` keeps a whole-bitmap fill's copy between frames (none for a
+// fill still open, which may yet change).
 void paintFill(QPainter& painter, const QPainterPath& path, const FillStyle& f, bool coverageOnly,
-               bool smoothAll) {
+               bool smoothAll, std::shared_ptr<ResampledImage>* resampled = nullptr) {
     painter.setPen(Qt::NoPen);
     if (coverageOnly) {
         painter.setBrush(Qt::black);
@@ -395,7 +400,9 @@ void paintFill(QPainter& painter, const QPainterPath& path, const FillStyle& f, 
             painter.save();
             painter.setTransform(bitmapToTarget);
             painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-            painter.drawImage(QPointF(0, 0), f.bitmap->image());
+            if (resampled && !*resampled) *resampled = std::make_shared<ResampledImage>();
+            if (!resampled || !(*resampled)->draw(painter, f.bitmap->image(), true))
+                painter.drawImage(QPointF(0, 0), f.bitmap->image());
             painter.restore();
             return;
         }
@@ -413,7 +420,7 @@ void paintFill(QPainter& painter, const QPainterPath& path, const FillStyle& f, 
 void paintItem(QPainter& painter, const Item& it, bool coverageOnly, bool smoothAll) {
     switch (it.kind) {
         case ItemKind::Fill:
-            paintFill(painter, it.path, it.fill, coverageOnly, smoothAll);
+            paintFill(painter, it.path, it.fill, coverageOnly, smoothAll, &it.resampled);
             break;
         case ItemKind::Stroke:
             if (!coverageOnly && it.line.color.alpha() == 0) return;

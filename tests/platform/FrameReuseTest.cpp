@@ -91,6 +91,42 @@ TEST(FrameReuse, PixelsChangedInPlaceShowInTheNextFrame) {
     EXPECT_EQ(after, drawnDirectly(bmp, photo->matrix(), {100, 100}));
 }
 
+TEST(FrameReuse, AWholeBitmapFillShowsItsBitmapAsDrawnAndAfterARecolourInPlace) {
+    // A soft transparent bitmap filling its own rectangle, turned, scaled and
+    // half opaque (an eye-shadow region): drawn from its resampled copy it
+    // matches QPainter drawing the image itself, to the rounding of edge
+    // pixels under opacity, before and after its pixels change in place.
+    auto bmp = std::make_shared<BitmapData>(60, 40, true, 0);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 60; ++x)
+            bmp->setPixel32(x, y, static_cast<uint32_t>((x * 4 + y * 2) % 256) << 24 | 0xB03050);
+    auto region = makeNode();
+    region->graphics().beginBitmapFill(bmp, Matrix{}, false, true);
+    region->graphics().drawRect(0, 0, 60, 40);
+    region->graphics().endFill();
+    region->setMatrix(Matrix::scaling(0.76, 0.76)
+                          .concat(Matrix::rotation(4))
+                          .concat(Matrix::translation(20.4, 18.7)));
+    region->setAlpha(0.6);
+    const auto direct = [&] {
+        QImage img(100, 100, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.setOpacity(0.6);
+        p.setTransform(region->matrix().toQTransform());
+        p.drawImage(QPointF(0, 0), bmp->image());
+        return img;
+    };
+    EXPECT_LE(largestChannelDifference(render(*region), direct()), 2);
+    bmp->recolor(0x2040F0);
+    region->invalidate();
+    const QImage recoloured = render(*region);
+    EXPECT_LE(largestChannelDifference(recoloured, direct()), 2);
+    EXPECT_GT(qBlue(at(recoloured, 50, 40)), 200) << "the new colour shows";
+}
+
 TEST(FrameReuse, AMultiplyLeafDrawnWithoutALayerMatchesTheLayeredBlend) {
     // The same soft-edged, half-opaque shape multiplied over a photo, once
     // as a leaf (blended as it is drawn) and once inside a multiply group
