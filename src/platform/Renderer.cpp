@@ -173,7 +173,10 @@ void renderLayered(const Node& n, const Matrix& toDevice, const Surface& s, cons
     for (const Filter& f : n.filters()) effects::applyFilter(layer, f, sx, sy);
     effects::applyColorTransform(layer, n.colorTransform());
     if (n.mask()) {
-        const QImage cov = renderMask(*n.mask(), layerRect, o);
+        const Node& mask = *n.mask();
+        const QImage& cov = n.maskCoverage().over(
+            layerRect, mask.globalMatrix().concat(o.stageToDevice), mask.subtreeRevision(),
+            o.antialias, [&] { return renderMask(mask, layerRect, o); });
         QPainter mp(&layer);
         mp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
         mp.drawImage(0, 0, cov);

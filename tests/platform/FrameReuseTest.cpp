@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QPainter>
 #include <cstdlib>
+#include <functional>
 
 #include "EngineTestSupport.h"
 #include "platform/BitmapData.h"
@@ -180,4 +181,50 @@ TEST(FrameReuse, APartialRedrawOverAScaledPhotoMatchesAFullRender) {
     whole.fill(host.palette().color(QPalette::Window));
     platform::renderTree(host.stage(), whole, {}, whole.rect());
     EXPECT_EQ(host.currentFrame().convertToFormat(QImage::Format_ARGB32_Premultiplied), whole);
+}
+
+TEST(FrameReuse, AMaskKeptBetweenFramesFollowsEveryChangeToItsShapeAndPlace) {
+    // A masked square under a mask (a holder inside a holder) far larger
+    // than it with a hole: most changes leave the square's masked rectangle
+    // as it was, so only the mask's own state tells the frames apart. After
+    // each change the frame must be what the same tree built afresh shows.
+    const auto holed = [](Node& n, double hx, double hy) {
+        n.graphics().clear();
+        n.graphics().beginFill(0);
+        n.graphics().drawRect(-50, -50, 200, 200);
+        n.graphics().drawCircle(hx, hy, 20);
+        n.graphics().endFill();
+    };
+    struct Scene {
+        NodePtr root = makeNode(), masked = rectNode(0, 0, 100, 100, 0x3366CC), outer = makeNode(),
+                mask = makeNode(), part = makeNode();
+    };
+    const auto build = [&] {
+        Scene s;
+        holed(*s.part, 50, 50);
+        s.root->addChild(s.masked);
+        s.root->addChild(s.outer);
+        s.outer->addChild(s.mask);
+        s.mask->addChild(s.part);
+        s.masked->setMask(s.mask);
+        return s;
+    };
+    const std::function<void(Scene&)> changes[] = {
+        [](Scene& s) { s.outer->setPosition(7, 3); },  // placed by an ancestor outside the mask
+        [&](Scene& s) { holed(*s.part, 30, 60); },     // a descendant's shape, same bounds
+        [](Scene& s) { s.mask->addChild(rectNode(25, 55, 10, 10, 0)); },
+        [](Scene& s) { s.part->setVisible(false); },
+        [](Scene& s) { s.masked->setAlpha(0.5); },  // the masked node only: the mask kept
+    };
+    for (size_t i = 0; i < std::size(changes); ++i) {
+        // Drawn just before the change under test, so that only that change
+        // can make what was kept stale.
+        Scene kept = build();
+        for (size_t j = 0; j < i; ++j) changes[j](kept);
+        (void)render(*kept.root);
+        changes[i](kept);
+        Scene fresh = build();
+        for (size_t j = 0; j <= i; ++j) changes[j](fresh);
+        EXPECT_EQ(render(*kept.root), render(*fresh.root)) << "after change " << i;
+    }
 }
