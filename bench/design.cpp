@@ -1,9 +1,10 @@
 // Frame cost of the design screen's stage at 1080 × 1920: the photo fitted
 // into the 1080 × 1758 viewport with every make-up kind on it, built through
-// the engine alone in the shape the layers give their trees. Four frames: a
+// the engine alone in the shape the layers give their trees. Five frames: a
 // full one, the redraw after an eye-shadow colour change, the redraw after a
-// new lip shape, and a pan step. Each runs with the engine's work on one
-// thread (/1; run under `taskset -c 3` for one core) and on all (/0).
+// new lip shape, a pan step and a zoom step. Each runs with the engine's
+// work on one thread (/1; run under `taskset -c 3` for one core) and on all
+// (/0).
 #include <benchmark/benchmark.h>
 
 #include <QPainter>
@@ -330,9 +331,29 @@ void BM_DesignPanStep(benchmark::State& state) {
     state.counters["pixels"] = static_cast<double>(pixels);
 }
 
+// A zoom step about the viewport's centre: the scale changes every frame,
+// so nothing resampled can be reused (the photo and every template fill are
+// resampled again).
+void BM_DesignZoomStep(benchmark::State& state) {
+    useThreads(state);
+    DesignStage d;
+    const double s0 = d.stage->scaleX(), x0 = d.stage->x(), y0 = d.stage->y();
+    const QPointF centre(kViewportW / 2.0, kViewportH / 2.0);
+    int i = 0;
+    for (auto _ : state) {
+        const double f = (i++ % 2) ? 1.0 : 1.05;
+        d.stage->setScale(s0 * f);
+        d.stage->setPosition(centre.x() - (centre.x() - x0) * f,
+                             centre.y() - (centre.y() - y0) * f);
+        const QRegion area = d.host.renderChanges();
+        benchmark::DoNotOptimize(area.rectCount());
+    }
+}
+
 BENCHMARK(BM_DesignFullFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DesignEyeShadowRecolour)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DesignLipReplace)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DesignPanStep)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DesignZoomStep)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
