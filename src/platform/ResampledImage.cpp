@@ -23,8 +23,21 @@ bool ResampledImage::draw(QPainter& painter, const QImage& image, bool smooth) {
     const QRect needed = drawn & visible;
     if (needed.isEmpty()) return true;
 
-    if (imageKey_ != image.cacheKey() || placement_ != placement || smooth_ != smooth ||
-        antialias_ != antialias || !area_.contains(needed)) {
+    const bool sameDrawing = imageKey_ == image.cacheKey() && placement_ == placement &&
+                             smooth_ == smooth && antialias_ == antialias;
+    if (!sameDrawing) {
+        // Seen for the first time (a zoom step brings a new scale every
+        // frame): drawn directly, as a copy made now might never be used.
+        // The next frame with the same drawing makes the copy.
+        pixels_ = QImage();
+        area_ = QRect();
+        placement_ = placement;
+        imageKey_ = image.cacheKey();
+        smooth_ = smooth;
+        antialias_ = antialias;
+        return false;
+    }
+    if (!area_.contains(needed)) {
         const QRect around = target->rect().translated(-shift);
         const int mx = around.width() / 8, my = around.height() / 8;
         area_ = drawn & around.adjusted(-mx, -my, mx, my);
@@ -36,10 +49,6 @@ bool ResampledImage::draw(QPainter& painter, const QImage& image, bool smooth) {
         p.setTransform(placement * QTransform::fromTranslate(-area_.x(), -area_.y()));
         p.drawImage(QPointF(0, 0), image);
         p.end();
-        placement_ = placement;
-        imageKey_ = image.cacheKey();
-        smooth_ = smooth;
-        antialias_ = antialias;
     }
     painter.save();
     painter.resetTransform();

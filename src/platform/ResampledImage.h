@@ -8,11 +8,12 @@ class QPainter;
 
 namespace platform {
 
-// Engine-internal: an image drawn scaled or turned, resampled once into a
-// copy at the target's resolution that later frames draw instead, while the
-// image's pixels, the scale, the rotation and the fraction of a pixel in the
-// position stay the same. A pan by whole pixels, or a redraw of part of the
-// picture, then costs a copy instead of a resampling.
+// Engine-internal: an image drawn scaled or turned, resampled into a copy at
+// the target's resolution (from the second frame drawing it so) that later
+// frames draw instead, while the image's pixels, the scale, the rotation and
+// the fraction of a pixel in the position stay the same. A pan by whole
+// pixels, or a redraw of part of the picture, then costs a copy instead of
+// a resampling.
 //
 // The copy covers what the image shows of the target plus an eighth of the
 // target around it (never beyond the image), so that the next steps of a
@@ -25,7 +26,8 @@ class ResampledImage {
   public:
     // Draws `image` through the painter's transform (image pixels → target
     // pixels). False, having drawn nothing, when the painter does not paint
-    // into a QImage: then the caller draws directly.
+    // into a QImage, or when this drawing (image, scale, rotation, sub-pixel
+    // offset) was not also the previous one: then the caller draws directly.
     bool draw(QPainter& painter, const QImage& image, bool smooth);
 
   private:

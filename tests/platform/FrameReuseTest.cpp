@@ -64,7 +64,7 @@ TEST(FrameReuse, AScaledBitmapShowsWhatDrawingItAfreshWouldAfterEveryMove) {
     root->addChild(photo);
     photo->setScale(1.6875);
     photo->setPosition(3, 4.3);
-    (void)render(*root, {120, 100});  // the first frame: the copy is made here
+    (void)render(*root, {120, 100});  // the first frame draws directly; the next makes the copy
     struct Step {
         double x, y, scale;
     };
@@ -86,6 +86,7 @@ TEST(FrameReuse, PixelsChangedInPlaceShowInTheNextFrame) {
     auto photo = std::make_shared<BitmapNode>(bmp, true);
     photo->setScale(2);
     (void)render(*photo);
+    (void)render(*photo);  // the second frame at this scale makes the copy
     bmp->fillRect(QRect(10, 10, 10, 10), 0xFF00FF00u);  // no call on the node at all
     const QImage after = render(*photo);
     EXPECT_EQ(at(after, 30, 30), qRgb(0, 255, 0));
@@ -120,6 +121,7 @@ TEST(FrameReuse, AWholeBitmapFillShowsItsBitmapAsDrawnAndAfterARecolourInPlace) 
         p.drawImage(QPointF(0, 0), bmp->image());
         return img;
     };
+    (void)render(*region);  // the first frame draws directly, the second from the copy
     EXPECT_LE(largestChannelDifference(render(*region), direct()), 2);
     bmp->recolor(0x2040F0);
     region->invalidate();
