@@ -11,6 +11,7 @@ BitmapNode::BitmapNode(BitmapPtr bitmap, bool smoothing)
 
 void BitmapNode::setBitmap(BitmapPtr bitmap) {
     bitmap_ = std::move(bitmap);
+    resampled_ = {};
     invalidate();
 }
 
@@ -26,7 +27,12 @@ void BitmapNode::paintContent(QPainter& painter, bool coverageOnly, bool smoothA
         painter.fillRect(QRectF(bitmap_->image().rect()), Qt::black);
         return;
     }
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, smoothing_ || smoothAll);
+    const bool smooth = smoothing_ || smoothAll;
+    // At whole-pixel offsets with no scaling the bitmap is a plain copy already.
+    if (painter.transform().type() > QTransform::TxTranslate &&
+        resampled_.draw(painter, bitmap_->image(), smooth))
+        return;
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
     painter.drawImage(QPointF(0, 0), bitmap_->image());
 }
 

@@ -84,21 +84,15 @@ QImage DisplayHost::renderFrame() {
     return frame_;
 }
 
-void DisplayHost::prepareFrame() {
-    prepareQueued_ = false;
-    if (!isVisible()) {
-        fullRepaint_ = true;  // drawn whole when shown
-        return;
-    }
+QRegion DisplayHost::renderChanges() {
     if (fullRepaint_ || frame_.size() != framePixelSize()) {
         renderFrame();
-        update();
-        return;
+        return QRegion(frame_.rect());
     }
     const qreal dpr = devicePixelRatioF();
     const Matrix toDevice = Matrix::scaling(dpr, dpr);
     QRegion dirty = RedrawTracker::collect(*stage_, toDevice) & frame_.rect();
-    if (dirty.isEmpty()) return;
+    if (dirty.isEmpty()) return dirty;
     // A few rectangles are drawn one by one; many, as their bounding box.
     if (dirty.rectCount() > 6) dirty = dirty.boundingRect();
     frame_.setDevicePixelRatio(1.0);
@@ -113,6 +107,18 @@ void DisplayHost::prepareFrame() {
                    quality_ != Quality::Low);
     }
     frame_.setDevicePixelRatio(dpr);
+    return dirty;
+}
+
+void DisplayHost::prepareFrame() {
+    prepareQueued_ = false;
+    if (!isVisible()) {
+        fullRepaint_ = true;  // drawn whole when shown
+        return;
+    }
+    const QRegion dirty = renderChanges();
+    if (dirty.isEmpty()) return;
+    const qreal dpr = devicePixelRatioF();
     QRegion widgetArea;
     for (const QRect& r : dirty)
         widgetArea +=

@@ -5,11 +5,13 @@
 #include <QPen>
 #include <QPolygonF>
 #include <QThreadPool>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
 #include "platform/BitmapData.h"
 #include "platform/RectUnion.h"
+#include "platform/ResampledImage.h"
 #include "platform/TriangleBatch.h"
 
 namespace platform {
@@ -34,6 +36,12 @@ struct FillStyle {
     QTransform matrix;
     bool repeat = true;
     bool smooth = false;
+    // A bitmap fill without repeat whose contours cover the whole bitmap:
+    // it shows exactly the bitmap, so it may be drawn as an image (a texture
+    // clamped at its edges rather than tiled, which Qt samples at about twice
+    // the speed; only the outermost half pixel can differ, where the tiled
+    // brush blended in the opposite edge).
+    bool wholeBitmap = false;
 };
 
 struct Triangle {
@@ -56,6 +64,8 @@ struct Item {
     QRectF bounds;
     // Lazily built outline of a thick stroke, for hit testing.
     mutable std::optional<QPainterPath> strokeOutline;
+    // A whole-bitmap fill's resampled copy, made when first drawn.
+    mutable std::shared_ptr<ResampledImage> resampled;
 };
 
 }  // namespace
@@ -73,7 +83,7 @@ struct Graphics::Impl {
 
     void flushStroke() {
         if (line && !strokePath.isEmpty() && strokePath.elementCount() > 1) {
-            Item it{ItemKind::Stroke, strokePath, {}, *line, {}, true, {}, {}, {}};
+            Item it{ItemKind::Stroke, strokePath, {}, *line, {}, true, {}, {}, {}, {}};
             const double pad = line->hairline() ? 0.0 : line->thickness / 2;
             it.bounds = strokePath.boundingRect().adjusted(-pad, -pad, pad, pad);
             if (fill)
@@ -95,11 +105,12 @@ struct Graphics::Impl {
                 QPainterPath area;
                 area.addPolygon(fill->matrix.map(QPolygonF(QRectF(fill->bitmap->image().rect()))));
                 area.closeSubpath();
+                fill->wholeBitmap = area.subtracted(path).isEmpty();
                 path = path.intersected(area);
                 path.setFillRule(Qt::OddEvenFill);
             }
             if (!path.isEmpty()) {
-                Item it{ItemKind::Fill, path, *fill, {}, {}, true, {}, {}, {}};
+                Item it{ItemKind::Fill, path, *fill, {}, {}, true, {}, {}, {}, {}};
                 it.bounds = fillPath.boundingRect();
                 items.push_back(std::move(it));
             }
@@ -229,7 +240,7 @@ void Graphics::drawTriangles(BitmapPtr bitmap, const std::vector<QPointF>& verti
     if (!bitmap || bitmap->width() <= 0 || bitmap->height() <= 0) return;
     d_->finishFill();
     d_->flushStroke();
-    Item it{ItemKind::Triangles, {}, {}, {}, std::move(bitmap), smooth, {}, {}, {}};
+    Item it{ItemKind::Triangles, {}, {}, {}, std::move(bitmap), smooth, {}, {}, {}, {}};
     const size_t n = indices.empty() ? vertices.size() / 3 : indices.size() / 3;
     it.triangles.reserve(n);
     const size_t nv = std::min(vertices.size(), uv.size());
@@ -336,12 +347,17 @@ bool Graphics::hitTest(QPointF p, double pixelSize) const {
     for (const Item& it : d_->pendingStrokes)
         if (hitItem(it, p, pixelSize)) return true;
     if (d_->line && d_->strokePath.elementCount() > 1) {
-        Item open{ItemKind::Stroke, d_->strokePath, {}, *d_->line, {}, true, {}, {}, {}};
+        Item open{ItemKind::Stroke, d_->strokePath, {}, *d_->line, {}, true, {}, {}, {}, {}};
         const double pad = d_->line->hairline() ? 0.0 : d_->line->thickness / 2;
         open.bounds = d_->strokePath.boundingRect().adjusted(-pad, -pad, pad, pad);
         if (hitItem(open, p, pixelSize)) return true;
     }
     return false;
+}
+
+bool Graphics::hasTriangles() const {
+    return std::any_of(d_->items.begin(), d_->items.end(),
+                       [](const Item& it) { return it.kind == ItemKind::Triangles; });
 }
 
 int Graphics::itemCount() const {
@@ -366,13 +382,30 @@ QPen penFor(const LineStyle& l, bool coverageOnly) {
     return pen;
 }
 
+// `resampled` keeps a whole-bitmap fill's copy between frames (none for a
+// fill still open, which may yet change).
 void paintFill(QPainter& painter, const QPainterPath& path, const FillStyle& f, bool coverageOnly,
-               bool smoothAll) {
+               bool smoothAll, std::shared_ptr<ResampledImage>* resampled = nullptr) {
     painter.setPen(Qt::NoPen);
     if (coverageOnly) {
         painter.setBrush(Qt::black);
     } else if (f.bitmap) {
         if (f.bitmap->image().isNull()) return;
+        const QTransform bitmapToTarget = f.matrix * painter.transform();
+        // Only resampled (smooth, scaled or turned) does Qt draw an image
+        // through the same texture fill as a brush; unscaled or unsmoothed it
+        // takes other paths that round differently.
+        if (f.wholeBitmap && (f.smooth || smoothAll) &&
+            bitmapToTarget.type() > QTransform::TxTranslate) {
+            painter.save();
+            painter.setTransform(bitmapToTarget);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+            if (resampled && !*resampled) *resampled = std::make_shared<ResampledImage>();
+            if (!resampled || !(*resampled)->draw(painter, f.bitmap->image(), true))
+                painter.drawImage(QPointF(0, 0), f.bitmap->image());
+            painter.restore();
+            return;
+        }
         QBrush brush(f.bitmap->image());
         brush.setTransform(f.matrix);
         painter.setBrush(brush);
@@ -387,7 +420,7 @@ void paintFill(QPainter& painter, const QPainterPath& path, const FillStyle& f, 
 void paintItem(QPainter& painter, const Item& it, bool coverageOnly, bool smoothAll) {
     switch (it.kind) {
         case ItemKind::Fill:
-            paintFill(painter, it.path, it.fill, coverageOnly, smoothAll);
+            paintFill(painter, it.path, it.fill, coverageOnly, smoothAll, &it.resampled);
             break;
         case ItemKind::Stroke:
             if (!coverageOnly && it.line.color.alpha() == 0) return;

@@ -88,6 +88,9 @@ class Graphics {
     void paint(QPainter& painter, bool coverageOnly = false, bool smoothAll = false) const;
     // Number of separately painted items (fills, strokes, triangle batches).
     int itemCount() const;
+    // Whether any item is a triangle batch (drawn by the engine's own
+    // rasteriser, which blends source-over only).
+    bool hasTriangles() const;
     // Bumped on every change, so that the owner can tell when to redraw.
     uint64_t revision() const { return revision_; }
     void setChangeCallback(std::function<void()> cb) { onChange_ = std::move(cb); }

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <numbers>
 
@@ -18,9 +19,12 @@ double finiteOr(double v, double fallback) {
     return fallback;
 }
 
+// Every change to any node takes the next number.
+std::atomic<uint64_t> lastRevision{0};
+
 }  // namespace
 
-Node::Node() {
+Node::Node() : revision_(++lastRevision) {
     graphics_.setChangeCallback([this] { invalidate(); });
 }
 
@@ -374,8 +378,15 @@ int Node::contentItemCount() const {
     return graphics_.itemCount();
 }
 
+uint64_t Node::subtreeRevision() const {
+    uint64_t r = revision_;
+    for (const NodePtr& c : children_) r = std::max(r, c->subtreeRevision());
+    return r;
+}
+
 void Node::invalidate() {
     changed_ = true;
+    revision_ = ++lastRevision;
     Node* r = this;
     while (r->parent_) r = r->parent_;
     if (r->host_) r->host_->requestRedraw();

@@ -12,6 +12,7 @@
 #include "platform/EventDispatcher.h"
 #include "platform/Filter.h"
 #include "platform/Graphics.h"
+#include "platform/MaskCoverage.h"
 #include "platform/Matrix.h"
 
 class QPainter;
@@ -170,6 +171,12 @@ class Node : public EventDispatcher, public std::enable_shared_from_this<Node> {
     void invalidate();
     // Set by DisplayHost on its root node.
     void setHost(DisplayHost* host) { host_ = host; }
+    // The latest change to this node or any of its descendants: a number
+    // that grows with every change to any node, so that a drawing of the
+    // subtree kept with it is known to be current while it stays the same.
+    uint64_t subtreeRevision() const;
+    // This node's mask coverage as the renderer last drew it.
+    MaskCoverage& maskCoverage() const { return maskCoverage_; }
 
   private:
     friend class RedrawTracker;
@@ -197,6 +204,8 @@ class Node : public EventDispatcher, public std::enable_shared_from_this<Node> {
     // the device rectangle the node's subtree covered in that frame.
     bool changed_ = true;
     QRect paintedRect_;
+    uint64_t revision_;
+    mutable MaskCoverage maskCoverage_;
 };
 
 }  // namespace platform

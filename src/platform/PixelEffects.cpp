@@ -5,6 +5,10 @@
 #include <numbers>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform::effects {
 
 namespace {
@@ -43,31 +47,55 @@ void boxRow(float* row, int n, const Box& b, std::vector<float>& padded) {
     }
 }
 
+#if defined(__SSE2__)
+// The four channels of a pixel side by side in one register: the same
+// operations in the same order as the scalar pass, so the same results, for
+// a quarter of the instructions.
+template <>
+void boxRow<4>(float* row, int n, const Box& b, std::vector<float>& padded) {
+    const int pad = b.r + 2;
+    padded.assign(static_cast<size_t>(n + 2 * pad) * 4, 0.f);
+    std::copy(row, row + static_cast<size_t>(n) * 4, padded.begin() + static_cast<size_t>(pad) * 4);
+    const float* x = padded.data() + static_cast<size_t>(pad) * 4;
+    __m128 sum = _mm_setzero_ps();
+    for (int k = -b.r; k <= b.r; ++k) sum = _mm_add_ps(sum, _mm_loadu_ps(x + k * 4));
+    const __m128 f = _mm_set1_ps(b.f), inv = _mm_set1_ps(b.inv);
+    for (int i = 0; i < n; ++i) {
+        const __m128 lo = _mm_loadu_ps(x + (i - b.r - 1) * 4);
+        const __m128 hi = _mm_loadu_ps(x + (i + b.r + 1) * 4);
+        const __m128 out = _mm_loadu_ps(x + (i - b.r) * 4);
+        _mm_storeu_ps(row + i * 4,
+                      _mm_mul_ps(_mm_add_ps(sum, _mm_mul_ps(f, _mm_add_ps(lo, hi))), inv));
+        sum = _mm_add_ps(sum, _mm_sub_ps(hi, out));
+    }
+}
+#endif
+
 // One vertical pass: a running sum per column, sliding down the rows.
 template <int CH>
 void boxColumns(std::vector<float>& buf, int w, int h, const Box& b, std::vector<float>& out) {
     const size_t stride = static_cast<size_t>(w) * CH;
-    out.assign(buf.size(), 0.f);
+    out.resize(buf.size());
     std::vector<float> sum(stride, 0.f);
+    // Rows beyond the edges read as this row of zeros, so that the loops
+    // below have no branch and vectorise.
+    const std::vector<float> zeros(stride, 0.f);
     auto row = [&](int y) -> const float* {
-        return (y < 0 || y >= h) ? nullptr : buf.data() + static_cast<size_t>(y) * stride;
+        return (y < 0 || y >= h) ? zeros.data() : buf.data() + static_cast<size_t>(y) * stride;
     };
-    for (int k = -b.r; k <= b.r; ++k)
-        if (const float* r = row(k))
-            for (size_t i = 0; i < stride; ++i) sum[i] += r[i];
+    for (int k = -b.r; k <= b.r; ++k) {
+        const float* r = row(k);
+        for (size_t i = 0; i < stride; ++i) sum[i] += r[i];
+    }
     for (int y = 0; y < h; ++y) {
         float* o = out.data() + static_cast<size_t>(y) * stride;
         const float* lo = row(y - b.r - 1);
         const float* hi = row(y + b.r + 1);
         const float* leaving = row(y - b.r);
         for (size_t i = 0; i < stride; ++i) {
-            const float edge = (lo ? lo[i] : 0.f) + (hi ? hi[i] : 0.f);
-            o[i] = (sum[i] + b.f * edge) * b.inv;
+            o[i] = (sum[i] + b.f * (lo[i] + hi[i])) * b.inv;
+            sum[i] = (sum[i] + hi[i]) - leaving[i];
         }
-        if (hi)
-            for (size_t i = 0; i < stride; ++i) sum[i] += hi[i];
-        if (leaving)
-            for (size_t i = 0; i < stride; ++i) sum[i] -= leaving[i];
     }
     buf.swap(out);
 }

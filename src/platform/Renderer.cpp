@@ -89,9 +89,19 @@ QImage renderMask(const Node& mask, const QRect& rect, const Options& o) {
     return cov;
 }
 
+// A leaf of one painted item multiplies straight onto the surface: multiply
+// is linear in the source, so weighing the blend by the item's edge coverage
+// and opacity as it is drawn gives what a layer would, to rounding, without
+// the layer's image and second pass.
+bool multipliesDirectly(const Node& n) {
+    return n.blendMode() == BlendMode::Multiply && !n.mask() && n.filters().empty() &&
+           n.colorTransform().isIdentity() && n.numChildren() == 0 && n.contentItemCount() == 1 &&
+           !n.graphics().hasTriangles();
+}
+
 bool needsLayer(const Node& n) {
     if (n.mask()) return true;
-    if (n.blendMode() == BlendMode::Multiply) return true;
+    if (n.blendMode() == BlendMode::Multiply) return !multipliesDirectly(n);
     if (n.blendMode() == BlendMode::Custom && n.blendProgram()) return true;
     if (!n.colorTransform().isIdentity() || !n.filters().empty()) return true;
     // Group opacity: a single painted item can take the opacity directly.
@@ -163,7 +173,10 @@ void renderLayered(const Node& n, const Matrix& toDevice, const Surface& s, cons
     for (const Filter& f : n.filters()) effects::applyFilter(layer, f, sx, sy);
     effects::applyColorTransform(layer, n.colorTransform());
     if (n.mask()) {
-        const QImage cov = renderMask(*n.mask(), layerRect, o);
+        const Node& mask = *n.mask();
+        const QImage& cov = n.maskCoverage().over(
+            layerRect, mask.globalMatrix().concat(o.stageToDevice), mask.subtreeRevision(),
+            o.antialias, [&] { return renderMask(mask, layerRect, o); });
         QPainter mp(&layer);
         mp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
         mp.drawImage(0, 0, cov);
@@ -191,6 +204,14 @@ void renderNode(const Node& n, const Matrix& toDevice, const Surface& s, const Q
     if (drawsNothing(n)) return;
     if (needsLayer(n)) {
         renderLayered(n, toDevice, s, clip, o);
+        return;
+    }
+    if (multipliesDirectly(n)) {
+        s.painter->setCompositionMode(QPainter::CompositionMode_Multiply);
+        s.painter->setOpacity(n.alpha());
+        renderContentAndChildren(n, toDevice, s, clip, o);
+        s.painter->setOpacity(1);
+        s.painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
         return;
     }
     if (n.alpha() < 1) {

@@ -1,0 +1,60 @@
+#include "platform/ResampledImage.h"
+
+#include <QPainter>
+#include <cmath>
+
+namespace platform {
+
+bool ResampledImage::draw(QPainter& painter, const QImage& image, bool smooth) {
+    const auto* target = dynamic_cast<const QImage*>(painter.device());
+    if (!target || image.isNull()) return false;
+    const QTransform toTarget = painter.transform();
+    // Split the placement into whole target pixels and the rest: the copy is
+    // resampled under the rest and shifted by the whole pixels.
+    const QPoint shift(static_cast<int>(std::floor(toTarget.dx())),
+                       static_cast<int>(std::floor(toTarget.dy())));
+    const QTransform placement = toTarget * QTransform::fromTranslate(-shift.x(), -shift.y());
+    const bool antialias = painter.testRenderHint(QPainter::Antialiasing);
+    // What this frame shows (placement pixels): the image within the target and its clip.
+    const QRect drawn = placement.mapRect(QRectF(image.rect())).toAlignedRect();
+    QRect visible = target->rect().translated(-shift);
+    if (painter.hasClipping())
+        visible &= toTarget.mapRect(painter.clipBoundingRect()).toAlignedRect().translated(-shift);
+    const QRect needed = drawn & visible;
+    if (needed.isEmpty()) return true;
+
+    const bool sameDrawing = imageKey_ == image.cacheKey() && placement_ == placement &&
+                             smooth_ == smooth && antialias_ == antialias;
+    if (!sameDrawing) {
+        // Seen for the first time (a zoom step brings a new scale every
+        // frame): drawn directly, as a copy made now might never be used.
+        // The next frame with the same drawing makes the copy.
+        pixels_ = QImage();
+        area_ = QRect();
+        placement_ = placement;
+        imageKey_ = image.cacheKey();
+        smooth_ = smooth;
+        antialias_ = antialias;
+        return false;
+    }
+    if (!area_.contains(needed)) {
+        const QRect around = target->rect().translated(-shift);
+        const int mx = around.width() / 8, my = around.height() / 8;
+        area_ = drawn & around.adjusted(-mx, -my, mx, my);
+        pixels_ = QImage(area_.size(), QImage::Format_ARGB32_Premultiplied);
+        pixels_.fill(Qt::transparent);
+        QPainter p(&pixels_);
+        p.setRenderHint(QPainter::Antialiasing, antialias);
+        p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+        p.setTransform(placement * QTransform::fromTranslate(-area_.x(), -area_.y()));
+        p.drawImage(QPointF(0, 0), image);
+        p.end();
+    }
+    painter.save();
+    painter.resetTransform();
+    painter.drawImage(area_.topLeft() + shift, pixels_);
+    painter.restore();
+    return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,232 @@
+// What the renderer keeps or skips between frames must not show: a bitmap's
+// resampled copy, a multiply leaf drawn without a layer, a partial redraw.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPainter>
+#include <cstdlib>
+#include <functional>
+
+#include "EngineTestSupport.h"
+#include "platform/BitmapData.h"
+#include "platform/BitmapNode.h"
+#include "platform/DisplayHost.h"
+
+using namespace enginetest;
+using platform::BitmapData;
+using platform::BitmapNode;
+using platform::BitmapPtr;
+using platform::Matrix;
+
+namespace {
+
+// Every pixel different from its neighbours, so any shift or resampling
+// error shows.
+BitmapPtr texture(int w, int h) {
+    auto b = std::make_shared<BitmapData>(w, h, false, 0xFF000000u);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            b->setPixel32(x, y,
+                          0xFF000000u | ((x * 37 + y * 11) & 0xFF) << 16 |
+                              ((x * 5 + y * 53) & 0xFF) << 8 | ((x * y) & 0xFF));
+    return b;
+}
+
+// The bitmap drawn by QPainter straight through `m` (bitmap pixels → target).
+QImage drawnDirectly(const BitmapPtr& b, const Matrix& m, QSize size) {
+    QImage img(size, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.setTransform(m.toQTransform());
+    p.drawImage(QPointF(0, 0), b->image());
+    return img;
+}
+
+int largestChannelDifference(const QImage& a, const QImage& b) {
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            for (int sh = 0; sh < 32; sh += 8)
+                worst = std::max(worst, std::abs(int((p >> sh) & 0xFF) - int((q >> sh) & 0xFF)));
+        }
+    return worst;
+}
+
+}  // namespace
+
+TEST(FrameReuse, AScaledBitmapShowsWhatDrawingItAfreshWouldAfterEveryMove) {
+    const BitmapPtr bmp = texture(40, 30);
+    auto root = makeNode();
+    auto photo = std::make_shared<BitmapNode>(bmp, true);
+    root->addChild(photo);
+    photo->setScale(1.6875);
+    photo->setPosition(3, 4.3);
+    (void)render(*root, {120, 100});  // the first frame draws directly; the next makes the copy
+    struct Step {
+        double x, y, scale;
+    };
+    // Whole-pixel pans (the copy is reused), a sub-pixel move, a new zoom,
+    // and a pan taking the bitmap partly out of the target.
+    const Step steps[] = {
+        {5, 1.3, 1.6875}, {-2, 7.3, 1.6875}, {-1.75, 7.55, 1.6875}, {6, 2, 2.1}, {70, 60.5, 2.1}};
+    for (const Step& s : steps) {
+        photo->setScale(s.scale);
+        photo->setPosition(s.x, s.y);
+        const QImage shown = render(*root, {120, 100});
+        EXPECT_EQ(shown, drawnDirectly(bmp, photo->matrix(), {120, 100}))
+            << s.x << ", " << s.y << " at " << s.scale;
+    }
+}
+
+TEST(FrameReuse, PixelsChangedInPlaceShowInTheNextFrame) {
+    const BitmapPtr bmp = texture(40, 30);
+    auto photo = std::make_shared<BitmapNode>(bmp, true);
+    photo->setScale(2);
+    (void)render(*photo);
+    (void)render(*photo);  // the second frame at this scale makes the copy
+    bmp->fillRect(QRect(10, 10, 10, 10), 0xFF00FF00u);  // no call on the node at all
+    const QImage after = render(*photo);
+    EXPECT_EQ(at(after, 30, 30), qRgb(0, 255, 0));
+    EXPECT_EQ(after, drawnDirectly(bmp, photo->matrix(), {100, 100}));
+}
+
+TEST(FrameReuse, AWholeBitmapFillShowsItsBitmapAsDrawnAndAfterARecolourInPlace) {
+    // A soft transparent bitmap filling its own rectangle, turned, scaled and
+    // half opaque (an eye-shadow region): drawn from its resampled copy it
+    // matches QPainter drawing the image itself, to the rounding of edge
+    // pixels under opacity, before and after its pixels change in place.
+    auto bmp = std::make_shared<BitmapData>(60, 40, true, 0);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 60; ++x)
+            bmp->setPixel32(x, y, static_cast<uint32_t>((x * 4 + y * 2) % 256) << 24 | 0xB03050);
+    auto region = makeNode();
+    region->graphics().beginBitmapFill(bmp, Matrix{}, false, true);
+    region->graphics().drawRect(0, 0, 60, 40);
+    region->graphics().endFill();
+    region->setMatrix(Matrix::scaling(0.76, 0.76)
+                          .concat(Matrix::rotation(4))
+                          .concat(Matrix::translation(20.4, 18.7)));
+    region->setAlpha(0.6);
+    const auto direct = [&] {
+        QImage img(100, 100, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.setOpacity(0.6);
+        p.setTransform(region->matrix().toQTransform());
+        p.drawImage(QPointF(0, 0), bmp->image());
+        return img;
+    };
+    (void)render(*region);  // the first frame draws directly, the second from the copy
+    EXPECT_LE(largestChannelDifference(render(*region), direct()), 2);
+    bmp->recolor(0x2040F0);
+    region->invalidate();
+    const QImage recoloured = render(*region);
+    EXPECT_LE(largestChannelDifference(recoloured, direct()), 2);
+    EXPECT_GT(qBlue(at(recoloured, 50, 40)), 200) << "the new colour shows";
+}
+
+TEST(FrameReuse, AMultiplyLeafDrawnWithoutALayerMatchesTheLayeredBlend) {
+    // The same soft-edged, half-opaque shape multiplied over a photo, once
+    // as a leaf (blended as it is drawn) and once inside a multiply group
+    // (drawn into a layer first); they differ by rounding only.
+    const auto scene = [](bool leaf) {
+        auto root = makeNode();
+        root->addChild(std::make_shared<BitmapNode>(texture(100, 100), true));
+        auto shape = makeNode();
+        shape->graphics().beginFill(0x40A0E0, 0.8);
+        shape->graphics().drawCircle(50.3, 49.6, 31.7);
+        shape->graphics().endFill();
+        auto multiplied = shape;
+        if (!leaf) {
+            multiplied = makeNode();
+            multiplied->addChild(shape);
+        }
+        multiplied->setBlendMode(platform::BlendMode::Multiply);
+        multiplied->setAlpha(0.7);
+        root->addChild(multiplied);
+        return render(*root, {100, 100}, 1.0, Qt::white);
+    };
+    const QImage leaf = scene(true), layered = scene(false);
+    // Edge coverage and opacity round once together instead of once each.
+    EXPECT_LE(largestChannelDifference(leaf, layered), 2);
+    EXPECT_NE(at(leaf, 50, 50), at(leaf, 5, 5)) << "the blend shows";
+}
+
+TEST(FrameReuse, APartialRedrawOverAScaledPhotoMatchesAFullRender) {
+    platform::DisplayHost host;
+    host.resize(200, 160);
+    auto stage = makeNode();
+    stage->setScale(1.6875);
+    stage->setPosition(0, 7.4);
+    host.stage().addChild(stage);
+    stage->addChild(std::make_shared<BitmapNode>(texture(118, 80), true));
+    auto dot = rectNode(0, 0, 9, 7, 0xCC2244, 0.6);
+    dot->setPosition(20.5, 30.2);
+    stage->addChild(dot);
+    (void)host.renderChanges();  // the first frame, whole
+
+    dot->setPosition(61.3, 44.9);
+    const QRegion area = host.renderChanges();
+    EXPECT_LT(area.boundingRect().width() * area.boundingRect().height(), 200 * 160 / 4);
+    QImage whole(host.currentFrame().size(), QImage::Format_ARGB32_Premultiplied);
+    whole.fill(host.palette().color(QPalette::Window));
+    platform::renderTree(host.stage(), whole, {}, whole.rect());
+    EXPECT_EQ(host.currentFrame().convertToFormat(QImage::Format_ARGB32_Premultiplied), whole);
+
+    stage->setPosition(-3, 9.4);  // a pan step: everything moves by whole pixels
+    EXPECT_FALSE(host.renderChanges().isEmpty());
+    whole.fill(host.palette().color(QPalette::Window));
+    platform::renderTree(host.stage(), whole, {}, whole.rect());
+    EXPECT_EQ(host.currentFrame().convertToFormat(QImage::Format_ARGB32_Premultiplied), whole);
+}
+
+TEST(FrameReuse, AMaskKeptBetweenFramesFollowsEveryChangeToItsShapeAndPlace) {
+    // A masked square under a mask (a holder inside a holder) far larger
+    // than it with a hole: most changes leave the square's masked rectangle
+    // as it was, so only the mask's own state tells the frames apart. After
+    // each change the frame must be what the same tree built afresh shows.
+    const auto holed = [](Node& n, double hx, double hy) {
+        n.graphics().clear();
+        n.graphics().beginFill(0);
+        n.graphics().drawRect(-50, -50, 200, 200);
+        n.graphics().drawCircle(hx, hy, 20);
+        n.graphics().endFill();
+    };
+    struct Scene {
+        NodePtr root = makeNode(), masked = rectNode(0, 0, 100, 100, 0x3366CC), outer = makeNode(),
+                mask = makeNode(), part = makeNode();
+    };
+    const auto build = [&] {
+        Scene s;
+        holed(*s.part, 50, 50);
+        s.root->addChild(s.masked);
+        s.root->addChild(s.outer);
+        s.outer->addChild(s.mask);
+        s.mask->addChild(s.part);
+        s.masked->setMask(s.mask);
+        return s;
+    };
+    const std::function<void(Scene&)> changes[] = {
+        [](Scene& s) { s.outer->setPosition(7, 3); },  // placed by an ancestor outside the mask
+        [&](Scene& s) { holed(*s.part, 30, 60); },     // a descendant's shape, same bounds
+        [](Scene& s) { s.mask->addChild(rectNode(25, 55, 10, 10, 0)); },
+        [](Scene& s) { s.part->setVisible(false); },
+        [](Scene& s) { s.masked->setAlpha(0.5); },  // the masked node only: the mask kept
+    };
+    for (size_t i = 0; i < std::size(changes); ++i) {
+        // Drawn just before the change under test, so that only that change
+        // can make what was kept stale.
+        Scene kept = build();
+        for (size_t j = 0; j < i; ++j) changes[j](kept);
+        (void)render(*kept.root);
+        changes[i](kept);
+        Scene fresh = build();
+        for (size_t j = 0; j <= i; ++j) changes[j](fresh);
+        EXPECT_EQ(render(*kept.root), render(*fresh.root)) << "after change " << i;
+    }
+}
