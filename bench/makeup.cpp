@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QRegion>
 #include <QThreadPool>
 
 #include "events/FillEvent.h"
@@ -92,6 +93,26 @@ void BM_ColorChange(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ColorChange)->Unit(benchmark::kMillisecond);
+
+// The colour change and the redraw it causes: only the two eye shadows' area
+// is drawn again.
+void BM_ColorChangeRedrawn(benchmark::State& state) {
+    Design d;
+    d.wear(fullLook());
+    OneThread pin(true);
+    d.host().renderFrame();
+    int i = 0;
+    std::size_t pixels = 0;
+    for (auto _ : state) {
+        d.fill.eyeShadowColorGreen = (i++ % 2) ? 0xFFB8683E : 0xFF3050A0;
+        DesignLookDriver::send(d.pane, d.fill, LayerKind::EyeShadow, FillEvent::COLOR_CHANGED);
+        const QRegion drawn = d.host().renderChanges();
+        for (const QRect& r : drawn) pixels += static_cast<std::size_t>(r.width()) * r.height();
+    }
+    state.counters["pixels"] =
+        benchmark::Counter(static_cast<double>(pixels), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_ColorChangeRedrawn)->Unit(benchmark::kMillisecond);
 
 void designFrame(benchmark::State& state, bool oneThread) {
     Design d;

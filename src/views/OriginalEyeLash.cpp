@@ -3,8 +3,9 @@
 OriginalEyeLash::OriginalEyeLash() = default;
 
 void OriginalEyeLash::setColor(uint32_t argb) {
+    const bool sameColour = ((color_ ^ argb) & 0x00FFFFFFu) == 0;
     color_ = argb;
-    if (!isLoadCompleted() || !colored_) return;
+    if (!isLoadCompleted() || !colored_ || sameColour) return;
     colored_->recolor(argb);
     invalidate();  // the fill holds the bitmap, not a copy
 }

@@ -15,8 +15,10 @@ OriginalEyeLiner::OriginalEyeLiner()
 }
 
 void OriginalEyeLiner::setColor(uint32_t argb) {
+    // Recolouring rewrites red, green and blue only: an equal colour changes nothing.
+    const bool sameColour = ((color_ ^ argb) & 0x00FFFFFFu) == 0;
     color_ = argb;
-    if (!isLoadCompleted() || !colored_) return;
+    if (!isLoadCompleted() || !colored_ || sameColour) return;
     colored_->recolor(argb);
     // The fills hold the bitmap, not a copy.
     upperShape_->invalidate();

@@ -32,8 +32,10 @@ const BitmapPtr& OriginalEyeShadow::coloredBitmap(Channel channel) const {
 void OriginalEyeShadow::setRegionColor(Channel channel, uint32_t argb) {
     Region* r = region(channel);
     if (!r) return;
+    const bool sameColour = ((r->color ^ argb) & 0x00FFFFFFu) == 0;
     r->color = argb;
-    if (!isLoadCompleted() || !r->bitmap) return;
+    // A tab resends all three colours when one changes: leave the others be.
+    if (!isLoadCompleted() || !r->bitmap || sameColour) return;
     r->bitmap->recolor(argb);
     r->shape->invalidate();  // the fill holds the bitmap, not a copy
 }
