@@ -126,6 +126,10 @@ class DesignCanvas : public QWidget, public platform::WidgetDispatcher {
     DotList eyeDotsOf(EyeSide side) const;
     void setApplied(LayerKind kind, bool applied) { applied_[indexOf(kind)] = applied; }
     void rebuildApplied();
+    // Calls `visit` with each current layer of the kind (of its own type),
+    // in their holder or not; nothing for a kind not yet built here.
+    template <typename Visitor>
+    void visitCurrentLayers(LayerKind kind, Visitor&& visit);
     // While the photo is dragged the shadow blends by multiply, which keeps
     // the drag smooth; the shadow's own blend comes back on release.
     void setEyeShadowBlend(platform::BlendMode mode);

@@ -149,60 +149,69 @@ void DesignCanvas::addMouth() {
     holder(LayerKind::Mouth).addChild(layer);
 }
 
+namespace {
+
+// One handler per layer type, for visitCurrentLayers.
+template <typename... Handlers>
+struct ForEachType : Handlers... {
+    using Handlers::operator()...;
+};
+
+}  // namespace
+
+template <typename Visitor>
+void DesignCanvas::visitCurrentLayers(LayerKind kind, Visitor&& visit) {
+    const auto each = [&](auto& layers) {
+        for (const auto& layer : layers)
+            if (layer) visit(*layer);
+    };
+    switch (kind) {
+        case LayerKind::EyeShadow:
+            each(eyeShadow_);
+            break;
+        case LayerKind::EyeLiner:
+            each(eyeLiner_);
+            break;
+        case LayerKind::EyeLash:
+            each(eyeLash_);
+            break;
+        case LayerKind::Mouth:
+            if (mouth_) visit(*mouth_);
+            break;
+        case LayerKind::Hair:
+            break;  // the hair is tinted by its multipliers
+    }
+}
+
 void DesignCanvas::setColor() {
     if (!fillData_) return;
     const FillItem& f = *fillData_;
-    switch (tab_) {
-        case LayerKind::EyeShadow:
-            for (const auto& layer : eyeShadow_) {
-                if (!layer) continue;
-                layer->setColorRed(f.eyeShadowColorRed);
-                layer->setColorGreen(f.eyeShadowColorGreen);
-                layer->setColorBlue(f.eyeShadowColorBlue);
-            }
-            break;
-        case LayerKind::EyeLiner:
-            for (const auto& layer : eyeLiner_)
-                if (layer) layer->setColor(f.eyeLinerColor);
-            break;
-        case LayerKind::EyeLash:
-            for (const auto& layer : eyeLash_)
-                if (layer) layer->setColor(f.eyeLashColor);
-            break;
-        case LayerKind::Mouth:
-            if (mouth_) mouth_->setColor(f.mouthColor);
-            break;
-        case LayerKind::Hair:
-            break;  // the hair is tinted by multipliers
-    }
+    visitCurrentLayers(tab_, ForEachType{
+                                 [&](TransformEyeShadow& l) {
+                                     l.setColorRed(f.eyeShadowColorRed);
+                                     l.setColorGreen(f.eyeShadowColorGreen);
+                                     l.setColorBlue(f.eyeShadowColorBlue);
+                                 },
+                                 [&](TransformEyeLiner& l) { l.setColor(f.eyeLinerColor); },
+                                 [&](TransformEyeLash& l) { l.setColor(f.eyeLashColor); },
+                                 [&](ShapeMouth& l) { l.setColor(f.mouthColor); },
+                             });
 }
 
 void DesignCanvas::setTransparency() {
     if (!fillData_) return;
     const FillItem& f = *fillData_;
-    switch (tab_) {
-        case LayerKind::EyeShadow:
-            for (const auto& layer : eyeShadow_) {
-                if (!layer) continue;
-                layer->setTransparencyRed(f.eyeShadowTransparencyRed);
-                layer->setTransparencyGreen(f.eyeShadowTransparencyGreen);
-                layer->setTransparencyBlue(f.eyeShadowTransparencyBlue);
-            }
-            break;
-        case LayerKind::EyeLiner:
-            for (const auto& layer : eyeLiner_)
-                if (layer) layer->setTransparency(f.eyeLinerTransparency);
-            break;
-        case LayerKind::EyeLash:
-            for (const auto& layer : eyeLash_)
-                if (layer) layer->setTransparency(f.eyeLashTransparency);
-            break;
-        case LayerKind::Mouth:
-            if (mouth_) mouth_->setTransparency(f.mouthTransparency);
-            break;
-        case LayerKind::Hair:
-            break;
-    }
+    visitCurrentLayers(tab_,
+                       ForEachType{
+                           [&](TransformEyeShadow& l) {
+                               l.setTransparencyRed(f.eyeShadowTransparencyRed);
+                               l.setTransparencyGreen(f.eyeShadowTransparencyGreen);
+                               l.setTransparencyBlue(f.eyeShadowTransparencyBlue);
+                           },
+                           [&](TransformEyeLiner& l) { l.setTransparency(f.eyeLinerTransparency); },
+                           [&](TransformEyeLash& l) { l.setTransparency(f.eyeLashTransparency); },
+                           [&](ShapeMouth& l) { l.setTransparency(f.mouthTransparency); },
+                       });
 }
 
 void DesignCanvas::setColorTransform(std::string_view, double) {
