@@ -60,12 +60,12 @@ const std::vector<NamedLook>& showcaseLooks() {
     static const std::vector<NamedLook> looks = {
         // One region: a mauve wash from the lid up towards the brow.
         {"shadow1", withEyesAndLips({13, {0xFF7A4A6A, 0, 0}, {0.9, 0, 0}}, 0xFFC4545E, 0.65)},
-        // Two regions: deep plum in the crease, rose gold on the lid.
+        // Two regions: deep plum in the crease, dusty rose on the lid.
         {"shadow2",
-         withEyesAndLips({17, {0xFF4A2040, 0xFFC08A70, 0}, {0.9, 0.9, 0}}, 0xFFB03C50, 0.7)},
+         withEyesAndLips({17, {0xFF4A2040, 0xFFA8706A, 0}, {0.9, 0.9, 0}}, 0xFFB03C50, 0.7)},
         // Three regions: espresso at the outer corner and under the lashes'
         // outer end, bronze on the lid, champagne on the inner corner.
-        {"shadow3", withEyesAndLips({26, {0xFF3A2418, 0xFFF0D8B0, 0xFF8C5A3C}, {1.0, 0.9, 0.9}},
+        {"shadow3", withEyesAndLips({26, {0xFF3A2418, 0xFFF0D8B0, 0xFF8C5A3C}, {0.75, 0.9, 0.9}},
                                     0xFFA8323C, 0.75)},
     };
     return looks;
