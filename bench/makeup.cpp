@@ -24,12 +24,6 @@
 
 namespace {
 
-DotList dotsAt(const QList<QPointF>& points) {
-    DotList dots;
-    for (const QPointF& p : points) dots.push_back(std::make_shared<CirclePoint>(p.x(), p.y()));
-    return dots;
-}
-
 DesignLook fullLook() {
     DesignLook look;
     look.eyeShadow =

@@ -26,12 +26,6 @@
 
 namespace makeup {
 
-inline DotList dotsAt(const QList<QPointF>& points) {
-    DotList dots;
-    for (const QPointF& p : points) dots.push_back(std::make_shared<CirclePoint>(p.x(), p.y()));
-    return dots;
-}
-
 // A look that uses every kind: a three-region shadow, a winged liner, upper
 // and lower lashes and a lip colour.
 inline DesignLook fullLook() {

@@ -58,3 +58,10 @@ std::vector<QPointF> positionsOf(const DotList& dots) {
     }
     return points;
 }
+
+DotList dotsAt(const QList<QPointF>& points) {
+    DotList dots;
+    dots.reserve(static_cast<std::size_t>(points.size()));
+    for (const QPointF& p : points) dots.push_back(std::make_shared<CirclePoint>(p.x(), p.y()));
+    return dots;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QPointF>
 #include <cstdint>
 #include <vector>
@@ -39,3 +40,6 @@ class CirclePoint : public platform::Node {
 // The present positions of the dots, in their parent's space (photo pixels
 // for landmarks); none at all when a dot of the list is missing.
 std::vector<QPointF> positionsOf(const DotList& dots);
+
+// New dots at the points (in their parent's space; photo pixels for landmarks).
+DotList dotsAt(const QList<QPointF>& points);
