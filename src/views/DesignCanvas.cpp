@@ -49,6 +49,7 @@ DesignCanvas::DesignCanvas(QWidget* parent)
     connect(designBtn_, &QAbstractButton::clicked, this,
             [this] { dispatchPlain(START_TO_DESIGN); });
     connect(clearBtn_, &QAbstractButton::clicked, this, [this] { clearAll(); });
+    connect(hairBtn_, &QAbstractButton::clicked, this, [this] { toggleHairReshaping(); });
     connect(contrastBtn_, &QAbstractButton::clicked, this, [this] {
         SendImageEvent snap(SendImageEvent::SNAP_BITMAP, takeSnapshot());
         dispatchEvent(snap);
@@ -87,6 +88,9 @@ void DesignCanvas::creationComplete(int screenWidth, int screenHeight) {
             app->subscribe(vanelle::VIEW_ADDED, [this](platform::Event&) { rebuildApplied(); });
     stage_->onPress = [this] { setEyeShadowBlend(platform::BlendMode::Multiply); };
     stage_->onRelease = [this] { setEyeShadowBlend(platform::BlendMode::Custom); };
+    stage_->onZoomed = [this](double) {
+        if (isApplied(LayerKind::Hair)) fitHairDotsToZoom();
+    };
     stage_->enableInput();
 }
 

@@ -14,6 +14,7 @@
 #include "views/bspline/LandmarkLayout.h"
 #include "vo/EyeData.h"
 #include "vo/FillItem.h"
+#include "vo/HairData.h"
 #include "vo/InitialItem.h"
 
 class PhotoStage;
@@ -22,6 +23,7 @@ class TransformEyeShadow;
 class TransformEyeLiner;
 class TransformEyeLash;
 class ShapeMouth;
+class DistortHair;
 
 // The design screen's canvas: the photo on a pannable, zoomable stage with
 // one layer holder per layer kind above it, and a control bar of six
@@ -31,7 +33,10 @@ class DesignCanvas : public QWidget, public platform::WidgetDispatcher {
   public:
     using EyeSide = LandmarkLayout::EyeSide;
     static constexpr const char* START_TO_DESIGN = "start_to_design";
+    // The hair button's two labels: reshaping off ("deform hair"), reshaping
+    // on ("confirm adjustment").
     static constexpr const char* HAIR_BUTTON_LABEL = "头发变形";
+    static constexpr const char* HAIR_CONFIRM_LABEL = "确定调整";
 
     explicit DesignCanvas(QWidget* parent = nullptr);
 
@@ -78,8 +83,8 @@ class DesignCanvas : public QWidget, public platform::WidgetDispatcher {
     // yet built on this canvas.
     void setColor();
     void setTransparency();
-    // One colour multiplier of the hair ("red_multiplier", …). There is no
-    // hair layer yet, so it changes nothing.
+    // One colour value of the hair ("red_multiplier", "green_multiplier",
+    // "blue_multiplier"; see HairTint); nothing before a hair was added here.
     void setColorTransform(std::string_view type, double value);
     // The build of each kind from the record's present values and the dots'
     // present positions; used by addShape and by the rebuild when the design
@@ -88,6 +93,7 @@ class DesignCanvas : public QWidget, public platform::WidgetDispatcher {
     void addEyeLiner();
     void addEyeLash();
     void addMouth();
+    void addHair();
     // Empties all holders and marks nothing applied; disables compare and clear.
     void clearAll();
 
@@ -108,6 +114,7 @@ class DesignCanvas : public QWidget, public platform::WidgetDispatcher {
         return eyeLash_[sideIndex(side)];
     }
     const std::shared_ptr<ShapeMouth>& mouthLayer() const { return mouth_; }
+    const std::shared_ptr<DistortHair>& hairLayer() const { return hair_; }
 
     VImageTextCell* backBtn() const { return backBtn_; }
     VImageTextCell* contrastBtn() const { return contrastBtn_; }
@@ -133,6 +140,10 @@ class DesignCanvas : public QWidget, public platform::WidgetDispatcher {
     // While the photo is dragged the shadow blends by multiply, which keeps
     // the drag smooth; the shadow's own blend comes back on release.
     void setEyeShadowBlend(platform::BlendMode mode);
+    // The hair button: reshaping on or off, and its label with it.
+    void toggleHairReshaping();
+    // The hair's dots keep their size on screen at the stage's present zoom.
+    void fitHairDotsToZoom();
     VImageTextCell* makeButton(const char* name, const QString& label, const QString& icon);
     void layoutControlBar();
     void dispatchPlain(const char* type);
@@ -156,6 +167,9 @@ class DesignCanvas : public QWidget, public platform::WidgetDispatcher {
     std::array<std::shared_ptr<TransformEyeLiner>, 2> eyeLiner_;
     std::array<std::shared_ptr<TransformEyeLash>, 2> eyeLash_;
     std::shared_ptr<ShapeMouth> mouth_;
+    std::shared_ptr<DistortHair> hair_;
     EyeData eyeData_;
+    HairData hairData_;
+    platform::Subscription hairFitted_;
     platform::Subscription viewAdded_;
 };

@@ -2,13 +2,16 @@
 // the make-up record with layers from the pool, recolouring them, clearing.
 #include <QString>
 
+#include "events/ColorTransformEvent.h"
 #include "platform/Log.h"
 #include "utilities/pool/SpritePool.h"
 #include "views/DesignCanvas.h"
+#include "views/DistortHair.h"
 #include "views/ShapeMouth.h"
 #include "views/TransformEyeLash.h"
 #include "views/TransformEyeLiner.h"
 #include "views/TransformEyeShadow.h"
+#include "views/component/PhotoStage.h"
 #include "views/component/VImageTextCell.h"
 
 namespace LL = LandmarkLayout;
@@ -54,7 +57,7 @@ void DesignCanvas::addShape() {
             addMouth();
             break;
         case LayerKind::Hair:
-            // The hair layer comes later; the button is its switch.
+            addHair();
             hairBtn_->setEnabled(true);
             break;
     }
@@ -149,6 +152,35 @@ void DesignCanvas::addMouth() {
     holder(LayerKind::Mouth).addChild(layer);
 }
 
+void DesignCanvas::addHair() {
+    holder(LayerKind::Hair).removeChildren();
+    if (!fillData_) return;
+    if (!rowAt(hairData_.hairStyle, fillData_->hairIndex, "hair style")) return;
+    auto layer = SpritePool::getHair();
+    if (!layer) return;
+    if (layer != hair_) {
+        // Once fitted, the dots take their size for the present zoom.
+        hairFitted_ = layer->subscribe(DistortHair::HAIR_FITTED,
+                                       [this](platform::Event&) { fitHairDotsToZoom(); });
+    }
+    hair_ = layer;
+    // The index starts the load; the face dots are read when it completes.
+    // The tint and the reshaping mode stay as they were.
+    layer->setIndex(static_cast<unsigned>(fillData_->hairIndex));
+    layer->setFaceDot(faceDot_);
+    holder(LayerKind::Hair).addChild(layer);
+}
+
+void DesignCanvas::toggleHairReshaping() {
+    const bool turnOn = hairBtn_->label() == QString::fromUtf8(HAIR_BUTTON_LABEL);
+    if (hair_) hair_->setIsDotVisible(turnOn);
+    hairBtn_->setLabel(QString::fromUtf8(turnOn ? HAIR_CONFIRM_LABEL : HAIR_BUTTON_LABEL));
+}
+
+void DesignCanvas::fitHairDotsToZoom() {
+    if (hair_) hair_->adjustCirclePointSize(stage_->movingCanvas().scaleX());
+}
+
 namespace {
 
 // One handler per layer type, for visitCurrentLayers.
@@ -214,8 +246,18 @@ void DesignCanvas::setTransparency() {
                        });
 }
 
-void DesignCanvas::setColorTransform(std::string_view, double) {
-    // Until a hair has been added there is no hair layer to tint.
+void DesignCanvas::setColorTransform(std::string_view type, double value) {
+    if (!hair_) return;  // no hair added on this canvas yet
+    if (type == ColorTransformEvent::RED_MULTIPLIER)
+        hair_->setRedMultiplier(value);
+    else if (type == ColorTransformEvent::GREEN_MULTIPLIER)
+        hair_->setGreenMultiplier(value);
+    else if (type == ColorTransformEvent::BLUE_MULTIPLIER)
+        hair_->setBlueMultiplier(value);
+    else
+        qCWarning(platform::lcVanelle)
+            << "unknown hair colour channel"
+            << QString::fromUtf8(type.data(), static_cast<qsizetype>(type.size()));
 }
 
 void DesignCanvas::clearAll() {
@@ -242,6 +284,8 @@ bool DesignCanvas::layersSettled() const {
             (!l->visible() || l->upperEyeLashOrigin().isLoading() ||
              l->lowerEyeLashOrigin().isLoading()))
             return false;
+    if (inHolder(LayerKind::Hair, hair_.get()) && (!hair_->visible() || hair_->isLoading()))
+        return false;
     return true;
 }
 
@@ -250,6 +294,7 @@ void DesignCanvas::rebuildApplied() {
     if (isApplied(LayerKind::EyeLiner)) addEyeLiner();
     if (isApplied(LayerKind::EyeLash)) addEyeLash();
     if (isApplied(LayerKind::Mouth)) addMouth();
+    if (isApplied(LayerKind::Hair)) addHair();
 }
 
 void DesignCanvas::setEyeShadowBlend(platform::BlendMode mode) {

@@ -1,5 +1,6 @@
 #include "views/DesignLook.h"
 
+#include "events/ColorTransformEvent.h"
 #include "events/FillEvent.h"
 #include "platform/Log.h"
 #include "platform/TabbedNavigator.h"
@@ -15,6 +16,12 @@ void selectTab(DesignPane& pane, LayerKind kind) {
 void send(DesignPane& pane, FillItem& record, LayerKind kind, const char* type) {
     selectTab(pane, kind);
     FillEvent event(type, record);
+    pane.moveNavigator()->dispatchEvent(event);
+}
+
+void sendHairTint(DesignPane& pane, const char* type, double value) {
+    selectTab(pane, LayerKind::Hair);
+    ColorTransformEvent event(type, value);
     pane.moveNavigator()->dispatchEvent(event);
 }
 
@@ -54,6 +61,13 @@ void apply(DesignPane& pane, FillItem& record, const DesignLook& look) {
         record.mouthColor = m->color;
         record.mouthTransparency = m->opacity;
         send(pane, record, LayerKind::Mouth, FillEvent::MOUTH_CLICK);
+    }
+    if (const auto& h = look.hair) {
+        record.hairIndex = h->style;
+        send(pane, record, LayerKind::Hair, FillEvent::HAIR_IMAGE_CLICK);
+        sendHairTint(pane, ColorTransformEvent::RED_MULTIPLIER, h->tint[0]);
+        sendHairTint(pane, ColorTransformEvent::GREEN_MULTIPLIER, h->tint[1]);
+        sendHairTint(pane, ColorTransformEvent::BLUE_MULTIPLIER, h->tint[2]);
     }
 }
 

@@ -34,11 +34,18 @@ struct DesignLook {
         uint32_t color = 0;
         double opacity = 1;
     };
+    struct Hair {
+        int32_t style = 0;  // row of the hair catalogue
+        // The hair colour panel's red, green and blue values (1: untinted;
+        // see HairTint).
+        std::array<double, 3> tint{1, 1, 1};
+    };
 
     std::optional<EyeShadow> eyeShadow;
     std::optional<EyeLiner> eyeLiner;
     std::optional<EyeLash> eyeLash;
     std::optional<Lips> lips;
+    std::optional<Hair> hair;
 };
 
 // Puts looks on the design screen the way the drawer does: each kind's tab is
@@ -48,8 +55,9 @@ struct DesignLook {
 // looks; the palettes themselves send the same events.
 namespace DesignLookDriver {
 
-// The whole look, kind by kind (eye shadow, liner, lashes, lips); the
-// liner's blur is the chosen style's from the catalogue.
+// The whole look, kind by kind (eye shadow, liner, lashes, lips, hair); the
+// liner's blur is the chosen style's from the catalogue, and the hair's tint
+// is sent as the hair colour panel sends it, one channel at a time.
 void apply(DesignPane& pane, FillItem& record, const DesignLook& look);
 
 // Selects the kind's tab in the drawer.
@@ -59,5 +67,9 @@ void selectTab(DesignPane& pane, LayerKind kind);
 // build event) with the record from inside the drawer, after selecting the
 // kind's tab.
 void send(DesignPane& pane, FillItem& record, LayerKind kind, const char* type);
+
+// Sends the hair colour panel's value of one channel ("red_multiplier", …)
+// from inside the drawer, after selecting the hair tab.
+void sendHairTint(DesignPane& pane, const char* type, double value);
 
 }  // namespace DesignLookDriver

@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QTextStream>
 
+#include "HairShots.h"
 #include "LookShots.h"
 #include "ScreenDriver.h"
 #include "events/SendImageEvent.h"
@@ -180,7 +181,8 @@ int main(int argc, char** argv) {
     QApplication qapp(argc, argv);
     const QStringList args = qapp.arguments().mid(1);
     if (args.isEmpty()) {
-        QTextStream(stderr) << "usage: vanelle_screens OUTDIR [WxH ...]\n";
+        QTextStream(stderr) << "usage: vanelle_screens OUTDIR [WxH ...]\n"
+                               "       vanelle_screens OUTDIR looks|hair   (only those shots)\n";
         return 2;
     }
     QDir().mkpath(args[0]);
@@ -198,14 +200,17 @@ int main(int argc, char** argv) {
                  {QSize(1080, 1920), 420},
                  {QSize(1280, 800), 0},
                  {QSize(2560, 1440), 0}};
+    const QString only = args.size() == 2 && !args[1].contains('x') ? args[1] : QString();
     bool ok = true;
     {
         vanelle app(nullptr, 420);
         app.resize(1080, 1920);
         app.show();
         pump(50);
-        ok &= shootLooks(app, args[0]);
+        if (only.isEmpty() || only == "looks") ok &= shootLooks(app, args[0]);
+        if (only.isEmpty() || only == "hair") ok &= shootHair(app, args[0]);
     }
+    if (!only.isEmpty()) return ok ? 0 : 1;
     for (qsizetype i = 0; i < sizes.size(); ++i) {
         const auto& [size, dpi] = sizes[i];
         Shots shots;

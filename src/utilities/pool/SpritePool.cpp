@@ -1,6 +1,7 @@
 #include "utilities/pool/SpritePool.h"
 
 #include "platform/Log.h"
+#include "views/DistortHair.h"
 #include "views/OriginalEyeLash.h"
 #include "views/OriginalEyeLiner.h"
 #include "views/OriginalEyeShadow.h"
@@ -20,6 +21,7 @@ struct Pool {
     std::vector<std::shared_ptr<TransformEyeLiner>> eyeLinerLayers;
     std::vector<std::shared_ptr<TransformEyeLash>> eyeLashLayers;
     std::shared_ptr<ShapeMouth> mouth;
+    std::shared_ptr<DistortHair> hair;
 };
 
 Pool& pool() {
@@ -38,8 +40,8 @@ std::shared_ptr<T> take(std::vector<std::shared_ptr<T>>& list, const char* kind)
     // A caller that broke off another kind's set part-way leaves the counter
     // beyond this list: start this list afresh from its last element.
     if (p.counter > list.size()) {
-        qCWarning(platform::lcVanelle) << "layer pool: a set was left unfinished before taking"
-                                       << kind;
+        qCWarning(platform::lcVanelle)
+            << "layer pool: a set was left unfinished before taking" << kind;
         p.counter = list.size();
     }
     --p.counter;
@@ -58,9 +60,12 @@ void fillDownwards(std::vector<std::shared_ptr<T>>& list, std::size_t size, Make
 void SpritePool::initialize() {
     Pool& p = pool();
     p.counter = MAX_VALUE;
-    fillDownwards(p.eyeShadowTemplates, MAX_VALUE, [] { return std::make_shared<OriginalEyeShadow>(); });
-    fillDownwards(p.eyeLinerTemplates, MAX_VALUE, [] { return std::make_shared<OriginalEyeLiner>(); });
-    fillDownwards(p.eyeLashTemplates, 2 * MAX_VALUE, [] { return std::make_shared<OriginalEyeLash>(); });
+    fillDownwards(p.eyeShadowTemplates, MAX_VALUE,
+                  [] { return std::make_shared<OriginalEyeShadow>(); });
+    fillDownwards(p.eyeLinerTemplates, MAX_VALUE,
+                  [] { return std::make_shared<OriginalEyeLiner>(); });
+    fillDownwards(p.eyeLashTemplates, 2 * MAX_VALUE,
+                  [] { return std::make_shared<OriginalEyeLash>(); });
     // Each layer takes its templates from the lists above while it is made.
     fillDownwards(p.eyeShadowLayers, MAX_VALUE,
                   [] { return std::make_shared<TransformEyeShadow>(getOriginalEyeShadow()); });
@@ -72,6 +77,7 @@ void SpritePool::initialize() {
         return std::make_shared<TransformEyeLash>(std::move(upper), std::move(lower));
     });
     p.mouth = std::make_shared<ShapeMouth>();
+    p.hair = std::make_shared<DistortHair>();
 }
 
 std::shared_ptr<OriginalEyeShadow> SpritePool::getOriginalEyeShadow() {
@@ -96,6 +102,12 @@ std::shared_ptr<ShapeMouth> SpritePool::getMouth() {
     if (!pool().mouth)
         qCWarning(platform::lcVanelle) << "layer pool asked for the lip layer before initialize";
     return pool().mouth;
+}
+
+std::shared_ptr<DistortHair> SpritePool::getHair() {
+    if (!pool().hair)
+        qCWarning(platform::lcVanelle) << "layer pool asked for the hair layer before initialize";
+    return pool().hair;
 }
 
 std::size_t SpritePool::counter() {

@@ -11,6 +11,7 @@ class TransformEyeShadow;
 class TransformEyeLiner;
 class TransformEyeLash;
 class ShapeMouth;
+class DistortHair;
 
 // Every make-up layer of a design canvas, made once when the canvas is
 // created and handed out again for every later choice, so that choosing a
@@ -39,6 +40,7 @@ class SpritePool {
     static std::shared_ptr<TransformEyeLiner> getTransformEyeLiner();
     static std::shared_ptr<TransformEyeLash> getTransformEyeLash();
     static std::shared_ptr<ShapeMouth> getMouth();
+    static std::shared_ptr<DistortHair> getHair();
 
     static std::size_t counter();
 };
