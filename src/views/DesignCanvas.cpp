@@ -15,7 +15,8 @@ DesignCanvas::DesignCanvas(QWidget* parent)
     : QWidget(parent),
       WidgetDispatcher(this),
       stage_(new PhotoStage(this)),
-      layerHolder_(std::make_shared<platform::Node>()) {
+      layerHolder_(std::make_shared<platform::Node>()),
+      photoClip_(std::make_shared<platform::Node>()) {
     // Holders in the order of the kinds: later ones are drawn over earlier ones.
     stage_->movingCanvas().addChild(layerHolder_);
     for (auto& holder : holders_) {
@@ -72,6 +73,10 @@ void DesignCanvas::dispatchPlain(const char* type) {
 
 void DesignCanvas::setBitmap(platform::BitmapPtr photo) {
     if (!photo) return;
+    photoClip_->graphics().clear();
+    photoClip_->graphics().beginFill(0x000000, 1);
+    photoClip_->graphics().drawRect(0, 0, photo->width(), photo->height());
+    photoClip_->graphics().endFill();
     stage_->setPhoto(std::move(photo));
 }
 

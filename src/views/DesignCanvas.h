@@ -150,6 +150,10 @@ class DesignCanvas : public QWidget, public platform::WidgetDispatcher {
 
     PhotoStage* stage_;
     std::shared_ptr<platform::Node> layerHolder_;
+    // The photo's rectangle (stage space, photo pixels), the mask that keeps
+    // the hair from hanging over the screen beyond the photo. Only ever in
+    // the stage as a mask, so it is never drawn itself.
+    std::shared_ptr<platform::Node> photoClip_;
     std::array<std::shared_ptr<platform::Node>, kLayerKindCount> holders_;
     VImageTextCell* backBtn_;
     VImageTextCell* contrastBtn_;

@@ -164,6 +164,11 @@ void DesignCanvas::addHair() {
                                        [this](platform::Event&) { fitHairDotsToZoom(); });
     }
     hair_ = layer;
+    // The hair ends at the photo's edges, as in the snapshot; its dots do
+    // not, so that one dragged off the photo can be brought back.
+    layer->hair().setMask(photoClip_);
+    if (photoClip_->parent() != &stage_->movingCanvas())
+        stage_->movingCanvas().addChild(photoClip_);
     // The index starts the load; the face dots are read when it completes.
     // The tint and the reshaping mode stay as they were.
     layer->setIndex(static_cast<unsigned>(fillData_->hairIndex));

@@ -14,6 +14,7 @@
 #include "support/WidgetClick.h"
 #include "utilities/triangulate/EarCutting.h"
 #include "views/DistortHair.h"
+#include "views/HairTint.h"
 #include "views/component/PhotoStage.h"
 #include "views/component/VImageTextCell.h"
 #include "vo/HairData.h"
@@ -392,4 +393,134 @@ TEST_F(HairLayer, OnlyTheLatestStyleEndsUpShown) {
     ASSERT_TRUE(fit.has_value());
     EXPECT_TRUE(sameMatrix(hair().matrix(), *fit));
     EXPECT_TRUE(hair().visible());
+}
+
+namespace {
+
+struct HairTone {
+    double meanLuminance = 0, spread = 0;  // over the opaque hair, 0..255
+    double red = 0, green = 0, blue = 0;   // mean channels
+};
+
+// The hair as drawn (tint included, dots hidden), in hair pixels, over the
+// pixels the mask makes fully opaque.
+HairTone toneOf(const DistortHair& hair) {
+    const platform::BitmapPtr drawn =
+        platform::captureNode(hair, platform::Matrix{}, hair.bitmap()->rect(), true);
+    const QImage image = drawn->image().convertToFormat(QImage::Format_ARGB32);
+    double n = 0, sum = 0, sumSq = 0, r = 0, g = 0, b = 0;
+    for (int y = 0; y < image.height(); y += 2)
+        for (int x = 0; x < image.width(); x += 2) {
+            if (qAlpha(hair.bitmap()->getPixel32(x, y)) != 255) continue;
+            const QRgb c = image.pixel(x, y);
+            const double l = luminance(c);
+            n += 1, sum += l, sumSq += l * l;
+            r += qRed(c), g += qGreen(c), b += qBlue(c);
+        }
+    HairTone t;
+    if (n == 0) return t;
+    t.meanLuminance = sum / n;
+    t.spread = std::sqrt(std::max(0.0, sumSq / n - t.meanLuminance * t.meanLuminance));
+    t.red = r / n, t.green = g / n, t.blue = b / n;
+    return t;
+}
+
+}  // namespace
+
+TEST_F(HairLayer, ALighterTintTakesTheDarkestStyleToAWarmBrownAndKeepsItsStrands) {
+    const HairData hairs;
+    int darkest = -1;
+    HairTone bare;
+    for (int style = 0; style < int(hairs.hairStyle.size()); ++style) {
+        ASSERT_TRUE(wear(style));
+        const HairTone t = toneOf(hair());
+        if (darkest < 0 || t.meanLuminance < bare.meanLuminance) darkest = style, bare = t;
+    }
+    ASSERT_TRUE(wear(darkest));
+    tint(ColorTransformEvent::RED_MULTIPLIER, 1.9);
+    tint(ColorTransformEvent::GREEN_MULTIPLIER, 1.6);
+    tint(ColorTransformEvent::BLUE_MULTIPLIER, 1.35);
+    const HairTone lifted = toneOf(hair());
+    SCOPED_TRACE(testing::Message()
+                 << "style " << darkest << ": luminance " << bare.meanLuminance << " ± "
+                 << bare.spread << " → " << lifted.meanLuminance << " ± " << lifted.spread
+                 << ", rgb " << lifted.red << " " << lifted.green << " " << lifted.blue);
+    EXPECT_LT(bare.meanLuminance, 50) << "near-black to start with";
+    EXPECT_GT(lifted.meanLuminance, bare.meanLuminance + 35) << "visibly lighter";
+    EXPECT_LT(lifted.meanLuminance, 150) << "a medium shade, not blond";
+    EXPECT_GT(lifted.spread, 1.2 * bare.spread) << "the strands' light and shade stay";
+    EXPECT_GT(lifted.red, lifted.green + 15) << "warm, not grey";
+    EXPECT_GT(lifted.green, lifted.blue + 10);
+
+    // And back: 1 is the hair as drawn.
+    for (const char* channel :
+         {ColorTransformEvent::RED_MULTIPLIER, ColorTransformEvent::GREEN_MULTIPLIER,
+          ColorTransformEvent::BLUE_MULTIPLIER})
+        tint(channel, 1);
+    EXPECT_TRUE(hair().hair().colorTransform().isIdentity());
+}
+
+TEST(HairTintValues, OneKeepsZeroRemovesAndLargerValuesNeverDarken) {
+    for (int channel : {0, 40, 128, 255}) {
+        const auto out = [&](double value) {
+            const HairTint::Channel t = HairTint::forValue(value);
+            return std::clamp(channel * t.multiplier + t.offset, 0.0, 255.0);
+        };
+        EXPECT_DOUBLE_EQ(out(1), channel);
+        EXPECT_DOUBLE_EQ(out(0), 0);
+        EXPECT_DOUBLE_EQ(out(-2), 0) << "below 0 counts as 0";
+        EXPECT_DOUBLE_EQ(out(std::nan("")), channel) << "not a number: untinted";
+        double previous = -1;
+        for (double v = 0; v <= HairTint::MAX_VALUE + 1; v += 0.125) {
+            EXPECT_GE(out(v), previous) << channel << " at " << v;
+            previous = out(v);
+        }
+        if (channel < 200) {
+            EXPECT_GT(out(1.5), channel + 20) << "above 1 lifts dark channels";
+        }
+    }
+}
+
+TEST_F(HairLayer, TheHairEndsAtThePhotosEdgesAndItsDotsDoNot) {
+    const QImage bareFrame = host().renderFrame();
+    ASSERT_TRUE(wear(3));  // long hair, well below the chin
+    pressHairButton();
+    const QImage frame = host().renderFrame();
+    const QSize photo = canvas->photoStage()->photoSize();
+    const QRectF photoOnScreen(stage().localToGlobal(QPointF(0, 0)),
+                               stage().localToGlobal(QPointF(photo.width(), photo.height())));
+    ASSERT_FALSE(photoOnScreen.isEmpty());
+    int outside = 0, inside = 0;
+    const auto& bmd = hair().bitmap();
+    for (int y = 0; y < bmd->height(); y += 5)
+        for (int x = 0; x < bmd->width(); x += 5) {
+            if (qAlpha(bmd->getPixel32(x, y)) != 255) continue;
+            const QPoint p = onStage(hair(), QPointF(x, y)).toPoint();
+            if (!frame.rect().contains(p) || !QRect(QPoint(), host().size()).contains(p)) continue;
+            bool onDot = false;
+            for (const auto& d : hair().controlDot())
+                onDot |= d->bounds(nullptr).adjusted(-2, -2, 2, 2).contains(p);
+            if (onDot) continue;
+            if (!photoOnScreen.adjusted(-2, -2, 2, 2).contains(p)) {
+                ++outside;
+                ASSERT_EQ(frame.pixel(p), bareFrame.pixel(p))
+                    << "hair beyond the photo at " << p.x() << "," << p.y();
+            } else if (photoOnScreen.adjusted(2, 2, -2, -2).contains(p)) {
+                inside += frame.pixel(p) != bareFrame.pixel(p);
+            }
+        }
+    EXPECT_GT(outside, 20) << "the style reaches beyond the photo here";
+    EXPECT_GT(inside, 1000) << "and shows on it";
+    // A dot beyond the photo still shows and still takes a press.
+    const auto off =
+        std::find_if(hair().controlDot().begin(), hair().controlDot().end(), [&](const auto& d) {
+            const QPointF p = onStage(*d);
+            return !photoOnScreen.contains(p) &&
+                   QRectF(QPointF(), QSizeF(host().size())).contains(p);
+        });
+    if (off != hair().controlDot().end()) {
+        host().pointerPress(onStage(**off));
+        EXPECT_EQ(host().draggedNode(), off->get());
+        host().pointerRelease(onStage(**off));
+    }
 }

@@ -6,6 +6,7 @@
 #include "utilities/pool/SpritePool.h"
 #include "views/OriginalEyeLash.h"
 #include "views/OriginalEyeLiner.h"
+#include "views/DistortHair.h"
 #include "views/OriginalEyeShadow.h"
 
 using namespace makeup;
@@ -29,6 +30,10 @@ TEST(LayerPool, TakesInWholeSetsHandOutTheSameInstancesLastFirst) {
     EXPECT_EQ(SpritePool::getTransformEyeLiner(), liner1);
     EXPECT_EQ(SpritePool::getTransformEyeLiner(), liner0);
     EXPECT_EQ(SpritePool::getMouth(), SpritePool::getMouth());
+    const auto hair = SpritePool::getHair();
+    ASSERT_NE(hair, nullptr);
+    EXPECT_EQ(SpritePool::getHair(), hair);
+    EXPECT_EQ(SpritePool::counter(), 0u) << "the single layers leave the counter alone";
 
     // Layer 1 was made first and took template 1; the lash layer 1 took
     // templates 3 (upper) and 2 (lower).
@@ -48,6 +53,7 @@ TEST(LayerPool, TakesInWholeSetsHandOutTheSameInstancesLastFirst) {
     SpritePool::initialize();
     EXPECT_NE(SpritePool::getTransformEyeShadow(), one);
     EXPECT_NE(SpritePool::getTransformEyeShadow(), zero);
+    EXPECT_NE(SpritePool::getHair(), hair);
 }
 
 TEST_F(MakeupScreen, TheCanvasGivesTheLeftEyeElementOneOfEveryPairEveryTime) {

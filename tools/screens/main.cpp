@@ -124,6 +124,14 @@ bool shootAll(const QString& dir, QSize size, double dpi, Shots& shots) {
     waitForDrawer(pane, false);
 
     DesignCanvas* canvas = pane->designCanvas();
+    // A hairstyle over the look, reshaping on: its control dots show.
+    DesignLook hair;
+    hair.hair = DesignLook::Hair{2, {1, 1, 1}};
+    ok &= applyLook(*design, hair);
+    canvas->hairBtn()->click();
+    ok &= save(app, dir + "/design-hair-" + tag + ".png", &shots);
+    canvas->hairBtn()->click();
+
     canvas->adjustBtn()->click();
     ok &= save(app, dir + "/adjust-" + tag + ".png", &shots);
     nav.popView();
