@@ -76,6 +76,9 @@ void DistortHair::completeImage(const BitmapPtr& image) {
     bmd_->draw(*image);
     stage_ = Stage::Mask;
     loader_->load(hairData_.hairStyle[index_].mask);
+    // Last: a listener may choose another style at once.
+    platform::Event imageLoaded(HAIR_IMAGE_LOADED, false);
+    dispatchEvent(imageLoaded);
 }
 
 void DistortHair::completeMask(const BitmapPtr& loadedMask) {

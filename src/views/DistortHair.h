@@ -41,6 +41,9 @@ class DistortHair : public platform::Node {
     // Sent on the layer (not bubbling) once a style has loaded, been fitted
     // and is shown.
     static constexpr const char* HAIR_FITTED = "hair_fitted";
+    // Sent on the layer (not bubbling) when the hair image of a style has
+    // loaded and its mask is on its way.
+    static constexpr const char* HAIR_IMAGE_LOADED = "hair_image_loaded";
     // Steps of the outline thinned into the hit polygon and into the dots.
     static constexpr unsigned POLYGON_STEP = 50;
     static constexpr unsigned DOT_STEP = 150;

@@ -376,15 +376,21 @@ TEST_F(HairLayer, OnlyTheLatestStyleEndsUpShown) {
     ASSERT_TRUE(waitSettled());
     EXPECT_EQ(hair().index(), 4u);
     EXPECT_EQ(hair().bitmap()->image().size(), sizeOf(4));
-    // A new choice between the two stages: the hair image of style 6 has
-    // come, its mask has not, when style 2 is chosen.
+    // A new choice between the two stages: style 6's hair image has come,
+    // its mask is on its way, when style 2 is chosen.
+    bool chosenBetween = false;
+    const platform::Subscription between =
+        hair().subscribe(DistortHair::HAIR_IMAGE_LOADED, [&](platform::Event&) {
+            if (chosenBetween || hair().index() != 6) return;
+            chosenBetween = true;
+            EXPECT_EQ(hair().bitmap()->image().size(), sizeOf(6));
+            EXPECT_TRUE(hair().isLoading());
+            look.hair->style = 2;
+            apply(look);
+        });
     look.hair->style = 6;
     apply(look);
-    ASSERT_TRUE(
-        waitUntil([&] { return hair().bitmap() && hair().bitmap()->image().size() == sizeOf(6); }));
-    ASSERT_TRUE(hair().isLoading());
-    look.hair->style = 2;
-    apply(look);
+    ASSERT_TRUE(waitUntil([&] { return chosenBetween; }));
     ASSERT_TRUE(waitSettled());
     waitUntil([] { return false; }, 150);  // anything of style 6 still on its way
     EXPECT_EQ(hair().index(), 2u);
