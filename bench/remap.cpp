@@ -1,0 +1,202 @@
+// The hair's distorted mesh drawn by the engine's triangle rasteriser against
+// an OpenCV baseline, cv::remap with maps precomputed from the same mesh
+// (support/RemapBaseline.h), on one thread and on all cores. The mesh is fixed
+// (one dot dragged 40 px, then left), so that both draw the same picture every
+// frame; only drawing is timed, the remap maps are made once beforehand.
+#include <benchmark/benchmark.h>
+
+#include <QImage>
+#include <QThreadPool>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <opencv2/core.hpp>
+#include <string>
+
+#include "platform/BitmapData.h"
+#include "platform/Node.h"
+#include "platform/Renderer.h"
+#include "support/RemapBaseline.h"
+#include "utilities/distort/Distort.h"
+#include "views/bspline/CirclePoint.h"
+
+namespace {
+
+// The hair bitmap and dots of bench/distort.cpp.
+constexpr int kHairW = 900;
+constexpr int kHairH = 1000;
+constexpr int kDots = 20;
+constexpr double kDrag = 40.0;  // how far dot 3 is dragged along x, hair pixels
+
+// A hair-like bitmap: an opaque oval of striped colour on transparency.
+platform::BitmapPtr makeHair() {
+    QImage image(kHairW, kHairH, QImage::Format_ARGB32);
+    for (int y = 0; y < kHairH; ++y) {
+        for (int x = 0; x < kHairW; ++x) {
+            const double ex = (x - kHairW / 2.0) / (kHairW / 2.0);
+            const double ey = (y - kHairH / 2.0) / (kHairH / 2.0);
+            const bool inside = ex * ex + ey * ey < 1;
+            image.setPixel(x, y,
+                           inside ? qRgba(120 + (x / 7) % 60, 60 + (y / 5) % 40, 30, 255) : 0);
+        }
+    }
+    return std::make_shared<platform::BitmapData>(image);
+}
+
+// 20 dots round the hair's outline, as the hair layer places them.
+DotList makeDots() {
+    DotList dots;
+    for (int k = 0; k < kDots; ++k) {
+        const double a = 2 * M_PI * k / kDots;
+        dots.push_back(std::make_shared<CirclePoint>(kHairW / 2.0 + 0.48 * kHairW * std::cos(a),
+                                                     kHairH / 2.0 + 0.48 * kHairH * std::sin(a)));
+    }
+    return dots;
+}
+
+// The distorted hair drawn into the hair node, at `scale` target pixels per
+// hair pixel, and a target one pixel larger than the scaled bitmap.
+struct Scene {
+    platform::BitmapPtr hair = makeHair();
+    DotList dots = makeDots();
+    Distort distort{hair, dots};
+    platform::Node node;
+    double scale;
+    platform::Matrix hairToTarget;
+    QImage target;
+
+    explicit Scene(double s)
+        : scale(s),
+          hairToTarget(platform::Matrix::scaling(s, s)),
+          target(static_cast<int>(kHairW * s) + 1, static_cast<int>(kHairH * s) + 1,
+                 QImage::Format_ARGB32_Premultiplied) {
+        const double a = 2 * M_PI * 3 / kDots;
+        dots[3]->setPosition(kHairW / 2.0 + 0.48 * kHairW * std::cos(a) + kDrag,
+                             kHairH / 2.0 + 0.48 * kHairH * std::sin(a));
+        distort.distortBmd(node.graphics());
+    }
+
+    void drawWithEngine() {
+        target.fill(Qt::transparent);
+        platform::renderTree(node, target, hairToTarget, target.rect());
+    }
+};
+
+// Both thread pools held to one thread, or left at all cores, for one run.
+struct Threads {
+    int qtBefore = QThreadPool::globalInstance()->maxThreadCount();
+    int cvBefore = cv::getNumThreads();
+    explicit Threads(bool allCores) {
+        if (allCores) return;
+        QThreadPool::globalInstance()->setMaxThreadCount(1);
+        cv::setNumThreads(1);
+    }
+    ~Threads() {
+        QThreadPool::globalInstance()->setMaxThreadCount(qtBefore);
+        cv::setNumThreads(cvBefore);
+    }
+};
+
+// Pixels of `rect` where the two images differ by more than `tolerance` in
+// any channel.
+std::int64_t differingPixels(const QImage& a, const QImage& b, const QRect& rect, int tolerance) {
+    std::int64_t count = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        const auto* pa = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* pb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            const QRgb p = pa[x], q = pb[x];
+            for (int shift = 0; shift < 32; shift += 8) {
+                if (std::abs(static_cast<int>((p >> shift) & 0xFF) -
+                             static_cast<int>((q >> shift) & 0xFF)) > tolerance) {
+                    ++count;
+                    break;
+                }
+            }
+        }
+    }
+    return count;
+}
+
+std::int64_t visiblePixels(const QImage& image, const QRect& rect) {
+    std::int64_t count = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        const auto* p = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = rect.left(); x <= rect.right(); ++x) count += qAlpha(p[x]) != 0;
+    }
+    return count;
+}
+
+void engineMesh(benchmark::State& state, bool allCores) {
+    Scene scene(static_cast<double>(state.range(0)) / 100.0);
+    Threads threads(allCores);
+    for (auto _ : state) {
+        scene.drawWithEngine();
+        benchmark::DoNotOptimize(scene.target.constBits());
+    }
+}
+
+void cvRemapMesh(benchmark::State& state, bool allCores) {
+    Scene scene(static_cast<double>(state.range(0)) / 100.0);
+    const bench::RemapMaps maps =
+        bench::buildMeshMaps(scene.distort.intersections(), scene.distort.tris(),
+                             scene.hairToTarget, scene.target.size());
+    const cv::Mat texture = bench::wrapConstPremulBgra(scene.hair->image());
+    cv::Mat scratch;
+    Threads threads(allCores);
+
+    // The baseline must draw the engine's picture: compare once before timing.
+    scene.drawWithEngine();
+    const QImage engine = scene.target.copy();
+    scene.target.fill(Qt::transparent);
+    cv::Mat target = bench::wrapPremulBgra(scene.target);
+    bench::remapOver(texture, maps, target, scratch);
+    const QRect& rect = maps.targetRect;
+    const double area = static_cast<double>(rect.width()) * rect.height();
+    const double differing = area > 0 ? differingPixels(engine, scene.target, rect, 8) / area : 1;
+    // Whatever the engine drew outside the rectangle the remap leaves out.
+    QImage outside = engine;
+    outside.fill(Qt::transparent);
+    const std::int64_t engineOutside = differingPixels(engine, outside, engine.rect(), 0) -
+                                       differingPixels(engine, outside, rect, 0);
+    state.counters["differing"] = differing;
+    state.counters["visible"] = area > 0 ? visiblePixels(engine, rect) / area : 0;
+    state.counters["engineOutside"] = static_cast<double>(engineOutside);
+    if (differing > 0.01 || engineOutside > 0) {
+        state.SkipWithError(("remap differs from the engine on " + std::to_string(differing * 100) +
+                             " % of the mesh's pixels, " + std::to_string(engineOutside) +
+                             " engine pixels outside it")
+                                .c_str());
+        return;
+    }
+
+    for (auto _ : state) {
+        scene.target.fill(Qt::transparent);
+        bench::remapOver(texture, maps, target, scratch);
+        benchmark::DoNotOptimize(scene.target.constBits());
+    }
+}
+
+// Named BM_EngineMesh/<scale %> and BM_EngineMesh/all-cores/<scale %>, the
+// same for BM_CvRemapMesh.
+[[maybe_unused]] const bool registered = [] {
+    for (const bool allCores : {false, true}) {
+        const std::string suffix = allCores ? "/all-cores" : "";
+        benchmark::RegisterBenchmark(("BM_EngineMesh" + suffix).c_str(),
+                                     [allCores](benchmark::State& s) { engineMesh(s, allCores); })
+            ->Arg(100)
+            ->Arg(50)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark(("BM_CvRemapMesh" + suffix).c_str(),
+                                     [allCores](benchmark::State& s) { cvRemapMesh(s, allCores); })
+            ->Arg(100)
+            ->Arg(50)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    }
+    return true;
+}();
+
+}  // namespace
