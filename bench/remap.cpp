@@ -13,6 +13,7 @@
 #include <memory>
 #include <opencv2/core.hpp>
 #include <string>
+#include <utility>
 
 #include "platform/BitmapData.h"
 #include "platform/Node.h"
@@ -29,19 +30,36 @@ constexpr int kHairH = 1000;
 constexpr int kDots = 20;
 constexpr double kDrag = 40.0;  // how far dot 3 is dragged along x, hair pixels
 
-// A hair-like bitmap: an opaque oval of striped colour on transparency.
-platform::BitmapPtr makeHair() {
+// An opaque oval of `colour(x, y)` on transparency, the size of the hair.
+template <typename Colour>
+platform::BitmapPtr makeOval(Colour colour) {
     QImage image(kHairW, kHairH, QImage::Format_ARGB32);
     for (int y = 0; y < kHairH; ++y) {
         for (int x = 0; x < kHairW; ++x) {
             const double ex = (x - kHairW / 2.0) / (kHairW / 2.0);
             const double ey = (y - kHairH / 2.0) / (kHairH / 2.0);
-            const bool inside = ex * ex + ey * ey < 1;
-            image.setPixel(x, y,
-                           inside ? qRgba(120 + (x / 7) % 60, 60 + (y / 5) % 40, 30, 255) : 0);
+            image.setPixel(x, y, ex * ex + ey * ey < 1 ? colour(x, y) : 0);
         }
     }
     return std::make_shared<platform::BitmapData>(image);
+}
+
+// A hair-like bitmap: an opaque oval of striped colour on transparency.
+platform::BitmapPtr makeHair() {
+    return makeOval(
+        [](int x, int y) { return qRgba(120 + (x / 7) % 60, 60 + (y / 5) % 40, 30, 255); });
+}
+
+// The hair's gentle stripes hide a sample taken a fraction of a pixel off;
+// waves a few pixels long in each channel show it (a half-pixel shift changes
+// a channel by up to ~35), while the rounding of the two samplers' bilinear
+// weights (1/256 against OpenCV's 1/32) moves them by 2 at most.
+platform::BitmapPtr makeFineWaves() {
+    const auto wave = [](double t, double period) {
+        return static_cast<int>(std::lround(128 + 100 * std::sin(2 * M_PI * t / period)));
+    };
+    return makeOval(
+        [&](int x, int y) { return qRgba(wave(x, 9), wave(y, 11), wave(x + y, 13), 255); });
 }
 
 // 20 dots round the hair's outline, as the hair layer places them.
@@ -58,7 +76,7 @@ DotList makeDots() {
 // The distorted hair drawn into the hair node, at `scale` target pixels per
 // hair pixel, and a target one pixel larger than the scaled bitmap.
 struct Scene {
-    platform::BitmapPtr hair = makeHair();
+    platform::BitmapPtr hair;
     DotList dots = makeDots();
     Distort distort{hair, dots};
     platform::Node node;
@@ -66,8 +84,9 @@ struct Scene {
     platform::Matrix hairToTarget;
     QImage target;
 
-    explicit Scene(double s)
-        : scale(s),
+    Scene(double s, platform::BitmapPtr bitmap)
+        : hair(std::move(bitmap)),
+          scale(s),
           hairToTarget(platform::Matrix::scaling(s, s)),
           target(static_cast<int>(kHairW * s) + 1, static_cast<int>(kHairH * s) + 1,
                  QImage::Format_ARGB32_Premultiplied) {
@@ -91,6 +110,12 @@ struct Threads {
         if (allCores) return;
         QThreadPool::globalInstance()->setMaxThreadCount(1);
         cv::setNumThreads(1);
+    }
+    // The threads each side may use, as counters beside the figures (under
+    // taskset "all cores" is the cores the set allows).
+    void report(benchmark::State& state) const {
+        state.counters["qtThreads"] = QThreadPool::globalInstance()->maxThreadCount();
+        state.counters["cvThreads"] = cv::getNumThreads();
     }
     ~Threads() {
         QThreadPool::globalInstance()->setMaxThreadCount(qtBefore);
@@ -129,48 +154,74 @@ std::int64_t visiblePixels(const QImage& image, const QRect& rect) {
 }
 
 void engineMesh(benchmark::State& state, bool allCores) {
-    Scene scene(static_cast<double>(state.range(0)) / 100.0);
+    Scene scene(static_cast<double>(state.range(0)) / 100.0, makeHair());
     Threads threads(allCores);
+    threads.report(state);
     for (auto _ : state) {
         scene.drawWithEngine();
         benchmark::DoNotOptimize(scene.target.constBits());
     }
 }
 
-void cvRemapMesh(benchmark::State& state, bool allCores) {
-    Scene scene(static_cast<double>(state.range(0)) / 100.0);
+// How far the remap baseline's picture of a scene is from the engine's.
+struct Agreement {
+    double differing = 1;            // fraction of targetRect off by more than 8 in a channel
+    double visible = 0;              // fraction of targetRect the engine draws
+    std::int64_t engineOutside = 0;  // engine pixels outside targetRect (the remap leaves them out)
+
+    bool good() const { return differing <= 0.01 && engineOutside == 0; }
+};
+
+Agreement compare(Scene& scene) {
     const bench::RemapMaps maps =
         bench::buildMeshMaps(scene.distort.intersections(), scene.distort.tris(),
                              scene.hairToTarget, scene.target.size());
-    const cv::Mat texture = bench::wrapConstPremulBgra(scene.hair->image());
-    cv::Mat scratch;
-    Threads threads(allCores);
-
-    // The baseline must draw the engine's picture: compare once before timing.
     scene.drawWithEngine();
     const QImage engine = scene.target.copy();
     scene.target.fill(Qt::transparent);
-    cv::Mat target = bench::wrapPremulBgra(scene.target);
-    bench::remapOver(texture, maps, target, scratch);
+    cv::Mat target = bench::wrapPremulBgra(scene.target), scratch;
+    bench::remapOver(bench::wrapConstPremulBgra(scene.hair->image()), maps, target, scratch);
+    Agreement a;
     const QRect& rect = maps.targetRect;
     const double area = static_cast<double>(rect.width()) * rect.height();
-    const double differing = area > 0 ? differingPixels(engine, scene.target, rect, 8) / area : 1;
-    // Whatever the engine drew outside the rectangle the remap leaves out.
-    QImage outside = engine;
-    outside.fill(Qt::transparent);
-    const std::int64_t engineOutside = differingPixels(engine, outside, engine.rect(), 0) -
-                                       differingPixels(engine, outside, rect, 0);
-    state.counters["differing"] = differing;
-    state.counters["visible"] = area > 0 ? visiblePixels(engine, rect) / area : 0;
-    state.counters["engineOutside"] = static_cast<double>(engineOutside);
-    if (differing > 0.01 || engineOutside > 0) {
-        state.SkipWithError(("remap differs from the engine on " + std::to_string(differing * 100) +
-                             " % of the mesh's pixels, " + std::to_string(engineOutside) +
-                             " engine pixels outside it")
+    if (area > 0) {
+        a.differing = static_cast<double>(differingPixels(engine, scene.target, rect, 8)) / area;
+        a.visible = static_cast<double>(visiblePixels(engine, rect)) / area;
+    }
+    a.engineOutside = visiblePixels(engine, engine.rect()) - visiblePixels(engine, rect);
+    return a;
+}
+
+void cvRemapMesh(benchmark::State& state, bool allCores) {
+    const double scale = static_cast<double>(state.range(0)) / 100.0;
+    Scene scene(scale, makeHair());
+    Threads threads(allCores);
+    threads.report(state);
+
+    // The baseline must draw the engine's picture: compare before timing, on
+    // the hair and on fine waves through the same mesh.
+    const Agreement hair = compare(scene);
+    Scene wavesScene(scale, makeFineWaves());
+    const Agreement waves = compare(wavesScene);
+    state.counters["differing"] = hair.differing;
+    state.counters["differingWaves"] = waves.differing;
+    state.counters["visible"] = hair.visible;
+    state.counters["engineOutside"] = static_cast<double>(hair.engineOutside + waves.engineOutside);
+    if (!hair.good() || !waves.good()) {
+        state.SkipWithError(("remap differs from the engine on " +
+                             std::to_string(hair.differing * 100) + " % (hair), " +
+                             std::to_string(waves.differing * 100) +
+                             " % (waves) of the mesh's pixels; engine pixels outside it: " +
+                             std::to_string(hair.engineOutside + waves.engineOutside))
                                 .c_str());
         return;
     }
 
+    const bench::RemapMaps maps =
+        bench::buildMeshMaps(scene.distort.intersections(), scene.distort.tris(),
+                             scene.hairToTarget, scene.target.size());
+    const cv::Mat texture = bench::wrapConstPremulBgra(scene.hair->image());
+    cv::Mat target = bench::wrapPremulBgra(scene.target), scratch;
     for (auto _ : state) {
         scene.target.fill(Qt::transparent);
         bench::remapOver(texture, maps, target, scratch);

@@ -11,15 +11,21 @@
 #include <QRect>
 #include <QRectF>
 #include <QSize>
+#include <QSizeF>
 #include <QtGlobal>
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 #include <utility>
 #include <vector>
+
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "platform/Matrix.h"
 #include "utilities/distort/Distort.h"
@@ -78,8 +84,8 @@ inline int firstCentreAtOrAfter(double x) {
 // pixel belongs to the triangle when its centre lies inside, edges on the
 // left and top included and those on the right and bottom not, so that
 // triangles sharing an edge cover each pixel once; this is the engine's rule.
-inline void writeTriangle(const QPointF moved[3], const QPointF rest[3], const QRect& rect,
-                          cv::Mat& mapX, cv::Mat& mapY) {
+inline void writeTriangle(const QPointF moved[3], const QPointF rest[3], QSizeF texture,
+                          const QRect& rect, cv::Mat& mapX, cv::Mat& mapY) {
     // Target → texture: the affine map sending moved[k] to rest[k].
     const double ex1 = moved[1].x() - moved[0].x(), ey1 = moved[1].y() - moved[0].y();
     const double ex2 = moved[2].x() - moved[0].x(), ey2 = moved[2].y() - moved[0].y();
@@ -125,9 +131,13 @@ inline void writeTriangle(const QPointF moved[3], const QPointF rest[3], const Q
         for (int x = xBegin; x < xEnd; ++x) {
             const auto [u, v] = textureAt(x + 0.5, yc);
             // Texture pixel (i, j) covers [i, i + 1) × [j, j + 1); cv::remap
-            // puts texel centres at integers.
-            rowX[x - rect.left()] = static_cast<float>(u - 0.5);
-            rowY[x - rect.left()] = static_cast<float>(v - 0.5);
+            // puts texel centres at integers. Held within the outer texel
+            // centres, the samples of the texture's outer half texel repeat
+            // the edge texels, as the engine's do (not fade to transparent).
+            rowX[x - rect.left()] =
+                static_cast<float>(std::clamp(u - 0.5, 0.0, texture.width() - 1));
+            rowY[x - rect.left()] =
+                static_cast<float>(std::clamp(v - 0.5, 0.0, texture.height() - 1));
         }
     }
 }
@@ -141,7 +151,9 @@ inline void writeTriangle(const QPointF moved[3], const QPointF rest[3], const Q
 // last to first, each drawn over the ones before: where triangles overlap, the
 // pixel samples through the one with the lowest index, as in the engine's
 // picture (which, unlike one remap, also blends the ones below through any
-// translucency).
+// translucency). The texture is the bitmap the rest positions span, from
+// (0, 0) to their largest x and y, as Distort lays its mesh over the whole
+// bitmap.
 inline RemapMaps buildMeshMaps(const std::vector<MovedPoint>& mesh,
                                const std::vector<MovedTriangle>& tris,
                                const platform::Matrix& hairToTarget, QSize targetSize) {
@@ -150,6 +162,8 @@ inline RemapMaps buildMeshMaps(const std::vector<MovedPoint>& mesh,
     std::vector<QPointF> moved(mesh.size());
     for (std::size_t k = 0; k < mesh.size(); ++k)
         moved[k] = hairToTarget.map(mesh[k].dx, mesh[k].dy);
+    QSizeF texture(0, 0);
+    for (const MovedPoint& p : mesh) texture = texture.expandedTo(QSizeF(p.sx, p.sy));
     double left = moved[0].x(), right = left, top = moved[0].y(), bottom = top;
     for (const QPointF& q : moved) {
         left = std::min(left, q.x()), right = std::max(right, q.x());
@@ -171,7 +185,7 @@ inline RemapMaps buildMeshMaps(const std::vector<MovedPoint>& mesh,
             corners[j] = moved[idx[j]];
             rest[j] = QPointF(mesh[idx[j]].sx, mesh[idx[j]].sy);
         }
-        detail::writeTriangle(corners, rest, r, maps.mapX, maps.mapY);
+        detail::writeTriangle(corners, rest, texture, r, maps.mapX, maps.mapY);
     }
     cv::convertMaps(maps.mapX, maps.mapY, maps.fixedXY, maps.fixedFraction, CV_16SC2);
     return maps;
@@ -190,13 +204,56 @@ inline uint32_t divideBy255(uint32_t x) {
 // weight for the whole image, and building a per-pixel weight image with
 // split/multiply/add would take several passes over the pixels), so this is a
 // plain branch-free loop, which GCC vectorises at -O3.
-inline void overRow(const uint8_t* __restrict src, uint8_t* __restrict dst, int n) {
+inline void blendRow(const uint8_t* __restrict src, uint8_t* __restrict dst, int n) {
     for (int i = 0; i < 4 * n; i += 4) {
         const uint32_t inverse = 255u - src[i + 3];
         for (int c = 0; c < 4; ++c)
             dst[i + c] = static_cast<uint8_t>(src[i + c] + divideBy255(dst[i + c] * inverse));
     }
 }
+
+// blendRow eight pixels at a time, where all eight sources are opaque a plain
+// copy and where all are transparent nothing (a premultiplied pixel of alpha
+// 0 is 0 in every channel): most of a hair's pixels are one or the other,
+// and like the engine this then neither reads the target nor computes.
+inline void overRow(const uint8_t* __restrict src, uint8_t* __restrict dst, int n) {
+    constexpr int kRun = 8;
+    int i = 0;
+    for (; i + kRun <= n; i += kRun) {
+        const uint8_t* s = src + 4 * i;
+        uint8_t* d = dst + 4 * i;
+        unsigned all = 255, any = 0;
+        for (int k = 0; k < kRun; ++k) all &= s[4 * k + 3], any |= s[4 * k + 3];
+        if (any == 0) continue;
+        if (all == 255) {
+            std::memcpy(d, s, 4 * kRun);
+            continue;
+        }
+        blendRow(s, d, kRun);
+    }
+    blendRow(src + 4 * i, dst + 4 * i, n - i);
+}
+
+// Marks the upper halves of the vector registers clean (vzeroupper). Qt's
+// image fill (Qt 6.4) returns from AVX code without doing so, and OpenCV's
+// remap, built for plain SSE, then runs about 2.4 times slower on this
+// machine (the CPU keeps the dirty upper halves alive through every SSE
+// instruction); a program that clears a QImage and then remaps pays that
+// unless it clears the state itself, which costs nothing.
+#if defined(__GNUC__) && defined(__x86_64__)
+__attribute__((target("avx"))) inline void zeroUpperAvx() {
+    _mm256_zeroupper();
+}
+inline void clearUpperVectorState() {
+    static const bool hasAvx = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx") != 0;
+    }();
+    if (hasAvx) zeroUpperAvx();
+}
+#else
+inline void clearUpperVectorState() {}
+#endif
 
 }  // namespace detail
 
@@ -219,6 +276,7 @@ inline void remapOver(const cv::Mat& texturePremulBgra, const RemapMaps& maps,
     const int bands = (r.height() + kBandRows - 1) / kBandRows;
     cv::parallel_for_(cv::Range(0, bands), [&](const cv::Range& range) {
         const cv::Range rows(range.start * kBandRows, std::min(range.end * kBandRows, r.height()));
+        detail::clearUpperVectorState();       // on OpenCV's worker threads as on the caller's
         cv::Mat out = scratch.rowRange(rows);  // remap writes into this view, no reallocation
         cv::remap(texturePremulBgra, out, maps.fixedXY.rowRange(rows),
                   maps.fixedFraction.rowRange(rows), cv::INTER_LINEAR, cv::BORDER_CONSTANT,
