@@ -29,6 +29,9 @@ constexpr int kHairW = 900;
 constexpr int kHairH = 1000;
 constexpr int kDots = 20;
 constexpr double kDrag = 40.0;  // how far dot 3 is dragged along x, hair pixels
+// A drag far enough to fold the mesh (a 40 px drag folds nothing), so that
+// triangles overlap and the order they are drawn in shows.
+constexpr double kFoldingDrag = 300.0;
 
 // An opaque oval of `colour(x, y)` on transparency, the size of the hair.
 template <typename Colour>
@@ -84,14 +87,14 @@ struct Scene {
     platform::Matrix hairToTarget;
     QImage target;
 
-    Scene(double s, platform::BitmapPtr bitmap)
+    Scene(double s, platform::BitmapPtr bitmap, double drag = kDrag)
         : hair(std::move(bitmap)),
           scale(s),
           hairToTarget(platform::Matrix::scaling(s, s)),
           target(static_cast<int>(kHairW * s) + 1, static_cast<int>(kHairH * s) + 1,
                  QImage::Format_ARGB32_Premultiplied) {
         const double a = 2 * M_PI * 3 / kDots;
-        dots[3]->setPosition(kHairW / 2.0 + 0.48 * kHairW * std::cos(a) + kDrag,
+        dots[3]->setPosition(kHairW / 2.0 + 0.48 * kHairW * std::cos(a) + drag,
                              kHairH / 2.0 + 0.48 * kHairH * std::sin(a));
         distort.distortBmd(node.graphics());
     }
@@ -169,7 +172,7 @@ struct Agreement {
     double visible = 0;              // fraction of targetRect the engine draws
     std::int64_t engineOutside = 0;  // engine pixels outside targetRect (the remap leaves them out)
 
-    bool good() const { return differing <= 0.01 && engineOutside == 0; }
+    bool good(double maxDiffering) const { return differing <= maxDiffering && engineOutside == 0; }
 };
 
 Agreement compare(Scene& scene) {
@@ -199,20 +202,28 @@ void cvRemapMesh(benchmark::State& state, bool allCores) {
     threads.report(state);
 
     // The baseline must draw the engine's picture: compare before timing, on
-    // the hair and on fine waves through the same mesh.
+    // the hair and on fine waves through the same mesh, and on fine waves
+    // through a folded mesh. Drawn in the wrong order the folded mesh differs
+    // on about 0.6 % of its pixels, hence the tighter bound there; the right
+    // order differs nowhere.
     const Agreement hair = compare(scene);
     Scene wavesScene(scale, makeFineWaves());
     const Agreement waves = compare(wavesScene);
+    Scene foldedScene(scale, makeFineWaves(), kFoldingDrag);
+    const Agreement folded = compare(foldedScene);
     state.counters["differing"] = hair.differing;
     state.counters["differingWaves"] = waves.differing;
+    state.counters["differingFolded"] = folded.differing;
     state.counters["visible"] = hair.visible;
-    state.counters["engineOutside"] = static_cast<double>(hair.engineOutside + waves.engineOutside);
-    if (!hair.good() || !waves.good()) {
+    const std::int64_t outside = hair.engineOutside + waves.engineOutside + folded.engineOutside;
+    state.counters["engineOutside"] = static_cast<double>(outside);
+    if (!hair.good(0.01) || !waves.good(0.01) || !folded.good(0.001)) {
         state.SkipWithError(("remap differs from the engine on " +
                              std::to_string(hair.differing * 100) + " % (hair), " +
-                             std::to_string(waves.differing * 100) +
-                             " % (waves) of the mesh's pixels; engine pixels outside it: " +
-                             std::to_string(hair.engineOutside + waves.engineOutside))
+                             std::to_string(waves.differing * 100) + " % (waves), " +
+                             std::to_string(folded.differing * 100) +
+                             " % (folded waves) of the mesh's pixels; engine pixels outside it: " +
+                             std::to_string(outside))
                                 .c_str());
         return;
     }
