@@ -59,8 +59,9 @@ struct RemapMaps {
     cv::Mat mapX, mapY;  // CV_32FC1
     // The same positions in OpenCV's fixed-point form (cv::convertMaps:
     // CV_16SC2 whole texels, CV_16UC1 1/32 fraction index), which remap reads
-    // faster than float maps at the same precision (it quantises float maps
-    // to 1/32 texel internally too). This is what remapOver uses.
+    // a little faster than float maps (some 5 % here) at the same precision:
+    // it quantises float maps to 1/32 texel internally too. This is what
+    // remapOver uses.
     cv::Mat fixedXY, fixedFraction;
     // The bounding box of the moved mesh in target pixels, clipped to the target.
     QRect targetRect;
