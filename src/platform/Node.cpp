@@ -384,7 +384,29 @@ uint64_t Node::subtreeRevision() const {
     return r;
 }
 
+void Node::redrawWithin(const std::function<void(Graphics&)>& draw,
+                        const std::vector<QRectF>& localAreas) {
+    const bool wholeAlready = changed_ && !changedWithin_;
+    // The drawing's own change report would mark the whole node.
+    graphics_.setChangeCallback(nullptr);
+    draw(graphics_);
+    graphics_.setChangeCallback([this] { invalidate(); });
+    if (wholeAlready || isMask()) {
+        invalidate();
+        return;
+    }
+    changed_ = true;
+    changedWithin_ = true;
+    damage_.insert(damage_.end(), localAreas.begin(), localAreas.end());
+    revision_ = ++lastRevision;
+    Node* r = this;
+    while (r->parent_) r = r->parent_;
+    if (r->host_) r->host_->requestRedraw();
+}
+
 void Node::invalidate() {
+    changedWithin_ = false;
+    damage_.clear();
     changed_ = true;
     revision_ = ++lastRevision;
     Node* r = this;

@@ -3,6 +3,7 @@
 #include <QPointF>
 #include <QRect>
 #include <QRectF>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -169,6 +170,16 @@ class Node : public EventDispatcher, public std::enable_shared_from_this<Node> {
     // Marks this node as changed and the display as needing a redraw. Call it
     // after changing, in place, the pixels of a bitmap this node shows.
     void invalidate();
+    // Replaces this node's drawing by running `draw` on graphics(), and tells
+    // the display that only `localAreas` (local space) changed: the next
+    // repaint covers those areas instead of all the node covers. For a
+    // drawing redrawn in full but known to differ only there (a mesh of
+    // which only some triangles moved: the areas must cover where they lay
+    // and where they lie now). Any other change to the node before the
+    // repaint (its transform, its effects, a plain graphics() change)
+    // repaints it whole as usual.
+    void redrawWithin(const std::function<void(Graphics&)>& draw,
+                      const std::vector<QRectF>& localAreas);
     // Set by DisplayHost on its root node.
     void setHost(DisplayHost* host) { host_ = host; }
     // The latest change to this node or any of its descendants: a number
@@ -203,6 +214,9 @@ class Node : public EventDispatcher, public std::enable_shared_from_this<Node> {
     // Redraw bookkeeping (RedrawTracker): changed since the last frame, and
     // the device rectangle the node's subtree covered in that frame.
     bool changed_ = true;
+    // Changed only within damage_ (local space) since the last frame.
+    bool changedWithin_ = false;
+    std::vector<QRectF> damage_;
     QRect paintedRect_;
     uint64_t revision_;
     mutable MaskCoverage maskCoverage_;

@@ -24,9 +24,9 @@ class RedrawWalk {
     QRect visit(Node& n, const Matrix& toDevice, int inheritedMargin, bool asMask) {
         const bool draws = asMask || (n.visible() && n.alpha() > 0);
         QRect rect;
+        int margin = inheritedMargin;
         if (draws) {
             const double sx = toDevice.scaleXLength(), sy = toDevice.scaleYLength();
-            int margin = inheritedMargin;
             for (const Filter& f : n.filters()) margin += effects::filterMargin(f, sx, sy);
             if (n.contentItemCount() > 0)
                 rect =
@@ -38,10 +38,22 @@ class RedrawWalk {
             }
         }
         if (n.changed_ && !recordOnly) {
-            if (!n.paintedRect_.isEmpty()) dirty += n.paintedRect_;
-            if (!rect.isEmpty()) dirty += rect;
+            if (n.changedWithin_) {
+                // Only part of the node's own drawing changed, where it says.
+                if (draws)
+                    for (const QRectF& area : n.damage_)
+                        dirty += coveringPixels(toDevice.mapRect(area))
+                                     .adjusted(-margin - kEdge, -margin - kEdge, margin + kEdge,
+                                               margin + kEdge) &
+                                 (rect | n.paintedRect_);
+            } else {
+                if (!n.paintedRect_.isEmpty()) dirty += n.paintedRect_;
+                if (!rect.isEmpty()) dirty += rect;
+            }
         }
         n.changed_ = false;
+        n.changedWithin_ = false;
+        n.damage_.clear();
         n.paintedRect_ = rect;
         return rect;
     }

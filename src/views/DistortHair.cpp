@@ -118,6 +118,7 @@ void DistortHair::drawRestHair(QSize maskSize) {
     g.beginBitmapFill(bmd_, platform::Matrix{}, false, true);
     g.drawRect(0, 0, maskSize.width(), maskSize.height());
     g.endFill();
+    meshDrawn_ = false;
 }
 
 void DistortHair::buildOutline(const BitmapData& mask) {
@@ -216,7 +217,18 @@ void DistortHair::onPress(PointerEvent& press) {
 }
 
 void DistortHair::onMove() {
-    if (distort_) distort_->distortBmd(hair_->graphics());
+    if (!distort_) return;
+    if (!meshDrawn_) {
+        // From the plain picture to the mesh: everything is drawn anew.
+        distort_->distortBmd(hair_->graphics());
+        meshDrawn_ = true;
+        return;
+    }
+    // Far from the dragged dot the mesh moves by tiny fractions of a pixel;
+    // only the triangles that moved visibly are drawn again.
+    const std::vector<QRectF> areas = distort_->calculateNewPointsBeyond(REDRAW_TOLERANCE);
+    if (areas.empty()) return;
+    hair_->redrawWithin([this](platform::Graphics& g) { distort_->render(g); }, areas);
 }
 
 void DistortHair::onRelease() {

@@ -47,6 +47,11 @@ class DistortHair : public platform::Node {
     // Steps of the outline thinned into the hit polygon and into the dots.
     static constexpr unsigned POLYGON_STEP = 50;
     static constexpr unsigned DOT_STEP = 150;
+    // While a dot is dragged, mesh points that moved less than this since
+    // they were last drawn (hair image pixels, a few hundredths of a screen
+    // pixel at any fit) keep their drawn place, so that a move redraws only
+    // the part of the hair that visibly moved.
+    static constexpr double REDRAW_TOLERANCE = 0.02;
 
     DistortHair();
     ~DistortHair() override;
@@ -131,6 +136,8 @@ class DistortHair : public platform::Node {
     DotList controlDot_;
     std::unique_ptr<Distort> distort_;
     bool draggingLayer_ = false;
+    // The drawing is the mesh (since a dot was dragged), not the plain picture.
+    bool meshDrawn_ = false;
 
     // One loader per chosen style, used for both images in turn; replacing
     // it drops whatever the previous style's loader still had on its way.

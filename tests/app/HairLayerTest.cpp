@@ -195,6 +195,15 @@ TEST_F(HairLayer, DraggingADotBendsTheHairNearItAndLeavesFarPartsInPlace) {
         EXPECT_TRUE(QRegion(hairOnScreen.adjusted(-2, -2, 2, 2)).contains(drawn.boundingRect()))
             << "move " << i;
     }
+    // What the moves redrew in part is what a whole frame draws.
+    const QImage redrawnInParts = host().currentFrame().copy();
+    const QImage whole = host().renderFrame();
+    ASSERT_EQ(redrawnInParts.size(), whole.size());
+    int differing = 0;
+    for (int y = 0; y < whole.height(); ++y)
+        for (int x = 0; x < whole.width(); ++x)
+            differing += redrawnInParts.pixel(x, y) != whole.pixel(x, y);
+    EXPECT_EQ(differing, 0);
     host().pointerRelease(from + by);
     EXPECT_TRUE(sameMatrix(stage().matrix(), stageBefore)) << "the photo did not pan";
     EXPECT_LT(distance(onStage(*dragged), from + by), 0.5) << "the dot followed the finger";

@@ -167,6 +167,49 @@ TEST(Distort, DistortionDoesNotAccumulate) {
     }
 }
 
+TEST(Distort, ADragRedrawsOnlyWhatMovedBeyondTheTolerance) {
+    DotList dots = dotsAt(kRing);
+    // Only the right third has anything to draw.
+    auto picture = std::make_shared<platform::BitmapData>(900, 600, true, 0x00000000u);
+    picture->fillRect(QRect(600, 0, 300, 600), 0xFF806040u);
+    Distort d(picture, dots);
+    d.calculateNewPoints();
+    // Tolerance 0 follows every move, as calculateNewPoints does.
+    dots[3]->setPosition(900, 310);
+    const std::vector<QRectF> first = d.calculateNewPointsBeyond(0);
+    for (std::size_t k = 0; k < Distort::POINT_COUNT; ++k)
+        ASSERT_EQ(d.drawnPoints()[k], now(d.intersections()[k]));
+    ASSERT_FALSE(first.empty());
+
+    const std::vector<QPointF> drawnBefore = d.drawnPoints();
+    dots[3]->setPosition(910, 318);
+    const double tolerance = 0.05;
+    const std::vector<QRectF> areas = d.calculateNewPointsBeyond(tolerance);
+    int kept = 0;
+    for (std::size_t k = 0; k < Distort::POINT_COUNT; ++k) {
+        const QPointF drawn = d.drawnPoints()[k], exact = now(d.intersections()[k]);
+        ASSERT_LE(std::hypot(drawn.x() - exact.x(), drawn.y() - exact.y()), tolerance + 1e-12);
+        if (drawn == drawnBefore[k]) {
+            ++kept;
+            continue;
+        }
+        // A point of the drawn part moved anew lies, before and after,
+        // inside a named area.
+        if (d.intersections()[k].sx < 600) continue;
+        const auto inside = [&](QPointF q) {
+            return std::any_of(areas.begin(), areas.end(), [&](const QRectF& a) {
+                return a.adjusted(-1e-9, -1e-9, 1e-9, 1e-9).contains(q);
+            });
+        };
+        EXPECT_TRUE(inside(drawn) && inside(drawnBefore[k])) << k;
+    }
+    EXPECT_GT(kept, 100) << "far from the dragged dot the drawing stays";
+    // Where the picture is clear, moving triangles draw nothing either way.
+    for (const QRectF& a : areas) EXPECT_GT(a.right(), 560) << a.left() << ".." << a.right();
+    // Nothing moved: nothing to redraw.
+    EXPECT_TRUE(d.calculateNewPointsBeyond(tolerance).empty());
+}
+
 // ---- The open cases stay finite. ------------------------------------------------
 
 TEST(Distort, MeshPointOnADotsRestPositionTakesThatDotsCurrentPosition) {

@@ -230,3 +230,51 @@ TEST(FrameReuse, AMaskKeptBetweenFramesFollowsEveryChangeToItsShapeAndPlace) {
         EXPECT_EQ(render(*kept.root), render(*fresh.root)) << "after change " << i;
     }
 }
+
+// A drawing replaced with only some of it moved, and the area named: the
+// repaint covers that area and shows what a whole frame would; a change of
+// another kind in the same frame still repaints the node whole.
+TEST(FrameReuse, ADrawingRedrawnWithinAnAreaRepaintsThatAreaOnly) {
+    platform::DisplayHost host;
+    host.resize(200, 160);
+    auto stage = makeNode();
+    stage->setScale(1.5);
+    host.stage().addChild(stage);
+    stage->addChild(std::make_shared<BitmapNode>(texture(133, 106), true));
+    auto drawing = makeNode();
+    stage->addChild(drawing);
+    // Two squares; the right one moves by a few units.
+    const auto draw = [](platform::Graphics& g, double rightX) {
+        g.clear();
+        g.beginFill(0x2040C0, 0.8);
+        g.drawRect(10, 10, 20, 20);
+        g.drawRect(rightX, 40, 15, 15);
+        g.endFill();
+    };
+    draw(drawing->graphics(), 80);
+    (void)host.renderChanges();
+
+    const auto whole = [&] {
+        QImage img(host.currentFrame().size(), QImage::Format_ARGB32_Premultiplied);
+        img.fill(host.palette().color(QPalette::Window));
+        platform::renderTree(host.stage(), img, {}, img.rect());
+        return img;
+    };
+    drawing->redrawWithin([&](platform::Graphics& g) { draw(g, 84); },
+                          {QRectF(QPointF(80, 40), QPointF(99, 55))});
+    const QRegion area = host.renderChanges();
+    const QRect moved =
+        QRectF(QPointF(80 * 1.5, 40 * 1.5), QPointF(99 * 1.5, 55 * 1.5)).toAlignedRect();
+    EXPECT_TRUE(QRegion(moved.adjusted(-3, -3, 3, 3)).contains(area.boundingRect()))
+        << "only around the moved square";
+    EXPECT_FALSE(area.intersects(QRect(15, 15, 30, 30))) << "the still square is left alone";
+    EXPECT_EQ(host.currentFrame().convertToFormat(QImage::Format_ARGB32_Premultiplied), whole());
+
+    // Moved as well: the node is repainted whole, where it was and where it is.
+    drawing->setX(6);
+    drawing->redrawWithin([&](platform::Graphics& g) { draw(g, 80); },
+                          {QRectF(QPointF(80, 40), QPointF(99, 55))});
+    const QRegion all = host.renderChanges();
+    EXPECT_TRUE(all.intersects(QRect(15, 15, 30, 30)));
+    EXPECT_EQ(host.currentFrame().convertToFormat(QImage::Format_ARGB32_Premultiplied), whole());
+}

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QPointF>
+#include <QRectF>
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -55,6 +57,19 @@ class Distort {
     void calculateNewPoints();
     void calculateNewPoints(std::span<const QPointF> current);
 
+    // For the redraws of a drag: moves every mesh point for the dots' current
+    // positions as calculateNewPoints() does, but the drawing keeps a point
+    // where it was last drawn while its moved position lies no farther than
+    // `tolerance` (bitmap pixels) from there, so that far from the dragged
+    // dot, where the points move by a tiny fraction of a pixel, nothing needs
+    // drawing again. Returns the areas (bitmap pixels) where the drawing
+    // changes: per row of mesh cells, the span of the triangles with a corner
+    // that moved, where they lay before and where they lie now. Empty when
+    // nothing moved that far.
+    std::vector<QRectF> calculateNewPointsBeyond(double tolerance);
+    // The positions the drawing uses, one per mesh point (bitmap pixels).
+    const std::vector<QPointF>& drawnPoints() const { return vertices_; }
+
     // Clears `target` and fills every triangle, from the last to the first (so
     // that earlier triangles lie on top where they overlap), with the bitmap
     // placed by the map from the triangle's rest to its moved corners, not
@@ -73,6 +88,9 @@ class Distort {
     void calculateIntersects();
     void calculateTriangles();
     void readCurrentPositions();
+    // Whether mesh cell (i, j) has anything to draw: its part of the bitmap
+    // is not wholly clear (found once per mesh, on first use).
+    bool cellDrawsSomething(unsigned i, unsigned j);
 
     platform::BitmapPtr bmd_;
     DotList controlDot_;
@@ -87,4 +105,5 @@ class Distort {
     std::vector<QPointF> vertices_;
     std::vector<int> indices_;
     std::vector<QPointF> uvs_;
+    std::vector<uint8_t> cellDraws_;
 };
