@@ -13,15 +13,17 @@
 #include "platform/BitmapData.h"
 #include "platform/Node.h"
 #include "platform/Renderer.h"
+#include "support/HairMesh.h"
 #include "views/bspline/BSplineCurve.h"
 #include "views/bspline/BSplineSurface.h"
 #include "views/bspline/CirclePoint.h"
 
 namespace {
 
-constexpr int kHairW = 900;
-constexpr int kHairH = 1000;
-constexpr int kDots = 20;
+using benchhair::kDots;
+using benchhair::kHairH;
+using benchhair::kHairW;
+using benchhair::makeDots;
 
 // A hair-like bitmap: an opaque oval of striped colour on transparency.
 platform::BitmapPtr makeHair() {
@@ -36,17 +38,6 @@ platform::BitmapPtr makeHair() {
         }
     }
     return std::make_shared<platform::BitmapData>(image);
-}
-
-// 20 dots round the hair's outline, as the hair layer places them.
-DotList makeDots() {
-    DotList dots;
-    for (int k = 0; k < kDots; ++k) {
-        const double a = 2 * M_PI * k / kDots;
-        dots.push_back(std::make_shared<CirclePoint>(kHairW / 2.0 + 0.48 * kHairW * std::cos(a),
-                                                     kHairH / 2.0 + 0.48 * kHairH * std::sin(a)));
-    }
-    return dots;
 }
 
 // One drag step: dot 3 moves back and forth along x, as under the finger.

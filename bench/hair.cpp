@@ -18,6 +18,7 @@
 
 #include "platform/AssetPaths.h"
 #include "platform/DisplayHost.h"
+#include "support/DesignScreen.h"
 #include "support/RemapBaseline.h"
 #include "views/DesignCanvas.h"
 #include "views/DesignLook.h"
@@ -31,35 +32,19 @@
 namespace {
 
 DesignLook fullLookWithHair() {
-    DesignLook look;
-    look.eyeShadow =
-        DesignLook::EyeShadow{16, {0xFFE6C8A2, 0xFFB8683E, 0xFF5A3828}, {0.6, 0.7, 0.65}};
-    look.eyeLiner = DesignLook::EyeLiner{1, 0xFF1E1414, 0.9};
-    look.eyeLash = DesignLook::EyeLash{3, 2, 0xFF141010, 1.0};
-    look.lips = DesignLook::Lips{0xFFA8323C, 0.75};
+    DesignLook look = bench::fullLook();
     look.hair = DesignLook::Hair{3, {1.4, 1.2, 1.1}};  // the longest style, tinted
     return look;
 }
 
 // The design screen's pane on the first model at 1080 × 1920 with every kind
 // on, reshaping on and the dot farthest left held.
-struct DotDrag {
-    DesignPane pane;
-    FillItem fill;
+struct DotDrag : bench::DesignScreen {
     QPointF from;
     bool ready = false;
 
     DotDrag() {
-        const ModelData models;
-        QImage photo(platform::resolveAssetPath(models.imagePath(0).source));
-        pane.setBitmap(std::make_shared<platform::BitmapData>(photo, false));
-        pane.resize(1080, 1920);
-        pane.creationComplete(1080, 1920);
-        pane.setFaceDot(dotsAt(models.facePoints(0)));
-        pane.setEyeDot(dotsAt(models.eyePoints(0)));
-        pane.setMouthDot(dotsAt(models.mouthPoints(0)));
-        DesignLookDriver::apply(pane, fill, fullLookWithHair());
-        while (!canvas().layersSettled()) QApplication::processEvents(QEventLoop::AllEvents, 1);
+        wear(fullLookWithHair());
         canvas().hairBtn()->click();
         const DotList& dots = hair().controlDot();
         if (dots.empty()) return;
@@ -71,9 +56,7 @@ struct DotDrag {
         ready = host().draggedNode() == left.get();
     }
     ~DotDrag() { host().pointerRelease(from); }
-    DesignCanvas& canvas() { return *pane.designCanvas(); }
     DistortHair& hair() { return *canvas().hairLayer(); }
-    platform::DisplayHost& host() { return *canvas().photoStage()->fixedCanvas(); }
     // The finger's place on step i: out along a curve and back, 16 steps
     // of about 7 px each (a brisk drag at 120 moves a second).
     QPointF at(int i) const {
@@ -83,31 +66,38 @@ struct DotDrag {
     }
 };
 
+// The engine's pool and OpenCV's both held to one thread, or not.
 struct Threads {
-    int before = QThreadPool::globalInstance()->maxThreadCount();
-    explicit Threads(bool one) {
-        if (one) QThreadPool::globalInstance()->setMaxThreadCount(1);
-        cv::setNumThreads(one ? 1 : -1);
-    }
-    ~Threads() {
-        QThreadPool::globalInstance()->setMaxThreadCount(before);
-        cv::setNumThreads(-1);
-    }
+    bench::OneThread engine;
+    explicit Threads(bool one) : engine(one) { cv::setNumThreads(one ? 1 : -1); }
+    ~Threads() { cv::setNumThreads(-1); }
 };
 
-void BM_HairDotDragStep(benchmark::State& state) {
-    DotDrag d;
-    if (!d.ready) return state.SkipWithError("no dot to drag");
+std::size_t pixelsIn(const QRegion& region) {
+    std::size_t n = 0;
+    for (const QRect& r : region) n += static_cast<std::size_t>(r.width()) * r.height();
+    return n;
+}
+
+// Steps of the drag, each followed by the display's repaint; with
+// `wholeHair` the hair is drawn again whole each time.
+void dragSteps(benchmark::State& state, DotDrag& d, bool wholeHair) {
     Threads threads(state.range(0) == 1);
     int i = 0;
     std::size_t pixels = 0;
     for (auto _ : state) {
         d.host().pointerMove(d.at(++i));
-        const QRegion drawn = d.host().renderChanges();
-        for (const QRect& r : drawn) pixels += static_cast<std::size_t>(r.width()) * r.height();
+        if (wholeHair) d.hair().hair().invalidate();
+        pixels += pixelsIn(d.host().renderChanges());
     }
     state.counters["pixels"] =
         benchmark::Counter(static_cast<double>(pixels), benchmark::Counter::kAvgIterations);
+}
+
+void BM_HairDotDragStep(benchmark::State& state) {
+    DotDrag d;
+    if (!d.ready) return state.SkipWithError("no dot to drag");
+    dragSteps(state, d, false);
     // The steps redraw only what changed; that must be what a whole frame shows.
     const QImage redrawn = d.host().currentFrame().copy();
     const QImage whole = d.host().renderFrame();
@@ -125,17 +115,7 @@ BENCHMARK(BM_HairDotDragStep)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Us
 void BM_HairDotDragStepWholeHair(benchmark::State& state) {
     DotDrag d;
     if (!d.ready) return state.SkipWithError("no dot to drag");
-    Threads threads(state.range(0) == 1);
-    int i = 0;
-    std::size_t pixels = 0;
-    for (auto _ : state) {
-        d.host().pointerMove(d.at(++i));
-        d.hair().hair().invalidate();
-        const QRegion drawn = d.host().renderChanges();
-        for (const QRect& r : drawn) pixels += static_cast<std::size_t>(r.width()) * r.height();
-    }
-    state.counters["pixels"] =
-        benchmark::Counter(static_cast<double>(pixels), benchmark::Counter::kAvgIterations);
+    dragSteps(state, d, true);
 }
 BENCHMARK(BM_HairDotDragStepWholeHair)
     ->Arg(1)
@@ -144,8 +124,8 @@ BENCHMARK(BM_HairDotDragStepWholeHair)
     ->UseRealTime();
 
 // With the hair on and reshaping off, one step of a finger panning the
-// zoomed photo, and one of dragging the whole hair with reshaping on: both
-// move everything on the screen, so the whole viewport is drawn again.
+// zoomed photo: everything on the screen moves, so the whole viewport is
+// drawn again.
 void BM_PanStepWithHair(benchmark::State& state) {
     DotDrag d;
     if (!d.ready) return state.SkipWithError("no dot to drag");

@@ -13,6 +13,7 @@
 #include "events/FillEvent.h"
 #include "platform/AssetPaths.h"
 #include "platform/DisplayHost.h"
+#include "support/DesignScreen.h"
 #include "views/DesignCanvas.h"
 #include "views/DesignLook.h"
 #include "views/DesignPane.h"
@@ -24,45 +25,10 @@
 
 namespace {
 
-DesignLook fullLook() {
-    DesignLook look;
-    look.eyeShadow =
-        DesignLook::EyeShadow{16, {0xFFE6C8A2, 0xFFB8683E, 0xFF5A3828}, {0.6, 0.7, 0.65}};
-    look.eyeLiner = DesignLook::EyeLiner{1, 0xFF1E1414, 0.9};
-    look.eyeLash = DesignLook::EyeLash{3, 2, 0xFF141010, 1.0};
-    look.lips = DesignLook::Lips{0xFFA8323C, 0.75};
-    return look;
-}
+using bench::fullLook;
 
-// The design screen's pane on the first model at 1080 × 1920.
-struct Design {
-    DesignPane pane;
-    FillItem fill;
-    Design() {
-        const ModelData models;
-        QImage photo(platform::resolveAssetPath(models.imagePath(0).source));
-        pane.setBitmap(std::make_shared<platform::BitmapData>(photo, false));
-        pane.resize(1080, 1920);
-        pane.creationComplete(1080, 1920);
-        pane.setFaceDot(dotsAt(models.facePoints(0)));
-        pane.setEyeDot(dotsAt(models.eyePoints(0)));
-        pane.setMouthDot(dotsAt(models.mouthPoints(0)));
-    }
-    DesignCanvas& canvas() { return *pane.designCanvas(); }
-    platform::DisplayHost& host() { return *canvas().photoStage()->fixedCanvas(); }
-    void wear(const DesignLook& look) {
-        DesignLookDriver::apply(pane, fill, look);
-        while (!canvas().layersSettled()) QApplication::processEvents(QEventLoop::AllEvents, 1);
-    }
-};
-
-struct OneThread {
-    int before = QThreadPool::globalInstance()->maxThreadCount();
-    explicit OneThread(bool on) {
-        if (on) QThreadPool::globalInstance()->setMaxThreadCount(1);
-    }
-    ~OneThread() { QThreadPool::globalInstance()->setMaxThreadCount(before); }
-};
+using Design = bench::DesignScreen;
+using bench::OneThread;
 
 void BM_StyleChoiceToShown(benchmark::State& state) {
     Design d;

@@ -18,6 +18,7 @@
 #include "platform/BitmapData.h"
 #include "platform/Node.h"
 #include "platform/Renderer.h"
+#include "support/HairMesh.h"
 #include "support/RemapBaseline.h"
 #include "utilities/distort/Distort.h"
 #include "views/bspline/CirclePoint.h"
@@ -25,9 +26,10 @@
 namespace {
 
 // The hair bitmap and dots of bench/distort.cpp.
-constexpr int kHairW = 900;
-constexpr int kHairH = 1000;
-constexpr int kDots = 20;
+using benchhair::kDots;
+using benchhair::kHairH;
+using benchhair::kHairW;
+using benchhair::makeDots;
 constexpr double kDrag = 40.0;  // how far dot 3 is dragged along x, hair pixels
 // A drag far enough to fold the mesh (a 40 px drag folds nothing), so that
 // triangles overlap and the order they are drawn in shows.
@@ -63,17 +65,6 @@ platform::BitmapPtr makeFineWaves() {
     };
     return makeOval(
         [&](int x, int y) { return qRgba(wave(x, 9), wave(y, 11), wave(x + y, 13), 255); });
-}
-
-// 20 dots round the hair's outline, as the hair layer places them.
-DotList makeDots() {
-    DotList dots;
-    for (int k = 0; k < kDots; ++k) {
-        const double a = 2 * M_PI * k / kDots;
-        dots.push_back(std::make_shared<CirclePoint>(kHairW / 2.0 + 0.48 * kHairW * std::cos(a),
-                                                     kHairH / 2.0 + 0.48 * kHairH * std::sin(a)));
-    }
-    return dots;
 }
 
 // The distorted hair drawn into the hair node, at `scale` target pixels per
