@@ -13,6 +13,7 @@
 #include "platform/EventDispatcher.h"
 #include "platform/Filter.h"
 #include "platform/Graphics.h"
+#include "platform/LayerImageCache.h"
 #include "platform/MaskCoverage.h"
 #include "platform/Matrix.h"
 
@@ -188,6 +189,8 @@ class Node : public EventDispatcher, public std::enable_shared_from_this<Node> {
     uint64_t subtreeRevision() const;
     // This node's mask coverage as the renderer last drew it.
     MaskCoverage& maskCoverage() const { return maskCoverage_; }
+    // The image this node was last drawn into, when it has effects of its own.
+    LayerImageCache& layerCache() const { return layerCache_; }
 
   private:
     friend class RedrawTracker;
@@ -220,6 +223,7 @@ class Node : public EventDispatcher, public std::enable_shared_from_this<Node> {
     QRect paintedRect_;
     uint64_t revision_;
     mutable MaskCoverage maskCoverage_;
+    mutable LayerImageCache layerCache_;
 };
 
 }  // namespace platform

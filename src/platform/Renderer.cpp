@@ -150,36 +150,76 @@ void renderLayered(const Node& n, const Matrix& toDevice, const Surface& s, cons
     // What we must show: the content as the filters spread it, inside the clip
     // and the mask. What we must render: that, plus what the filters pull in.
     QRect out = coveringPixels(content).adjusted(-margin, -margin, margin, margin) & clip;
+    QRect maskBounds;
     if (n.mask()) {
         RectUnion maskDrawn;
         deviceBounds(*n.mask(), n.mask()->globalMatrix().concat(o.stageToDevice), maskDrawn);
         if (!maskDrawn.any()) return;
-        out &= coveringPixels(maskDrawn.rect());
+        maskBounds = coveringPixels(maskDrawn.rect());
+        out &= maskBounds;
     }
     if (out.isEmpty()) return;
-    const QRect layerRect =
+    QRect layerRect =
         margin > 0 ? out.adjusted(-margin, -margin, margin, margin) &
                          coveringPixels(content).adjusted(-margin, -margin, margin, margin)
                    : out;
 
-    QImage layer(layerRect.size(), QImage::Format_ARGB32_Premultiplied);
-    layer.fill(Qt::transparent);
-    {
-        QPainter lp(&layer);
-        setupPainter(lp, o);
-        const Surface ls{&layer, &lp, layerRect.topLeft()};
-        renderContentAndChildren(n, toDevice, ls, layerRect, o);
+    // Without filters the finished layer can be kept: a pan shifts it, and a
+    // redraw of part of it beneath or above takes what it needs.
+    LayerImageCache& cache = n.layerCache();
+    LayerImageCache::Key key;
+    QImage layer;
+    if (margin == 0) {
+        key = {n.subtreeRevision(),
+               n.mask() ? n.mask()->subtreeRevision() : 0,
+               toDevice,
+               n.mask() ? n.mask()->globalMatrix().concat(o.stageToDevice) : Matrix{},
+               o.antialias,
+               o.smoothAll};
+        QRect keptRect;
+        if (const QImage* kept = cache.find(key, out, keptRect)) {
+            layer = *kept;  // shares the pixels
+            layerRect = keptRect;
+        }
     }
-    for (const Filter& f : n.filters()) effects::applyFilter(layer, f, sx, sy);
-    effects::applyColorTransform(layer, n.colorTransform());
-    if (n.mask()) {
-        const Node& mask = *n.mask();
-        const QImage& cov = n.maskCoverage().over(
-            layerRect, mask.globalMatrix().concat(o.stageToDevice), mask.subtreeRevision(),
-            o.antialias, [&] { return renderMask(mask, layerRect, o); });
-        QPainter mp(&layer);
-        mp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        mp.drawImage(0, 0, cov);
+    if (layer.isNull()) {
+        // Kept only when the whole visible layer is being drawn anyway (a
+        // full frame, a pan step) and the previous frame placed it alike; it
+        // then takes an eighth of the surface more on every side, for the
+        // pan to come.
+        const QRect surface(s.origin, s.image->size());
+        QRect visible = coveringPixels(content) & surface;
+        if (n.mask()) visible &= maskBounds;
+        const bool keepIt =
+            margin == 0 && clip.contains(visible) && cache.placedAlikeBefore(toDevice);
+        if (keepIt) {
+            const int grow = std::max(surface.width(), surface.height()) / 8;
+            layerRect = coveringPixels(content) & surface.adjusted(-grow, -grow, grow, grow);
+            if (n.mask()) layerRect &= maskBounds;
+        }
+        layer = QImage(layerRect.size(), QImage::Format_ARGB32_Premultiplied);
+        layer.fill(Qt::transparent);
+        {
+            QPainter lp(&layer);
+            setupPainter(lp, o);
+            const Surface ls{&layer, &lp, layerRect.topLeft()};
+            renderContentAndChildren(n, toDevice, ls, layerRect, o);
+        }
+        for (const Filter& f : n.filters()) effects::applyFilter(layer, f, sx, sy);
+        effects::applyColorTransform(layer, n.colorTransform());
+        if (n.mask()) {
+            const Node& mask = *n.mask();
+            const QImage& cov = n.maskCoverage().over(
+                layerRect, mask.globalMatrix().concat(o.stageToDevice), mask.subtreeRevision(),
+                o.antialias, [&] { return renderMask(mask, layerRect, o); });
+            QPainter mp(&layer);
+            mp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            mp.drawImage(0, 0, cov);
+        }
+        if (keepIt)
+            cache.keep(layer, layerRect, key);
+        else if (margin == 0 && clip.contains(visible))
+            cache.drop();
     }
 
     QPainter& p = *s.painter;

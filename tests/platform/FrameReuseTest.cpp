@@ -278,3 +278,117 @@ TEST(FrameReuse, ADrawingRedrawnWithinAnAreaRepaintsThatAreaOnly) {
     EXPECT_TRUE(all.intersects(QRect(15, 15, 30, 30)));
     EXPECT_EQ(host.currentFrame().convertToFormat(QImage::Format_ARGB32_Premultiplied), whole());
 }
+
+// A node with effects of its own (a colour transform and a mask) is kept as
+// its finished image between frames; whatever happens next, each frame must
+// show what a tree built afresh in the same state shows: pans by whole and by
+// part pixels, a change to the node, to its mask, a redraw beneath it.
+namespace {
+
+struct KeptLayerScene {
+    QPointF stageAt{0, 0};
+    platform::ColorTransform tint{.redMultiplier = 0.4, .greenMultiplier = 1.5, .blueOffset = 30};
+    double maskX = 20;
+    QPointF beneathAt{40, 40};
+    double layeredX = 30.5;
+
+    platform::NodePtr stage, beneath, layered, clipShape;
+    void build() {
+        stage = makeNode();
+        stage->setScale(1.25);
+        stage->addChild(std::make_shared<BitmapNode>(texture(190, 150), true));
+        beneath = rectNode(0, 0, 12, 10, 0x30C050, 0.7);
+        stage->addChild(beneath);
+        layered = std::make_shared<BitmapNode>(texture(120, 90), true);
+        clipShape = rectNode(0, 0, 100, 80, 0x000000);
+        stage->addChild(layered);
+        stage->addChild(clipShape);
+        layered->setMask(clipShape);
+        apply();
+    }
+    // Sets only what differs, so that the rest stays unchanged for the display.
+    void apply() {
+        const auto place = [](platform::Node& n, QPointF at) {
+            if (n.x() != at.x() || n.y() != at.y()) n.setPosition(at.x(), at.y());
+        };
+        place(*stage, stageAt);
+        if (!(layered->colorTransform() == tint)) layered->setColorTransform(tint);
+        place(*layered, {layeredX, 20.25});
+        place(*clipShape, {maskX, 15});
+        place(*beneath, beneathAt);
+    }
+};
+
+}  // namespace
+
+TEST(FrameReuse, AKeptLayerShowsWhatDrawingItAfreshWouldAfterEveryChange) {
+    platform::DisplayHost host;
+    host.resize(220, 180);
+    KeptLayerScene live;
+    live.build();
+    host.stage().addChild(live.stage);
+    (void)host.renderChanges();
+    const std::vector<std::pair<const char*, std::function<void(KeptLayerScene&)>>> steps = {
+        {"a pan by whole pixels",
+         [](KeptLayerScene& s) {
+             s.stageAt = {-4, 3};
+         }},
+        {"another",
+         [](KeptLayerScene& s) {
+             s.stageAt = {-9, 5};
+         }},
+        {"and another",
+         [](KeptLayerScene& s) {
+             s.stageAt = {-12, 9};
+         }},
+        {"a pan by part of a pixel",
+         [](KeptLayerScene& s) {
+             s.stageAt = {-12.5, 9.25};
+         }},
+        {"a whole pixel again",
+         [](KeptLayerScene& s) {
+             s.stageAt = {-13.5, 10.25};
+         }},
+        {"the node recoloured", [](KeptLayerScene& s) { s.tint = {.redMultiplier = 1.8}; }},
+        {"a pan after it",
+         [](KeptLayerScene& s) {
+             s.stageAt = {-10.5, 8.25};
+         }},
+        {"its mask moved", [](KeptLayerScene& s) { s.maskX = 35; }},
+        {"a pan after that",
+         [](KeptLayerScene& s) {
+             s.stageAt = {-6.5, 8.25};
+         }},
+        {"something beneath redrawn",
+         [](KeptLayerScene& s) {
+             s.beneathAt = {52, 44};
+         }},
+        {"the node moved on its own", [](KeptLayerScene& s) { s.layeredX = 28.5; }},
+    };
+    for (const auto& [what, step] : steps) {
+        step(live);
+        live.apply();
+        (void)host.renderChanges();
+        const QImage shown =
+            host.currentFrame().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        KeptLayerScene fresh = live;
+        fresh.build();
+        platform::DisplayHost other;
+        other.resize(host.size());
+        other.stage().addChild(fresh.stage);
+        const QImage expected =
+            other.renderFrame().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        ASSERT_EQ(shown.size(), expected.size());
+        // A scaled bitmap drawn straight (the first frame at a new part-pixel
+        // offset) and from its resampled copy may differ by a level or two.
+        int largest = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                const QRgb p = shown.pixel(x, y), q = expected.pixel(x, y);
+                largest =
+                    std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                              std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+            }
+        EXPECT_LE(largest, 2) << what;
+    }
+}
