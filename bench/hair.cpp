@@ -148,6 +148,33 @@ void BM_PanStepWithHair(benchmark::State& state) {
 }
 BENCHMARK(BM_PanStepWithHair)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// With reshaping on, one step of dragging the whole hair by a press on it
+// beside the dots: the hair moves by whole pixels over the still photo.
+void BM_WholeHairDragStep(benchmark::State& state) {
+    DotDrag d;
+    if (!d.ready) return state.SkipWithError("no dot to drag");
+    d.host().pointerRelease(d.from);
+    // A point on the hair, well inside its outline: the middle of the
+    // hairline's top.
+    const auto& face = d.canvas().faceDot();
+    const QPointF top = d.canvas().photoStage()->movingCanvas().localToGlobal(
+        QPointF(face[0]->x(), face[0]->y() - 12));
+    d.host().renderChanges();
+    d.host().pointerPress(top);
+    if (d.host().draggedNode() != d.canvas().hairLayer().get())
+        return state.SkipWithError("the press did not take the hair");
+    Threads threads(state.range(0) == 1);
+    int i = 0;
+    for (auto _ : state) {
+        const int k = ++i % 16;
+        const double t = (k <= 8 ? k : 16 - k) / 8.0;
+        d.host().pointerMove(top + QPointF(-40 * t, 24 * t));
+        d.host().renderChanges();
+    }
+    d.host().pointerRelease(top);
+}
+BENCHMARK(BM_WholeHairDragStep)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The same hair with the mesh of a mid-drag step, drawn by cv::remap through
 // maps built once, onto a copy of the frame (restored before each step, not
 // timed), over the area the mesh covers.
