@@ -135,6 +135,8 @@ bool shootAll(const QString& dir, QSize size, double dpi, Shots& shots) {
     canvas->adjustBtn()->click();
     ok &= save(app, dir + "/adjust-" + tag + ".png", &shots);
     nav.popView();
+    // Shown again, the design screen rebuilds its layers from the record.
+    ok &= waitFor([canvas] { return canvas->layersSettled(); });
 
     SendImageEvent snap(SendImageEvent::SNAP_BITMAP, canvas->takeSnapshot());
     canvas->dispatchEvent(snap);
