@@ -168,12 +168,10 @@ void DistortHair::fit() {
 // --- reshaping ---------------------------------------------------------------
 
 void DistortHair::setIsDotVisible(bool visible) {
+    // A press already in progress goes on as it started; the mode decides
+    // what the next press does.
     isDotVisible_ = visible;
     dotHolder_->setVisible(visible);
-    if (!visible) {
-        // A press in progress keeps what it started; only new ones change.
-        moves_.reset();
-    }
 }
 
 void DistortHair::adjustCirclePointSize(double canvasScale) {
