@@ -89,8 +89,11 @@ void Distort::calculateNewPoints(std::span<const QPointF> current) {
 std::vector<QRectF> Distort::calculateNewPointsBeyond(double tolerance) {
     readCurrentPositions();
     const double limit = tolerance * tolerance;
-    std::vector<uint8_t> moved(POINT_COUNT, 0);
-    std::vector<QPointF> before(vertices_);
+    // Reused scratch: this runs on every pointer move of a drag.
+    std::vector<uint8_t>& moved = movedScratch_;
+    std::vector<QPointF>& before = beforeScratch_;
+    moved.assign(POINT_COUNT, 0);
+    before = vertices_;
     for (std::size_t k = 0; k < POINT_COUNT; ++k) {
         MovedPoint& p = intersections_[k];
         const QPointF now = mls_.deform(QPointF(p.sx, p.sy), currentPos_);

@@ -106,4 +106,7 @@ class Distort {
     std::vector<int> indices_;
     std::vector<QPointF> uvs_;
     std::vector<uint8_t> cellDraws_;
+    // Scratch of calculateNewPointsBeyond: which points moved, where they were drawn.
+    std::vector<uint8_t> movedScratch_;
+    std::vector<QPointF> beforeScratch_;
 };
