@@ -51,6 +51,8 @@ void applyAppStyle(QApplication& app, double oneCm) {
                 "QTabBar::tab { background: %10; color: %11; padding: %7px 4px;"
                 "  border: none; }"
                 "QTabBar::tab:selected { background: %8; color: white; }"
+                "QSlider::sub-page:horizontal:disabled { background: %9; }"
+                "QSlider::handle:horizontal:disabled { border-color: %9; background: %10; }"
                 "QScrollArea { border: none; background: transparent; }")
             .arg(groove)
             .arg(handle)
@@ -60,7 +62,12 @@ void applyAppStyle(QApplication& app, double oneCm) {
             .arg(handle / 2 + 1)
             .arg(base * 3 / 4)
             .arg(c(Palette::rose), c(Palette::blushShadow), c(Palette::blush),
-                 c(Palette::charcoal)));
+                 c(Palette::charcoal)) +
+        // The palettes' captions and the hint that says what to do next.
+        QString("#paletteCaption { color: %1; }"
+                "#paletteHint { color: %2; font-size: %3px; }")
+            .arg(c(Palette::charcoal), c(Palette::rose))
+            .arg(std::max(13, base * 5 / 6)));
 }
 
 QString AppStyle::styleSheetColour(const QColor& colour, int alpha) {

@@ -58,6 +58,14 @@ void DesignCanvas::addShape() {
             break;
         case LayerKind::Hair:
             addHair();
+            // A hairstyle chosen in the drawer starts untinted: the hair
+            // colour panel puts its sliders back to 1 with every choice, and
+            // the hair shows what the sliders say. A rebuild keeps the tint.
+            if (hair_) {
+                hair_->setRedMultiplier(1);
+                hair_->setGreenMultiplier(1);
+                hair_->setBlueMultiplier(1);
+            }
             hairBtn_->setEnabled(true);
             break;
     }

@@ -1,6 +1,5 @@
 #include "views/DesignPane.h"
 
-#include <QLabel>
 #include <QRegion>
 #include <QResizeEvent>
 #include <QVBoxLayout>
@@ -10,17 +9,31 @@
 #include "views/AppStyle.h"
 #include "views/DesignCanvas.h"
 #include "views/LayerKind.h"
+#include "views/TabEyeLashView.h"
+#include "views/TabEyeLinerView.h"
+#include "views/TabEyeShadowView.h"
+#include "views/TabHairView.h"
+#include "views/TabMouthView.h"
 #include "views/component/ButtonUpArrow.h"
 #include "views/component/ScreenProportions.h"
 
 namespace {
 
-// Stands in for a palette tab until the palettes are built.
-QWidget* comingSoonTab(const QString& title) {
-    auto* tab = new QLabel(title + QStringLiteral("\n\n即将推出"));
-    tab->setAlignment(Qt::AlignCenter);
-    tab->setObjectName("comingSoonTab");
-    return tab;
+// The palette tab of a kind, made afresh each time its tab is selected.
+QWidget* makePaletteTab(LayerKind kind) {
+    switch (kind) {
+        case LayerKind::EyeShadow:
+            return new TabEyeShadowView;
+        case LayerKind::EyeLiner:
+            return new TabEyeLinerView;
+        case LayerKind::EyeLash:
+            return new TabEyeLashView;
+        case LayerKind::Mouth:
+            return new TabMouthView;
+        case LayerKind::Hair:
+            return new TabHairView;
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -44,8 +57,8 @@ DesignPane::DesignPane(QWidget* parent)
     moveBtn_->setObjectName("moveBtn");
     // One tab per layer kind, in the kinds' order: tab index i is kind i.
     for (const LayerKindInfo& kind : kLayerKinds) {
-        const QString title = tabTitleOf(kind.kind);
-        navigator_->addTab(title, [title] { return comingSoonTab(title); });
+        navigator_->addTab(tabTitleOf(kind.kind),
+                           [kind = kind.kind] { return makePaletteTab(kind); });
     }
     drawer_->raise();
 }

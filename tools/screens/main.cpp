@@ -18,6 +18,7 @@
 
 #include "HairShots.h"
 #include "LookShots.h"
+#include "PaletteShots.h"
 #include "ScreenDriver.h"
 #include "events/SendImageEvent.h"
 #include "events/ThumbPhotoEvent.h"
@@ -192,7 +193,7 @@ int main(int argc, char** argv) {
     const QStringList args = qapp.arguments().mid(1);
     if (args.isEmpty()) {
         QTextStream(stderr) << "usage: vanelle_screens OUTDIR [WxH ...]\n"
-                               "       vanelle_screens OUTDIR looks|hair   (only those shots)\n";
+                               "       vanelle_screens OUTDIR looks|hair|palettes   (only those shots)\n";
         return 2;
     }
     QDir().mkpath(args[0]);
@@ -220,6 +221,7 @@ int main(int argc, char** argv) {
         if (only.isEmpty() || only == "looks") ok &= shootLooks(app, args[0]);
         if (only.isEmpty() || only == "hair") ok &= shootHair(app, args[0]);
     }
+    if (only.isEmpty() || only == "palettes") ok &= shootPalettes(args[0]);
     if (!only.isEmpty()) return ok ? 0 : 1;
     for (qsizetype i = 0; i < sizes.size(); ++i) {
         const auto& [size, dpi] = sizes[i];
