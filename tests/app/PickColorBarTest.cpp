@@ -317,3 +317,52 @@ TEST(ConcentricCircleLook, TheNumberFitsInsideTheDiscAndIsCentredAtEveryDensity)
         }
     }
 }
+
+TEST(PickColorBarLayout, TheCaptionStartsAboveTheFirstDiscAndTheCirclesAreFingertipTargets) {
+    for (double dpi : {96.0, 420.0}) {
+        SCOPED_TRACE(dpi);
+        Density density(dpi);
+        PickColorBar picker;
+        picker.creationComplete();
+        picker.setColorNumber(3);
+        picker.resize(picker.sizeHint());
+        picker.show();
+        QApplication::processEvents();
+        const ConcentricCircle* red = picker.redCircle();
+        const double discLeft = red->mapTo(&picker, QPoint(0, 0)).x() + circleCentre(*red).x() -
+                                red->drawing()->innerRadius();
+        const double captionLeft = picker.txt()->mapTo(&picker, QPoint(0, 0)).x() +
+                                   picker.txt()->contentsRect().left() + picker.txt()->indent();
+        EXPECT_NEAR(captionLeft, discLeft, 1.0);
+        for (const ConcentricCircle* c :
+             {picker.redCircle(), picker.greenCircle(), picker.blueCircle()}) {
+            EXPECT_GE(std::min(c->width(), c->height()), 0.7 * PublicData::one_cm());
+            EXPECT_NEAR(2 * c->drawing()->outerRadius(), 0.5 * PublicData::one_cm(), 1e-9);
+        }
+        // As high as the caption over one row of targets.
+        EXPECT_LE(picker.sizeHint().height(),
+                  picker.txt()->sizeHint().height() + red->height() + 2);
+    }
+}
+
+TEST(ConcentricCircleLook, WhatLiesBehindShowsAroundTheCircle) {
+    Density density(96);
+    QWidget panel;
+    panel.setAutoFillBackground(true);
+    QPalette pal = panel.palette();
+    pal.setColor(QPalette::Window, QColor(0x30, 0x60, 0xA0));
+    panel.setPalette(pal);
+    panel.resize(60, 60);
+    auto* circle = new ConcentricCircle(&panel);
+    circle->setGeometry(10, 10, 40, 40);
+    circle->setCircleSize(20);
+    circle->creationComplete();
+    circle->setColor(0xFFC9E190);
+    panel.show();
+    QApplication::processEvents();
+    const QImage shot = panel.grab().toImage();
+    EXPECT_TRUE(near(shot.pixelColor(12, 12), 0x3060A0, 2))
+        << shot.pixelColor(12, 12).name().toStdString();
+    EXPECT_TRUE(near(shot.pixelColor(30 - 4, 30 - 4), 0xC9E190, 3))
+        << shot.pixelColor(26, 26).name().toStdString();
+}

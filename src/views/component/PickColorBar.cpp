@@ -70,8 +70,10 @@ void PickColorBar::creationComplete() {
         c->setCircleSize(kCircleCm * oneCm);
         c->creationComplete();
     }
-    // The caption starts where the first disc does, not at its touch margin.
-    txt_->setIndent(static_cast<int>(std::lround((target - kCircleCm * oneCm) / 2)));
+    // The caption starts where the first disc does, not at its touch margin
+    // (the disc's radius is 0.4 of the circle size).
+    const double discDiameter = 0.8 * kCircleCm * oneCm;
+    txt_->setIndent(static_cast<int>(std::lround((target - discDiameter) / 2)));
     red_->setCircleId(RED);
     green_->setCircleId(GREEN);
     blue_->setCircleId(BLUE);
