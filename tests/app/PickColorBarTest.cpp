@@ -366,3 +366,80 @@ TEST(ConcentricCircleLook, WhatLiesBehindShowsAroundTheCircle) {
     EXPECT_TRUE(near(shot.pixelColor(30 - 4, 30 - 4), 0xC9E190, 3))
         << shot.pixelColor(26, 26).name().toStdString();
 }
+
+namespace {
+
+// A picker on a cream panel, as in the drawer, with the channels coloured.
+struct PickerOnPanel {
+    PickerOnPanel() {
+        panel.setAutoFillBackground(true);
+        QPalette pal = panel.palette();
+        pal.setColor(QPalette::Window, cream);
+        pal.setColor(QPalette::WindowText, QColor(0x33, 0x2B, 0x2E));
+        pal.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x9A, 0x90, 0x93));
+        panel.setPalette(pal);
+        panel.setLayout(new QVBoxLayout);
+        picker = new PickColorBar(&panel);
+        panel.layout()->addWidget(picker);
+        picker->creationComplete();
+        picker->redCircle()->setColor(0xFFF2F7F8);
+        picker->greenCircle()->setColor(0xFFC9E190);
+        picker->blueCircle()->setColor(0xFFB58BC0);
+        picker->setColorNumber(3);
+        panel.show();
+        QApplication::processEvents();
+    }
+    // The picker as shown, in its own coordinates.
+    QImage shot() { return picker->grab().toImage(); }
+    QPointF centreOf(const ConcentricCircle* c) const {
+        return QPointF(c->mapTo(picker, QPoint(0, 0))) + circleCentre(*c);
+    }
+    static constexpr QColor cream{0xFF, 0xFA, 0xF7};
+    Density density{420};
+    QWidget panel;
+    PickColorBar* picker = nullptr;
+};
+
+int darkestLightness(const QImage& image, QRect region) {
+    int best = 255;
+    for (int y = region.top(); y <= region.bottom(); ++y)
+        for (int x = region.left(); x <= region.right(); ++x)
+            best = std::min(best, image.pixelColor(x, y).lightness());
+    return best;
+}
+
+}  // namespace
+
+TEST(PickColorBarLook, APaleDiscStaysApartFromACreamBackground) {
+    PickerOnPanel shown;
+    const QImage shot = shown.shot();
+    const ConcentricCircle* red = shown.picker->redCircle();
+    const QPointF centre = shown.centreOf(red);
+    const double r = red->drawing()->innerRadius();
+    // Across the disc's edge, left of the centre where no digit lies.
+    const int y = static_cast<int>(centre.y());
+    const QRect edge(static_cast<int>(centre.x() - r - 2), y, 5, 1);
+    const int pale =
+        std::min(QColor(0xF2, 0xF7, 0xF8).lightness(), PickerOnPanel::cream.lightness());
+    EXPECT_LT(darkestLightness(shot, edge), pale - 20) << "the disc's edge is lost in the cream";
+}
+
+TEST(PickColorBarLook, ADisabledPickerIsFaded) {
+    PickerOnPanel shown;
+    const ConcentricCircle* blue = shown.picker->blueCircle();
+    const QPointF onDisc =
+        shown.centreOf(blue) - QPointF(0.5, 0.5) * blue->drawing()->innerRadius();
+    const QRect caption = shown.picker->txt()->geometry();
+    const QImage enabled = shown.shot();
+    shown.picker->setEnabled(false);
+    QApplication::processEvents();
+    const QImage disabled = shown.shot();
+
+    const QColor before = pixelAt(enabled, onDisc);
+    const QColor after = pixelAt(disabled, onDisc);
+    ASSERT_TRUE(near(before, 0xB58BC0, 3)) << before.name().toStdString();
+    // Faded towards the panel behind it.
+    EXPECT_GT(after.lightness(), before.lightness() + 30) << after.name().toStdString();
+    EXPECT_GT(darkestLightness(disabled, caption), darkestLightness(enabled, caption) + 30)
+        << "the caption is in the disabled text colour";
+}
