@@ -7,9 +7,8 @@
 #include <vector>
 
 #include "platform/DisplayHost.h"
+#include "views/component/SectorCreator.h"
 #include "vo/ProductData.h"
-
-class SectorCreator;
 
 // A ring of product colours, one equal sector per record of list(), record 0
 // starting at start() degrees (0 = to the right) and the others following
