@@ -17,8 +17,6 @@ namespace {
 
 constexpr double kInnerRadiusOfWidth = 0.2;
 constexpr double kOuterRadiusOfWidth = 0.5;
-// How far a tapped sector reaches beyond the ring, as a share of the outer radius.
-constexpr double kEnlargedReach = 0.1;
 constexpr double kDisabledAlpha = 0.35;
 // Device pixels kept clear on every side beyond the room in wheel units: at a
 // small scale the blur and the anti-aliasing round outwards to whole pixels.
@@ -81,7 +79,8 @@ void SectorCircle::fitWheel() {
     if (!isBuilt()) return;
     // The wheel as built, with room on every side for an enlarged sector and
     // the shadow, fills the shorter side and sits in the middle.
-    const double room = kEnlargedReach * kOuterRadiusOfWidth * builtWidth_ + shadowReach();
+    const double room =
+        (SectorCreator::kEnlargement - 1) * kOuterRadiusOfWidth * builtWidth_ + shadowReach();
     const double side = std::min(this->width(), this->height());
     const double scale = std::max(0.0, side - 2 * kPixelSlack) / (builtWidth_ + 2 * room);
     const double shown = scale * builtWidth_;

@@ -48,8 +48,10 @@ class SectorCircle : public platform::DisplayHost {
     platform::Node& wheelNode() { return *wheel_; }
     const std::vector<std::shared_ptr<SectorCreator>>& sectors() const { return sectors_; }
     // The middle of sector i's ring band (halfway between the radii, at its
-    // middle angle) in widget coordinates, as the wheel is shown now. A null
-    // point, with a warning, for a sector that does not exist.
+    // middle angle) in widget coordinates, as the wheel is shown now (a
+    // resize counts once Qt delivers it: at once to a shown control, when
+    // shown to a hidden one). A null point, with a warning, for a sector that
+    // does not exist.
     QPointF sectorCentre(std::size_t i) const;
 
   protected:

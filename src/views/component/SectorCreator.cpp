@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr double kEnlargement = 1.1;
-
 double radians(double degrees) {
     return degrees * std::numbers::pi / 180.0;
 }

@@ -19,6 +19,9 @@
 // only the last tapped sector of a wheel stands out.
 class SectorCreator : public platform::Node {
   public:
+    // How much larger a tapped sector's radii are drawn.
+    static constexpr double kEnlargement = 1.1;
+
     // Local space: centre (x, y), radii r and R; drawn at once, in fill colour 0.
     SectorCreator(double x, double y, double r, double R, double angle = 360, double start = 0);
 
