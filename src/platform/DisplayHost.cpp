@@ -161,6 +161,7 @@ void DisplayHost::dispatchPointer(const char* type, QPointF stagePoint, Node* ta
 }
 
 void DisplayHost::pointerPress(QPointF stagePoint) {
+    if (!isEnabled()) return;
     // The release of an earlier press never came (the mouse was let go
     // outside the window, say): that press is over before this one begins.
     if (pointerDown_) pointerCancel();
@@ -354,14 +355,29 @@ void DisplayHost::hideEvent(QHideEvent* e) {
     QWidget::hideEvent(e);
 }
 
+void DisplayHost::changeEvent(QEvent* e) {
+    // A disabled display hears no release: the press and any drag end now,
+    // and the touch in progress is forgotten.
+    if (e->type() == QEvent::EnabledChange && !isEnabled()) {
+        if (pointerDown_ || dragNode_) pointerCancel();
+        touchPointerId_ = -1;
+        pinching_ = false;
+    }
+    QWidget::changeEvent(e);
+}
+
 bool DisplayHost::event(QEvent* e) {
     switch (e->type()) {
         case QEvent::TouchBegin:
         case QEvent::TouchUpdate:
         case QEvent::TouchEnd:
         case QEvent::TouchCancel:
+            // Qt keeps mouse input from a disabled widget, but touches and
+            // gestures reach this handler first: left to QWidget, which refuses them.
+            if (!isEnabled()) break;
             return handleTouch(static_cast<QTouchEvent*>(e));
         case QEvent::NativeGesture: {
+            if (!isEnabled()) break;
             auto* g = static_cast<QNativeGestureEvent*>(e);
             if (g->gestureType() == Qt::ZoomNativeGesture) {
                 // value() is the change of scale since the last event.

@@ -85,6 +85,8 @@ class DisplayHost : public QWidget, public WidgetDispatcher {
     // The input entry points, also used by tests; stage coordinates.
     // A press while one is still in progress (its release was missed) first
     // calls the earlier one off; a press also ends any drag still going.
+    // A disabled host takes no press (as Qt keeps mouse input from a disabled
+    // widget), and disabling it calls a press in progress off.
     void pointerPress(QPointF stagePoint);
     void pointerMove(QPointF stagePoint);
     // RELEASE on the pressed node, then any drag still going ends, then CLICK
@@ -106,6 +108,7 @@ class DisplayHost : public QWidget, public WidgetDispatcher {
     void mouseReleaseEvent(QMouseEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
     void hideEvent(QHideEvent* e) override;
+    void changeEvent(QEvent* e) override;
     bool event(QEvent* e) override;
 
   private:

@@ -576,3 +576,80 @@ TEST(Input, ADragStartedWhileDragsAreBeingEndedIsRefused) {
     EXPECT_EQ(p.host.draggedNode(), nullptr);
     EXPECT_EQ(warnings.count({"drag_end"}), 1);
 }
+
+// Qt keeps mouse input from a disabled widget; a disabled host must refuse
+// touches and its own entry points alike, and disabling it ends a press.
+TEST(Input, ADisabledHostTakesNoPressAndDisablingItCallsThePressOff) {
+    QPointingDevice screen("test touchscreen 5", 4545, QInputDevice::DeviceType::TouchScreen,
+                           QPointingDevice::PointerType::Finger, QInputDevice::Capability::Position,
+                           10, 0);
+    struct Probe {
+        DisplayHost host;
+        NodePtr n = rectNode(0, 0, 50, 50, 0);
+        int presses = 0, releases = 0, clicks = 0;
+        Probe() {
+            host.resize(100, 100);
+            host.stage().addChild(n);
+            n->addEventListener(PointerEvent::PRESS, [this](Event&) { ++presses; });
+            n->addEventListener(PointerEvent::RELEASE, [this](Event&) { ++releases; });
+            n->addEventListener(PointerEvent::CLICK, [this](Event&) { ++clicks; });
+        }
+    };
+    const QPointF at(10, 10);
+    const auto touch = [&screen](DisplayHost& h, QEvent::Type type, QEventPoint::State state,
+                                 QPointF p) {
+        QTouchEvent e(type, &screen, Qt::NoModifier, {QEventPoint(0, state, p, h.mapToGlobal(p))});
+        QApplication::sendEvent(&h, &e);
+    };
+    const auto mouse = [](DisplayHost& h, QEvent::Type type, QPointF p) {
+        QMouseEvent e(type, p, h.mapToGlobal(p), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(&h, &e);
+    };
+    struct Way {
+        const char* name;
+        std::function<void(DisplayHost&, QPointF)> press, release;
+    };
+    const Way ways[] = {
+        {"mouse", [&](DisplayHost& h, QPointF p) { mouse(h, QEvent::MouseButtonPress, p); },
+         [&](DisplayHost& h, QPointF p) { mouse(h, QEvent::MouseButtonRelease, p); }},
+        {"touch",
+         [&](DisplayHost& h, QPointF p) {
+             touch(h, QEvent::TouchBegin, QEventPoint::State::Pressed, p);
+         },
+         [&](DisplayHost& h, QPointF p) {
+             touch(h, QEvent::TouchEnd, QEventPoint::State::Released, p);
+         }},
+        {"entry points", [](DisplayHost& h, QPointF p) { h.pointerPress(p); },
+         [](DisplayHost& h, QPointF p) { h.pointerRelease(p); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        {
+            Probe p;
+            p.host.setEnabled(false);
+            way.press(p.host, at);
+            way.release(p.host, at);
+            EXPECT_EQ(std::tuple(p.presses, p.releases, p.clicks), std::tuple(0, 0, 0));
+            p.host.setEnabled(true);
+            way.press(p.host, at);
+            way.release(p.host, at);
+            EXPECT_EQ(std::tuple(p.presses, p.releases, p.clicks), std::tuple(1, 1, 1));
+        }
+        {
+            Probe p;
+            way.press(p.host, at);
+            p.host.setEnabled(false);
+            EXPECT_FALSE(p.host.isPointerDown());
+            EXPECT_EQ(std::tuple(p.presses, p.releases, p.clicks), std::tuple(1, 1, 0))
+                << "called off: its one release, no click";
+            way.release(p.host, at);
+            p.host.setEnabled(true);
+            way.press(p.host, at);
+            way.release(p.host, at);
+            EXPECT_EQ(std::tuple(p.presses, p.releases, p.clicks), std::tuple(2, 2, 1))
+                << "the next press after enabling again works";
+        }
+    }
+}
