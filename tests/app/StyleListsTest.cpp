@@ -16,8 +16,10 @@
 #include "platform/SpinnerList.h"
 #include "platform/WidgetDispatcher.h"
 #include "support/WaitUntil.h"
+#include "support/WarningCapture.h"
 #include "support/WidgetClick.h"
 #include "support/WidgetDrag.h"
+#include "views/component/ImageItemRenderer.h"
 #include "views/component/SpinListEyeLiner.h"
 #include "views/component/SpinListEyeShadow.h"
 #include "views/component/SpinListLowerEyeLash.h"
@@ -231,6 +233,12 @@ TEST_F(TileListTest, TilesTakeTheirShareOfTheWidthAndTheirPicturesProportions) {
         EXPECT_EQ(list->tiles()[size_t(i)]->parentWidget(), list->tg());
     }
     EXPECT_EQ(tall->src(), kTall);
+    // The thumbnail inside the tile's rim shows the picture whole, uncropped.
+    for (imageCell* t : {tall, wide}) {
+        const QSize thumb = t->thumbnail()->size();
+        EXPECT_NEAR(double(thumb.width()) / thumb.height(), double(t->width()) / t->height(),
+                    0.01 * t->width() / t->height());
+    }
 }
 
 TEST_F(TileListTest, EightTilesInFourColumnsFillTwoRows) {
@@ -308,4 +316,101 @@ TEST_F(TileListTest, ATileTellsTheOthersThroughItsGroup) {
     clickCentre(list->tiles()[1]->thumbnail());
     clickCentre(list->tiles()[2]->thumbnail());
     EXPECT_EQ(notices, (std::vector<int>{1, 2}));
+}
+
+namespace {
+
+// Two spinner lists alike but for the renderer: the rows' own pixels are
+// where their grabs differ.
+struct RendererPair {
+    explicit RendererPair(const QStringList& rows, QSize size = {300, 200}) {
+        for (platform::SpinnerList* l : {&drawn, &blank}) {
+            l->resize(size);
+            l->setRowHeight(int(std::lround(0.7 * PublicData::one_cm())));
+            l->setRows(rows);
+            l->show();
+        }
+        drawn.setItemDelegate(&renderer);
+        QApplication::processEvents();
+    }
+    QImage grabDrawn() { return drawn.grab().toImage(); }
+    QImage grabBlank() { return blank.grab().toImage(); }
+
+    ImageItemRenderer renderer;
+    platform::SpinnerList drawn, blank;
+};
+
+// The bounding box of the pixels where two images of one size differ.
+QRect differences(const QImage& a, const QImage& b) {
+    QRect box;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+int rosyPixels(const QImage& image) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            n += c.red() - c.green() > 70 && c.red() > 150;
+        }
+    return n;
+}
+
+}  // namespace
+
+TEST(ImageItemRenderer, DrawsTheRowsPictureInACentredCellOfTheRow) {
+    const QString picture = EyeData().eyeShadow.at(0).source;
+    RendererPair lists({picture, picture});
+    const QRect window = lists.drawn.selectionWindow();
+    const QRect drawn = differences(lists.grabDrawn(), lists.grabBlank());
+    ASSERT_FALSE(drawn.isEmpty());
+    const QRectF cell = lists.renderer.cellRect(QRectF(window));
+    EXPECT_NEAR(cell.width(), PublicData::one_cm(), 0.01);
+    EXPECT_NEAR(cell.height(), 0.7 * PublicData::one_cm(), 0.01);
+    // The window's row and the part of the next one in view, nothing beside them.
+    EXPECT_GE(drawn.left(), int(cell.left()));
+    EXPECT_LE(drawn.right(), int(std::ceil(cell.right())));
+    EXPECT_GE(drawn.top(), int(cell.top()));
+    EXPECT_NEAR(double(drawn.center().x()), window.center().x(), 1.0);
+}
+
+TEST(ImageItemRenderer, ANarrowListGetsTheCellScaledDownInProportion) {
+    const QString picture = EyeData().eyeShadow.at(0).source;
+    const int narrow = int(PublicData::one_cm() / 2);
+    RendererPair lists({picture}, {narrow, 200});
+    const QRect drawn = differences(lists.grabDrawn(), lists.grabBlank());
+    ASSERT_FALSE(drawn.isEmpty());
+    EXPECT_LE(drawn.width(), narrow);
+    EXPECT_LE(drawn.height(), int(std::ceil(0.7 * PublicData::one_cm() / 2)) + 1);
+}
+
+TEST(ImageItemRenderer, AMissingPictureDrawsNothingAndIsWarnedAboutOnce) {
+    const QString missing = "assets/eyeshadow/no_such_style.jpg";
+    WarningCapture warnings;
+    RendererPair lists({missing, missing, missing});
+    EXPECT_EQ(lists.grabDrawn(), lists.grabBlank());
+    lists.drawn.setSelectedIndex(1);
+    lists.blank.setSelectedIndex(1);
+    EXPECT_EQ(lists.grabDrawn(), lists.grabBlank());
+    EXPECT_EQ(warnings.count(missing), 1);
+}
+
+TEST_F(TileListTest, AChosenTileLooksChosen) {
+    TileListImage* list = makeList({kWide, kWide});
+    imageCell* tile = list->tiles()[0];
+    ASSERT_TRUE(waitUntil([&] { return tile->isLoaded(); }));
+    QWidget* thumb = tile->thumbnail();
+    const int before = rosyPixels(tile->grab().toImage());
+    const int beforeInside = rosyPixels(thumb->grab().toImage());
+    clickCentre(thumb);
+    const int after = rosyPixels(tile->grab().toImage());
+    EXPECT_GT(after - before, tile->width() * tile->height() / 20);
+    // Marked on the picture too, not only on the rim around it.
+    EXPECT_GT(rosyPixels(thumb->grab().toImage()) - beforeInside,
+              thumb->width() * thumb->height() / 100);
+    clickCentre(list->tiles()[1]->thumbnail());
+    EXPECT_EQ(rosyPixels(tile->grab().toImage()), before);
 }

@@ -100,6 +100,26 @@ class ImageCellThumbnail : public QWidget {
             p.drawPixmap(r, scaled_, from);
         }
         if (pressed_) p.fillPath(shape, QColor(255, 255, 255, 90));
+        p.setClipping(false);
+        if (tile_->isSelected()) paintChosenBadge(p, r);
+    }
+
+    // A rose tick in the corner: the choice stays plain to see however busy
+    // the picture or faint the background behind it.
+    static void paintChosenBadge(QPainter& p, const QRectF& r) {
+        const double d = std::clamp(std::min(r.width(), r.height()) * 0.16, 14.0, 44.0);
+        const QRectF badge(r.right() - d - d * 0.25, r.top() + d * 0.25, d, d);
+        p.setPen(QPen(Qt::white, std::max(1.5, d * 0.08)));
+        p.setBrush(AppStyle::rose);
+        p.drawEllipse(badge);
+        QPainterPath tick;
+        tick.moveTo(badge.left() + d * 0.27, badge.top() + d * 0.52);
+        tick.lineTo(badge.left() + d * 0.44, badge.top() + d * 0.68);
+        tick.lineTo(badge.left() + d * 0.74, badge.top() + d * 0.36);
+        p.setPen(
+            QPen(Qt::white, std::max(1.5, d * 0.11), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(tick);
     }
 
   private:
@@ -171,17 +191,25 @@ void imageCell::resizeEvent(QResizeEvent*) {
 void imageCell::layoutParts() {
     backgroundImage_->setGeometry(rect());
     decoration_->setGeometry(rect());
-    // The thumbnail leaves a rim free, where the frame and the selection show.
-    const int rim = std::max(4, int(std::lround(std::min(width(), height()) * 0.05)));
-    thumbnail_->setGeometry(rect().adjusted(rim, rim, -rim, -rim));
+    // The thumbnail leaves a rim free, where the frame and the selection show,
+    // in the tile's proportions so that the picture fits it without a crop.
+    const int rim = std::max(4, int(std::lround(width() * 0.05)));
+    const int w = std::max(1, width() - 2 * rim);
+    const int h = std::max(1, int(std::lround(double(w) * height() / std::max(1, width()))));
+    thumbnail_->setGeometry(rim, (height() - h) / 2, w, h);
 }
 
 platform::EventDispatcher* imageCell::tileGroup() const {
     return dynamic_cast<platform::EventDispatcher*>(parentWidget());
 }
 
+void imageCell::showSelected(bool selected) {
+    backgroundImage_->setVisible(selected);
+    thumbnail_->update();
+}
+
 void imageCell::tapped() {
-    backgroundImage_->show();
+    showSelected(true);
     // Told before this tile listens, so a tile never hears its own first tap.
     if (platform::EventDispatcher* group = tileGroup()) {
         SendIdEvent notice(SendIdEvent::IMAGECELL_CLICK, imgId_);
@@ -189,7 +217,7 @@ void imageCell::tapped() {
         selectionNotice_ =
             group->subscribe<SendIdEvent>(SendIdEvent::IMAGECELL_CLICK, [this](SendIdEvent& e) {
                 selectionNotice_.reset();
-                if (e.id() != imgId_) backgroundImage_->hide();
+                if (e.id() != imgId_) showSelected(false);
             });
     }
     ListImageEvent choice(ListImageEvent::HAIR_CLICK, src_);

@@ -52,6 +52,7 @@ class imageCell : public QWidget, public platform::WidgetDispatcher {
   private:
     friend class ImageCellThumbnail;
     void tapped();
+    void showSelected(bool selected);
     void stopLoading();
     void fitPicture(int tileWidth);
     void layoutParts();
