@@ -46,10 +46,6 @@ SpinnerList::SpinnerList(QWidget* parent) : QAbstractScrollArea(parent) {
     setRowHeight(rowHeight_);
 }
 
-SpinnerList::~SpinnerList() {
-    QScroller::ungrabGesture(viewport());
-}
-
 void SpinnerList::setItemDelegate(QAbstractItemDelegate* renderer) {
     renderer_ = renderer;
     viewport()->update();
@@ -189,7 +185,8 @@ void SpinnerList::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     if (pressCaughtSpin_) {
-        onScrollerState(QScroller::Inactive);
+        // Caught mid-spin and let go: no tap, the list settles where it is.
+        if (scroller_->state() == QScroller::Inactive) onScrollerState(QScroller::Inactive);
         return;
     }
     const int row = rowAt(event->position().toPoint());

@@ -1,12 +1,13 @@
 #pragma once
 
+#include <QAbstractItemDelegate>
 #include <QAbstractScrollArea>
 #include <QColor>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QStringList>
 #include <QStringListModel>
 
-class QAbstractItemDelegate;
 class QScroller;
 
 namespace platform {
@@ -29,7 +30,6 @@ class SpinnerList : public QAbstractScrollArea {
     Q_OBJECT
   public:
     explicit SpinnerList(QWidget* parent = nullptr);
-    ~SpinnerList() override;
 
     // The row renderer; not owned. Without one the rows are blank.
     void setItemDelegate(QAbstractItemDelegate* renderer);
@@ -88,7 +88,7 @@ class SpinnerList : public QAbstractScrollArea {
     void paintSelectionWindow(QPainter& p, const QColor& accent) const;
 
     QStringListModel model_;
-    QAbstractItemDelegate* renderer_ = nullptr;
+    QPointer<QAbstractItemDelegate> renderer_;
     QScroller* scroller_ = nullptr;
     int rowHeight_ = 40;
     int selected_ = -1;

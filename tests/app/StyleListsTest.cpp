@@ -414,3 +414,28 @@ TEST_F(TileListTest, AChosenTileLooksChosen) {
     clickCentre(list->tiles()[1]->thumbnail());
     EXPECT_EQ(rosyPixels(tile->grab().toImage()), before);
 }
+
+TEST_F(TileListTest, ListAndColumnAreReadOnceWhenTheTilesAreMade) {
+    TileListImage* list = makeList({kWide, kWide, kWide, kWide, kWide});
+    ASSERT_TRUE(waitUntil([&] { return list->tiles()[4]->isLoaded(); }));
+    list->setColumn(2);
+    list->setList({kTall});
+    list->creationComplete();
+    list->resize(list->width(), list->height() + 10);  // a later lay-out
+    EXPECT_EQ(list->column(), 4);
+    EXPECT_EQ(list->tiles().size(), 5u);
+    EXPECT_EQ(list->tiles()[3]->y(), list->tiles()[0]->y()) << "still four to a row";
+    EXPECT_GT(list->tiles()[4]->y(), list->tiles()[0]->y());
+}
+
+TEST_F(TileListTest, ATileOutsideAGroupSaysSoAndStillSends) {
+    WarningCapture warnings;
+    auto* tile = new imageCell(new QWidget(&tab));
+    tile->setSrc(kWide);
+    tab.show();
+    clickCentre(tile->thumbnail());
+    EXPECT_TRUE(tile->isSelected());
+    EXPECT_EQ(warnings.count("tile group"), 1);
+    ASSERT_EQ(tab.sent.size(), 1u);
+    EXPECT_EQ(tab.sent[0].source, kWide);
+}

@@ -193,3 +193,26 @@ TEST_F(SpinnerListTest, DisabledItIgnoresInputAndLooksFaded) {
     EXPECT_GT(chroma(enabled), 40);
     EXPECT_LT(chroma(disabled), chroma(enabled) / 2);
 }
+
+TEST_F(SpinnerListTest, AFingerSpinsItAndATouchTapChoosesARow) {
+    static QPointingDevice* finger = QTest::createTouchDevice();
+    QWidget* vp = viewport();
+    QTest::touchEvent(vp, finger).press(0, {60, 180}, vp);
+    for (int y = 160; y >= 20; y -= 20) {
+        QTest::qWait(12);
+        QTest::touchEvent(vp, finger).move(0, {60, y}, vp);
+    }
+    QTest::touchEvent(vp, finger).release(0, {60, 20}, vp);
+    ASSERT_TRUE(settles());
+    const int row = list.selectedIndex();
+    EXPECT_GT(row, 4);
+    expectAtRest(row);
+    ASSERT_EQ(chosen.count(), 1);
+
+    const QPoint above = list.rowRect(row - 1).center();
+    QTest::touchEvent(vp, finger).press(0, above, vp);
+    QTest::touchEvent(vp, finger).release(0, above, vp);
+    ASSERT_TRUE(settles());
+    expectAtRest(row - 1);
+    EXPECT_EQ(chosen.count(), 2);
+}

@@ -19,9 +19,14 @@ class TileListImage : public QScrollArea, public platform::WidgetDispatcher {
     QSize sizeHint() const override { return {400, 300}; }
 
     QStringList list() const { return list_; }
-    void setList(const QStringList& paths) { list_ = paths; }
+    // Both ignored once the tiles are made.
+    void setList(const QStringList& paths) {
+        if (!created_) list_ = paths;
+    }
     int column() const { return column_; }
-    void setColumn(int column) { column_ = std::max(1, column); }
+    void setColumn(int column) {
+        if (!created_) column_ = std::max(1, column);
+    }
 
     // One tile per path: src = path i, imgId = i, width = (list width ÷
     // column) − horizontalGap().

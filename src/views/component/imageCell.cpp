@@ -8,6 +8,7 @@
 
 #include "events/ListImageEvent.h"
 #include "events/SendIdEvent.h"
+#include "platform/Log.h"
 #include "views/AppStyle.h"
 #include "views/component/AssetPixmap.h"
 
@@ -200,7 +201,11 @@ void imageCell::layoutParts() {
 }
 
 platform::EventDispatcher* imageCell::tileGroup() const {
-    return dynamic_cast<platform::EventDispatcher*>(parentWidget());
+    auto* group = dynamic_cast<platform::EventDispatcher*>(parentWidget());
+    if (!group)
+        qCWarning(platform::lcVanelle)
+            << "picture tile" << imgId_ << "is not in a tile group; the other tiles are not told";
+    return group;
 }
 
 void imageCell::showSelected(bool selected) {
