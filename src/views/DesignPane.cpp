@@ -51,7 +51,7 @@ DesignPane::DesignPane(QWidget* parent)
         QStringLiteral("#movePane { background: transparent; }"
                        "#drawerBody { background: %1; border-top-left-radius: 14px;"
                        " border-top-right-radius: 14px; }")
-            .arg(AppStyle::styleSheetColour(Palette::cream, 240)));
+            .arg(AppStyle::styleSheetColour(Palette::cream)));
     navigator_->setObjectName("drawerBody");
     navigator_->setAttribute(Qt::WA_StyledBackground);
     moveBtn_->setObjectName("moveBtn");

@@ -77,10 +77,10 @@ void PaletteTabView::creationComplete() {
 
 void PaletteTabView::layoutWheelAndSlider(QRect area, QWidget* besideSlider) {
     const int m = margin();
-    const int rowHeight =
-        std::max(slider_->sizeHint().height(), besideSlider ? besideSlider->sizeHint().height() : 0);
-    const int side = std::max(
-        1, std::min({px(WHEEL_WIDTH_SHARE * width()), area.width(), area.height() - rowHeight - m}));
+    const int rowHeight = std::max(slider_->sizeHint().height(),
+                                   besideSlider ? besideSlider->sizeHint().height() : 0);
+    const int side = std::max(1, std::min({px(WHEEL_WIDTH_SHARE * width()), area.width(),
+                                           area.height() - rowHeight - m}));
     const int wheelX = area.x() + (area.width() - side) / 2;
     labelCircle_->setGeometry(wheelX, area.y(), side, side);
     circle_->setGeometry(0, 0, side, side);

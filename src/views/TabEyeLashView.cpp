@@ -29,8 +29,7 @@ void TabEyeLashView::creationComplete() {
     PaletteTabView::creationComplete();
     listen<ColorEvent>(ColorEvent::COLOR_CLICK, [this](ColorEvent& e) { colorChosen(e.color()); });
     listen<ListImageEvent>(ListImageEvent::UPPEREYELASH_CLICK, [this](ListImageEvent& e) {
-        styleChosen(&FillItem::eyeLashIndex,
-                    eyeData_.mascaraRowOf(e.source().value_or(QString())));
+        styleChosen(&FillItem::eyeLashIndex, eyeData_.mascaraRowOf(e.source().value_or(QString())));
     });
     listen<ListImageEvent>(ListImageEvent::LOWEREYELASH_CLICK, [this](ListImageEvent& e) {
         styleChosen(&FillItem::lowerEyeLashIndex,

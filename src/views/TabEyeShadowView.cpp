@@ -19,8 +19,7 @@ TabEyeShadowView::TabEyeShadowView(QWidget* parent)
       pick_(new PickColorBar(this)) {
     labelCircle()->setEnabled(false);
     labelSlider()->setEnabled(false);
-    connect(slider(), &ValueSlider::valueChangedByUser, this,
-            [this](double v) { sliderMoved(v); });
+    connect(slider(), &ValueSlider::valueChangedByUser, this, [this](double v) { sliderMoved(v); });
 }
 
 void TabEyeShadowView::creationComplete() {

@@ -20,7 +20,9 @@
 #include "views/LayerKind.h"
 #include "views/PaletteTabView.h"
 #include "views/bspline/LandmarkLayout.h"
+#include "views/component/ScreenProportions.h"
 #include "views/component/SectorCircle.h"
+#include "views/component/VImageTextCell.h"
 #include "views/component/ValueSlider.h"
 #include "views/component/imageCell.h"
 #include "vo/PublicData.h"
@@ -49,7 +51,15 @@ struct PaletteScreen : makeup::MakeupScreen {
         // The record lives for the process; each test starts from a fresh one.
         PublicData::fillData() = FillItem{};
         ASSERT_TRUE(openModel(0));
+        // The drawer slides all the way up before a finger goes to it: a
+        // press held back by a scrolling list is delivered to whatever lies
+        // under the finger then.
         canvas->designBtn()->click();
+        QWidget* drawer = pane->movePane();
+        ASSERT_TRUE(waitUntil([&] {
+            return drawer->y() == pane->height() - drawer->height() -
+                                      ScreenProportions::drawerOpenClearance(pane->size());
+        }));
         for (const LayerKindInfo& kind : kLayerKinds) {
             subscriptions.push_back(pane->subscribe<FillEvent>(
                 kind.buildEvent, [this](FillEvent& e) { received.push_back({e.type()}); }));
@@ -72,7 +82,8 @@ struct PaletteScreen : makeup::MakeupScreen {
         MakeupScreen::TearDown();
     }
 
-    FillItem& record() { return PublicData::fillData(); }
+    // The shared make-up record the tabs write.
+    FillItem& choices() { return PublicData::fillData(); }
 
     // A tap on the kind's tab in the drawer's tab bar; the tab's screen.
     template <typename Tab>
@@ -103,7 +114,8 @@ struct PaletteScreen : makeup::MakeupScreen {
         option.minimum = q->minimum();
         option.maximum = q->maximum();
         const int handle =
-            q->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, q)
+            q->style()
+                ->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, q)
                 .width();
         const double t = (value - s->minimum()) / (s->maximum() - s->minimum());
         return QPoint(int(std::lround(handle / 2.0 + t * (q->width() - handle))), q->height() / 2);

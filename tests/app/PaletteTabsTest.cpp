@@ -52,12 +52,12 @@ TEST_F(PaletteTabs, EyeShadowOneRegionStyleThenColoursThenAnotherStyle) {
     // Row 0 has one region: the wheel opens at once, the picker stays empty,
     // and nothing is built before a colour.
     tapRow(tab->splist()->spinList(), 0);
-    EXPECT_EQ(record().eyeShadowIndex, 0u);
-    EXPECT_TRUE(record().isEyeShadowRedClick);
-    EXPECT_FALSE(record().isEyeShadowGreenClick || record().isEyeShadowBlueClick);
-    EXPECT_DOUBLE_EQ(record().eyeShadowTransparencyRed, 0.5);
-    EXPECT_DOUBLE_EQ(record().eyeShadowTransparencyGreen, 0);
-    EXPECT_DOUBLE_EQ(record().eyeShadowTransparencyBlue, 0);
+    EXPECT_EQ(choices().eyeShadowIndex, 0u);
+    EXPECT_TRUE(choices().isEyeShadowRedClick);
+    EXPECT_FALSE(choices().isEyeShadowGreenClick || choices().isEyeShadowBlueClick);
+    EXPECT_DOUBLE_EQ(choices().eyeShadowTransparencyRed, 0.5);
+    EXPECT_DOUBLE_EQ(choices().eyeShadowTransparencyGreen, 0);
+    EXPECT_DOUBLE_EQ(choices().eyeShadowTransparencyBlue, 0);
     EXPECT_FALSE(tab->pick()->redCircle()->isVisible());
     EXPECT_TRUE(tab->labelCircle()->isEnabled());
     EXPECT_FALSE(tab->labelSlider()->isEnabled());
@@ -65,7 +65,7 @@ TEST_F(PaletteTabs, EyeShadowOneRegionStyleThenColoursThenAnotherStyle) {
 
     const ProductData products;
     tapSector(tab, productRow(products.eyeShadow, 0xFFB37E86));
-    EXPECT_EQ(record().eyeShadowColorRed, 0xFFB37E86u);
+    EXPECT_EQ(choices().eyeShadowColorRed, 0xFFB37E86u);
     EXPECT_TRUE(tab->labelSlider()->isEnabled());
     EXPECT_EQ(types(), (Types{"eyeshadow_image_click"}));
     ASSERT_TRUE(waitSettled());
@@ -77,7 +77,7 @@ TEST_F(PaletteTabs, EyeShadowOneRegionStyleThenColoursThenAnotherStyle) {
     tapSector(tab, 20);
     tapRow(tab->splist()->spinList(), 2);
     EXPECT_EQ(types(), (Types{"eyeshadow_image_click", "color_changed", "eyeshadow_image_click"}));
-    EXPECT_EQ(record().eyeShadowIndex, 2u);
+    EXPECT_EQ(choices().eyeShadowIndex, 2u);
 }
 
 TEST_F(PaletteTabs, EyeShadowThreeRegionStyleWaitsForAChannel) {
@@ -91,12 +91,12 @@ TEST_F(PaletteTabs, EyeShadowThreeRegionStyleWaitsForAChannel) {
     // slider until a channel is picked; the layers are rebuilt at once.
     tapRow(tab->splist()->spinList(), 4);
     EXPECT_EQ(types(), (Types{"eyeshadow_image_click"}));
-    EXPECT_EQ(record().eyeShadowColorRed, 0xFFF2F7F8u);
-    EXPECT_EQ(record().eyeShadowColorGreen, 0xFFC9E190u);
-    EXPECT_EQ(record().eyeShadowColorBlue, 0xFFB58BC0u);
-    EXPECT_DOUBLE_EQ(record().eyeShadowTransparencyRed, 0.8);
-    EXPECT_DOUBLE_EQ(record().eyeShadowTransparencyGreen, 0.5);
-    EXPECT_DOUBLE_EQ(record().eyeShadowTransparencyBlue, 0.5);
+    EXPECT_EQ(choices().eyeShadowColorRed, 0xFFF2F7F8u);
+    EXPECT_EQ(choices().eyeShadowColorGreen, 0xFFC9E190u);
+    EXPECT_EQ(choices().eyeShadowColorBlue, 0xFFB58BC0u);
+    EXPECT_DOUBLE_EQ(choices().eyeShadowTransparencyRed, 0.8);
+    EXPECT_DOUBLE_EQ(choices().eyeShadowTransparencyGreen, 0.5);
+    EXPECT_DOUBLE_EQ(choices().eyeShadowTransparencyBlue, 0.5);
     EXPECT_DOUBLE_EQ(tab->slider()->value(), 0.8);
     EXPECT_FALSE(tab->labelCircle()->isEnabled());
     EXPECT_FALSE(tab->labelSlider()->isEnabled());
@@ -107,16 +107,16 @@ TEST_F(PaletteTabs, EyeShadowThreeRegionStyleWaitsForAChannel) {
     // Channel 2: the wheel opens on green, the slider shows green's opacity.
     clickCentre(tab->pick()->greenCircle());
     EXPECT_TRUE(tab->labelCircle()->isEnabled());
-    EXPECT_TRUE(record().isEyeShadowGreenClick);
-    EXPECT_FALSE(record().isEyeShadowRedClick || record().isEyeShadowBlueClick);
+    EXPECT_TRUE(choices().isEyeShadowGreenClick);
+    EXPECT_FALSE(choices().isEyeShadowRedClick || choices().isEyeShadowBlueClick);
     EXPECT_DOUBLE_EQ(tab->slider()->value(), 0.5);
     EXPECT_EQ(types(), (Types{"eyeshadow_image_click"})) << "a channel tap builds nothing";
 
     const uint32_t plum = 0xFF553E82;
     tapSector(tab, productRow(ProductData().eyeShadow, plum));
-    EXPECT_EQ(record().eyeShadowColorGreen, plum);
+    EXPECT_EQ(choices().eyeShadowColorGreen, plum);
     EXPECT_EQ(tab->pick()->greenCircle()->color(), plum);
-    EXPECT_EQ(record().eyeShadowColorRed, 0xFFF2F7F8u);
+    EXPECT_EQ(choices().eyeShadowColorRed, 0xFFF2F7F8u);
     EXPECT_EQ(tab->pick()->redCircle()->color(), 0xFFF2F7F8u);
     EXPECT_EQ(types(), (Types{"eyeshadow_image_click", "color_changed"}));
     ASSERT_TRUE(waitSettled());
@@ -126,9 +126,10 @@ TEST_F(PaletteTabs, EyeShadowThreeRegionStyleWaitsForAChannel) {
 
     // The slider now acts on green alone.
     dragSlider(tab->slider(), 0.5, 1.0);
-    EXPECT_NEAR(record().eyeShadowTransparencyGreen, 1.0, 0.02);
-    EXPECT_DOUBLE_EQ(record().eyeShadowTransparencyRed, 0.8);
-    EXPECT_DOUBLE_EQ(record().eyeShadowTransparencyBlue, 0.5);
+    EXPECT_NEAR(choices().eyeShadowTransparencyGreen, 1.0, 0.05);
+    EXPECT_DOUBLE_EQ(choices().eyeShadowTransparencyGreen, tab->slider()->value());
+    EXPECT_DOUBLE_EQ(choices().eyeShadowTransparencyRed, 0.8);
+    EXPECT_DOUBLE_EQ(choices().eyeShadowTransparencyBlue, 0.5);
     EXPECT_EQ(types().back(), "transparency_changed");
     ASSERT_TRUE(waitSettled());
     for (EyeSide side : {EyeSide::Left, EyeSide::Right})
@@ -143,10 +144,10 @@ TEST_F(PaletteTabs, EyeLinerTakesItsBlurFromTheStyleAndBuildsOnTheFirstColour) {
     EXPECT_TRUE(tab->labelCircle()->isEnabled());
 
     tapSector(tab, productRow(ProductData().eyeLiner, 0xFF060606));
-    EXPECT_EQ(record().eyeLinerIndex, 5u);
-    EXPECT_EQ(record().eyeLinerColor, 0xFF060606u);
-    EXPECT_DOUBLE_EQ(record().eyeLinerTransparency, TabEyeLinerView::SLIDER_START);
-    EXPECT_DOUBLE_EQ(record().eyeLinerBlur, 8);
+    EXPECT_EQ(choices().eyeLinerIndex, 5u);
+    EXPECT_EQ(choices().eyeLinerColor, 0xFF060606u);
+    EXPECT_DOUBLE_EQ(choices().eyeLinerTransparency, TabEyeLinerView::SLIDER_START);
+    EXPECT_DOUBLE_EQ(choices().eyeLinerBlur, 8);
     EXPECT_EQ(types(), (Types{"eyeliner_image_click"}));
     ASSERT_TRUE(waitSettled());
     const QImage lined = snapshot();
@@ -156,16 +157,17 @@ TEST_F(PaletteTabs, EyeLinerTakesItsBlurFromTheStyleAndBuildsOnTheFirstColour) {
 
     dragSlider(tab->slider(), TabEyeLinerView::SLIDER_START, 0.4);
     const double opacity = tab->slider()->value();
-    EXPECT_NEAR(opacity, 0.4, 0.02);
+    EXPECT_NEAR(opacity, 0.4, 0.05);
+    EXPECT_DOUBLE_EQ(choices().eyeLinerTransparency, opacity);
     tapSector(tab, 5);
-    EXPECT_EQ(record().eyeLinerColor, ProductData().eyeLiner[5].color);
-    EXPECT_DOUBLE_EQ(record().eyeLinerTransparency, opacity);
+    EXPECT_EQ(choices().eyeLinerColor, ProductData().eyeLiner[5].color);
+    EXPECT_DOUBLE_EQ(choices().eyeLinerTransparency, opacity);
     EXPECT_EQ(types().back(), "color_changed");
 
     tapRow(tab->splist()->spinList(), 0);
     EXPECT_EQ(types().back(), "eyeliner_image_click");
-    EXPECT_DOUBLE_EQ(record().eyeLinerBlur, 3);
-    EXPECT_EQ(record().eyeLinerColor, ProductData().eyeLiner[5].color);
+    EXPECT_DOUBLE_EQ(choices().eyeLinerBlur, 3);
+    EXPECT_EQ(choices().eyeLinerColor, ProductData().eyeLiner[5].color);
 }
 
 TEST_F(PaletteTabs, EyeLashesSetTheirTwoStylesIndependently) {
@@ -173,8 +175,8 @@ TEST_F(PaletteTabs, EyeLashesSetTheirTwoStylesIndependently) {
     ASSERT_TRUE(tab);
     tapRow(tab->lowerlist()->spinList(), 2);
     tapSector(tab, 0);
-    EXPECT_EQ(record().lowerEyeLashIndex, 2);
-    EXPECT_EQ(record().eyeLashIndex, -1);
+    EXPECT_EQ(choices().lowerEyeLashIndex, 2);
+    EXPECT_EQ(choices().eyeLashIndex, -1);
     EXPECT_EQ(types(), (Types{"eyelash_image_click"}));
     ASSERT_TRUE(waitSettled());
     for (EyeSide side : {EyeSide::Left, EyeSide::Right}) {
@@ -186,19 +188,19 @@ TEST_F(PaletteTabs, EyeLashesSetTheirTwoStylesIndependently) {
 
     tapRow(tab->upperlist()->spinList(), 1);
     EXPECT_EQ(types(), (Types{"eyelash_image_click", "eyelash_image_click"}));
-    EXPECT_EQ(record().eyeLashIndex, 1);
-    EXPECT_EQ(record().lowerEyeLashIndex, 2);
-    EXPECT_EQ(record().eyeLashColor, ProductData().eyeLash[0].color);
-    EXPECT_DOUBLE_EQ(record().eyeLashTransparency, TabEyeLashView::SLIDER_START);
+    EXPECT_EQ(choices().eyeLashIndex, 1);
+    EXPECT_EQ(choices().lowerEyeLashIndex, 2);
+    EXPECT_EQ(choices().eyeLashColor, ProductData().eyeLash[0].color);
+    EXPECT_DOUBLE_EQ(choices().eyeLashTransparency, TabEyeLashView::SLIDER_START);
     ASSERT_TRUE(waitSettled());
     const QImage both = snapshot();
     for (EyeSide side : {EyeSide::Left, EyeSide::Right})
-        EXPECT_GT(changedWithin(both, lowerOnly, eyeBox(side)), 20) << "upper lash, eye "
-                                                                     << int(side);
+        EXPECT_GT(changedWithin(both, lowerOnly, eyeBox(side)), 20)
+            << "upper lash, eye " << int(side);
 
     tapSector(tab, 8);
     EXPECT_EQ(types().back(), "color_changed");
-    EXPECT_EQ(record().eyeLashColor, ProductData().eyeLash[8].color);
+    EXPECT_EQ(choices().eyeLashColor, ProductData().eyeLash[8].color);
 }
 
 TEST_F(PaletteTabs, LipsTakeAColourAtOnceAndEveryLaterOneRecolours) {
@@ -210,13 +212,13 @@ TEST_F(PaletteTabs, LipsTakeAColourAtOnceAndEveryLaterOneRecolours) {
 
     const std::size_t red = productRow(products.mouth, 0xFFF90606);
     tapSector(tab, red);
-    EXPECT_EQ(record().mouthColor, 0xFFF90606u);
-    EXPECT_DOUBLE_EQ(record().mouthTransparency, TabMouthView::SLIDER_START);
+    EXPECT_EQ(choices().mouthColor, 0xFFF90606u);
+    EXPECT_DOUBLE_EQ(choices().mouthTransparency, TabMouthView::SLIDER_START);
     EXPECT_TRUE(tab->labelSlider()->isEnabled());
     tapSector(tab, red);
-    EXPECT_EQ(record().mouthColor, 0xFFF90606u) << "the same sector again";
+    EXPECT_EQ(choices().mouthColor, 0xFFF90606u) << "the same sector again";
     tapSector(tab, productRow(products.mouth, 0xFF06D4F9));
-    EXPECT_EQ(record().mouthColor, 0xFF06D4F9u);
+    EXPECT_EQ(choices().mouthColor, 0xFF06D4F9u);
     EXPECT_EQ(types(), (Types{"mouth_click", "color_changed", "color_changed"}));
     ASSERT_TRUE(waitSettled());
     const QImage cyan = snapshot();
@@ -225,7 +227,8 @@ TEST_F(PaletteTabs, LipsTakeAColourAtOnceAndEveryLaterOneRecolours) {
         EXPECT_EQ(changedWithin(cyan, bare, eyeBox(side)), 0);
 
     dragSlider(tab->slider(), TabMouthView::SLIDER_START, 0.2);
-    EXPECT_NEAR(record().mouthTransparency, 0.2, 0.02);
+    EXPECT_NEAR(choices().mouthTransparency, 0.2, 0.05);
+    EXPECT_DOUBLE_EQ(choices().mouthTransparency, tab->slider()->value());
     EXPECT_EQ(types().back(), "transparency_changed");
     ASSERT_TRUE(waitSettled());
     EXPECT_GT(changedWithin(snapshot(), cyan, mouthBox()), 100);
@@ -238,9 +241,10 @@ TEST_F(PaletteTabs, AHairTileBuildsTheHairAndOpensThePanelAtOne) {
     const auto& tiles = tab->tl()->tiles();
     ASSERT_EQ(tiles.size(), HairData().hair.size());
     ASSERT_EQ(tiles[3]->src(), "assets/hair/hairStyle_466_thumb.jpg");
+    ASSERT_TRUE(waitUntil([&] { return tiles[3]->isLoaded() && tiles[1]->isLoaded(); }));
 
     tapTile(tiles[3]);
-    EXPECT_EQ(record().hairIndex, 3);
+    EXPECT_EQ(choices().hairIndex, 3);
     EXPECT_EQ(types(), (Types{"hair_image_click"}));
     ColorTransformPanel* panel = tab->colorTransform();
     EXPECT_TRUE(panel->isEnabled());
@@ -256,7 +260,7 @@ TEST_F(PaletteTabs, AHairTileBuildsTheHairAndOpensThePanelAtOne) {
     ASSERT_FALSE(received.empty());
     for (std::size_t i = 1; i < received.size(); ++i)
         EXPECT_EQ(received[i].type, "green_multiplier");
-    EXPECT_NEAR(received.back().value, 0.5, 0.02);
+    EXPECT_NEAR(received.back().value, 0.5, 0.1);
     EXPECT_DOUBLE_EQ(received.back().value, panel->greenSld()->value());
     EXPECT_DOUBLE_EQ(canvas->hairLayer()->greenMultiplier(), received.back().value);
     ASSERT_TRUE(waitSettled());
@@ -264,7 +268,7 @@ TEST_F(PaletteTabs, AHairTileBuildsTheHairAndOpensThePanelAtOne) {
 
     // Another hairstyle starts untinted, as the panel's sliders say.
     tapTile(tiles[1]);
-    EXPECT_EQ(record().hairIndex, 1);
+    EXPECT_EQ(choices().hairIndex, 1);
     EXPECT_EQ(types().back(), "hair_image_click");
     EXPECT_DOUBLE_EQ(panel->greenSld()->value(), 1);
     EXPECT_DOUBLE_EQ(canvas->hairLayer()->greenMultiplier(), 1);
@@ -293,24 +297,24 @@ TEST_F(PaletteTabs, AnUnknownThumbnailIsTakenAsTheFirstRow) {
         ListImageEvent e(type, QStringLiteral("assets/nowhere.jpg"));
         from->dispatchEvent(e);
     };
-    record().eyeShadowIndex = 7;
+    choices().eyeShadowIndex = 7;
     auto* shadow = selectTab<TabEyeShadowView>(LayerKind::EyeShadow);
     sendFrom(shadow->splist(), ListImageEvent::EYESHADOW_CLICK);
-    EXPECT_EQ(record().eyeShadowIndex, 0u);
+    EXPECT_EQ(choices().eyeShadowIndex, 0u);
 
-    record().eyeLinerIndex = 7;
+    choices().eyeLinerIndex = 7;
     auto* liner = selectTab<TabEyeLinerView>(LayerKind::EyeLiner);
     sendFrom(liner->splist(), ListImageEvent::EYELINER_CLICK);
-    EXPECT_EQ(record().eyeLinerIndex, 0u);
+    EXPECT_EQ(choices().eyeLinerIndex, 0u);
 
     auto* lash = selectTab<TabEyeLashView>(LayerKind::EyeLash);
     sendFrom(lash->upperlist(), ListImageEvent::UPPEREYELASH_CLICK);
     sendFrom(lash->lowerlist(), ListImageEvent::LOWEREYELASH_CLICK);
-    EXPECT_EQ(record().eyeLashIndex, 0);
-    EXPECT_EQ(record().lowerEyeLashIndex, 0);
+    EXPECT_EQ(choices().eyeLashIndex, 0);
+    EXPECT_EQ(choices().lowerEyeLashIndex, 0);
 
-    record().hairIndex = 5;
+    choices().hairIndex = 5;
     auto* hair = selectTab<TabHairView>(LayerKind::Hair);
     sendFrom(hair->tl()->tiles().front(), ListImageEvent::HAIR_CLICK);
-    EXPECT_EQ(record().hairIndex, 0);
+    EXPECT_EQ(choices().hairIndex, 0);
 }

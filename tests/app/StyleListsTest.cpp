@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
@@ -438,4 +439,27 @@ TEST_F(TileListTest, ATileOutsideAGroupSaysSoAndStillSends) {
     EXPECT_EQ(warnings.count("tile group"), 1);
     ASSERT_EQ(tab.sent.size(), 1u);
     EXPECT_EQ(tab.sent[0].source, kWide);
+}
+
+// A finger put down on a tile and dragged scrolls the grid and chooses
+// nothing; a tap right after still chooses at once.
+TEST_F(TileListTest, ADragThatStartsOnATileScrollsAndChoosesNothing) {
+    QStringList paths;
+    for (int i = 0; i < 12; ++i) paths << kTall;
+    TileListImage* list = makeList(paths);
+    list->resize(600, 300);
+    const auto& t = list->tiles();
+    ASSERT_TRUE(waitUntil([&] { return t[0]->isLoaded() && t[11]->isLoaded(); }));
+    QWidget* thumb = t[1]->thumbnail();
+    const QPointF from = QRectF(thumb->rect()).center();
+    dragAlong(thumb, from, from - QPointF(0, 150), 10, 12, 120);
+    EXPECT_TRUE(waitUntil([&] { return list->verticalScrollBar()->value() > 0; }))
+        << "the grid follows the finger";
+    EXPECT_TRUE(tab.sent.empty()) << "a drag is no tap";
+    for (imageCell* tile : t) EXPECT_FALSE(tile->isSelected());
+
+    clickCentre(t[5]->thumbnail());
+    ASSERT_EQ(tab.sent.size(), 1u);
+    EXPECT_EQ(tab.sent.back().type, "hair_click");
+    EXPECT_TRUE(t[5]->isSelected());
 }

@@ -201,9 +201,9 @@ bool shootSize(const QString& dir, QSize size, double dpi) {
 
 bool shootPalettes(const QString& dir) {
     bool ok = true;
-    for (const auto& [size, dpi] : {std::pair{QSize(1080, 1920), 420.0},
-                                    std::pair{QSize(1536, 2048), 264.0},
-                                    std::pair{QSize(1280, 800), 96.0}})
+    for (const auto& [size, dpi] :
+         {std::pair{QSize(1080, 1920), 420.0}, std::pair{QSize(1536, 2048), 264.0},
+          std::pair{QSize(1280, 800), 96.0}})
         ok &= shootSize(dir, size, dpi);
     return ok;
 }

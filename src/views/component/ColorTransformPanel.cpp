@@ -23,9 +23,9 @@ ColorTransformPanel::ColorTransformPanel(QWidget* parent)
 }
 
 ValueSlider* ColorTransformPanel::addSlider(const QString& caption, const char* eventType) {
-    auto* slider = new ValueSlider(caption, 0, HairTint::MAX_VALUE, 0.01,
-                                   ValueSlider::Shown::Multiplier,
-                                   ValueSlider::Arrangement::Inline, this);
+    auto* slider =
+        new ValueSlider(caption, 0, HairTint::MAX_VALUE, 0.01, ValueSlider::Shown::Multiplier,
+                        ValueSlider::Arrangement::Inline, this);
     connect(slider, &ValueSlider::valueChangedByUser, this, [this, eventType](double value) {
         ColorTransformEvent event(eventType, value);
         dispatchEvent(event);

@@ -119,5 +119,7 @@ void PickColorBar::setColorNumber(int number) {
 
 QSize PickColorBar::sizeHint() const {
     if (!created_) return {150, 62};
-    return layout()->sizeHint();
+    // The caption over a row of the three touch targets, whether shown or
+    // not: the space is kept so that nothing moves when they appear.
+    return {3 * red_->width(), txt_->sizeHint().height() + red_->height()};
 }

@@ -1,9 +1,9 @@
 #include "views/component/TileListImage.h"
 
 #include <QResizeEvent>
-#include <QScroller>
 #include <algorithm>
 
+#include "platform/FingerScroll.h"
 #include "views/component/TileGroup.h"
 #include "views/component/imageCell.h"
 
@@ -17,8 +17,8 @@ TileListImage::TileListImage(QWidget* parent)
     setWidget(tileGroup_);
     tileGroup_->setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
-    // Finger scrolling, with a mouse drag on desktops.
-    QScroller::grabGesture(viewport(), QScroller::LeftMouseButtonGesture);
+    // Finger scrolling, with a mouse drag on desktops; a tap reaches its tile at once.
+    new platform::FingerScroll(this);
 }
 
 QWidget* TileListImage::tg() const {

@@ -1,10 +1,10 @@
 #include "views/component/ValueSlider.h"
 
 #include <QHBoxLayout>
-#include <QVBoxLayout>
 #include <QMouseEvent>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 
@@ -25,9 +25,8 @@ class ValueSlider::Track : public QSlider {
             // Centre the handle under the press, then let the press grab it.
             const int span = width() - handle.width();
             const int x = int(std::lround(event->position().x())) - handle.width() / 2;
-            setSliderPosition(QStyle::sliderValueFromPosition(minimum(), maximum(), x,
-                                                              std::max(1, span),
-                                                              option.upsideDown));
+            setSliderPosition(QStyle::sliderValueFromPosition(
+                minimum(), maximum(), x, std::max(1, span), option.upsideDown));
             triggerAction(SliderMove);
         }
         QSlider::mousePressEvent(event);
