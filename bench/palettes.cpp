@@ -18,6 +18,8 @@
 #include "views/PaletteTabView.h"
 #include "views/TabEyeShadowView.h"
 #include "views/TabMouthView.h"
+#include "views/component/ConcentricCircle.h"
+#include "views/component/PickColorBar.h"
 #include "views/component/SectorCircle.h"
 #include "views/component/SpinListEyeShadow.h"
 #include "views/component/ValueSlider.h"
@@ -59,7 +61,7 @@ void dragSteps(benchmark::State& state, bench::DesignScreen& d, PaletteTabView& 
     QSlider* q = slider.slider();
     bench::OneThread pin(true);
     d.host().renderFrame();
-    mouse(q, QEvent::MouseButtonPress, trackPoint(slider, 0.3), Qt::LeftButton);
+    mouse(q, QEvent::MouseButtonPress, trackPoint(slider, 0.25), Qt::LeftButton);
     d.host().renderChanges();
     int i = 0;
     std::size_t pixels = 0;
@@ -72,6 +74,7 @@ void dragSteps(benchmark::State& state, bench::DesignScreen& d, PaletteTabView& 
         for (const QRect& r : drawn) pixels += static_cast<std::size_t>(r.width()) * r.height();
     }
     mouse(q, QEvent::MouseButtonRelease, trackPoint(slider, 0.3), Qt::NoButton);
+    if (pixels == 0) state.SkipWithError("the slider's moves changed nothing on the stage");
     state.counters["pixels"] =
         benchmark::Counter(static_cast<double>(pixels), benchmark::Counter::kAvgIterations);
 }
@@ -90,14 +93,18 @@ struct OpenDrawer : bench::DesignScreen {
     }
 };
 
-// The eye shadow's slider: both eyes' shadows, blended, take the opacity.
+// The eye shadow's slider: a three-region style, its second region chosen
+// on the picker; both eyes' shadows, blended, take the new opacity.
 void BM_EyeShadowSliderStep(benchmark::State& state) {
     OpenDrawer d;
     auto* tab = d.select<TabEyeShadowView>(LayerKind::EyeShadow);
     platform::SpinnerList* list = tab->splist()->spinList();
     list->setSelectedIndex(16);
     tap(list->viewport(), QRectF(list->rowRect(16)).center());
+    ConcentricCircle* green = tab->pick()->greenCircle();
+    tap(green, QRectF(green->rect()).center());
     tap(tab->circle(), tab->circle()->sectorCentre(12));
+    if (!tab->labelSlider()->isEnabled()) state.SkipWithError("the slider did not open");
     dragSteps(state, d, *tab);
 }
 BENCHMARK(BM_EyeShadowSliderStep)->Unit(benchmark::kMillisecond);
@@ -107,6 +114,7 @@ void BM_LipSliderStep(benchmark::State& state) {
     OpenDrawer d;
     auto* tab = d.select<TabMouthView>(LayerKind::Mouth);
     tap(tab->circle(), tab->circle()->sectorCentre(0));
+    if (!tab->labelSlider()->isEnabled()) state.SkipWithError("the slider did not open");
     dragSteps(state, d, *tab);
 }
 BENCHMARK(BM_LipSliderStep)->Unit(benchmark::kMillisecond);

@@ -59,7 +59,7 @@ void applyAppStyle(QApplication& app, double oneCm) {
             .arg(handle + 4)
             .arg(groove / 2)
             .arg((handle - groove) / 2)
-            .arg(handle / 2 + 1)
+            .arg(handle / 2 - 1)
             .arg(base * 3 / 4)
             .arg(c(Palette::rose), c(Palette::blushShadow), c(Palette::blush),
                  c(Palette::charcoal)) +

@@ -8,7 +8,9 @@
 // of all its shots side by side. Default sizes: the smallest phone window,
 // a phone, a landscape laptop window and a landscape desktop
 // (360 × 640, 1080 × 1920 at 420 dpi, 1280 × 800, 2560 × 1440). First, every
-// model's face with each showcase look beside the bare photo (LookShots.h).
+// model's face with each showcase look beside the bare photo (LookShots.h),
+// the hairstyles (HairShots.h) and the drawer's palette tabs, each used
+// through its own controls (PaletteShots.h).
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
