@@ -107,6 +107,16 @@ void PaletteTabView::layoutWheelAndSlider(QRect area, QWidget* besideSlider) {
                               std::max(1, rowWidth), slider_->sizeHint().height());
 }
 
+int PaletteTabView::layoutStyleColumn(QLabel* caption, QWidget* list) {
+    const int m = margin();
+    const int listWidth = int(0.2 * width());
+    const int captionHeight = caption->sizeHint().height();
+    caption->setGeometry(m, m, listWidth, captionHeight);
+    list->setGeometry(m, m + captionHeight, listWidth,
+                      std::max(1, std::min(3 * listWidth, height() - 2 * m - captionHeight)));
+    return m + listWidth + m;
+}
+
 QLabel* PaletteTabView::makeCaption(const QString& text) {
     auto* caption = new QLabel(text, this);
     caption->setObjectName("paletteCaption");

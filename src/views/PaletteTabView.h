@@ -71,6 +71,10 @@ class PaletteTabView : public QWidget, public platform::WidgetDispatcher {
     void layoutWheelAndSlider(QRect area, QWidget* besideSlider = nullptr);
     // A caption over a list.
     QLabel* makeCaption(const QString& text);
+    // Lays a style list out down the left edge under its caption, 0.2 × the
+    // tab's width wide and three times that high, or less where the height
+    // does not allow it; returns where the room on its right begins (tab x).
+    int layoutStyleColumn(QLabel* caption, QWidget* list);
 
     // The colour the wheel sent: sets isColorChoosed and currentColor, opens
     // the slider, counts it and tells whether it is the first (the tab then

@@ -32,12 +32,7 @@ void TabEyeLinerView::creationComplete() {
 void TabEyeLinerView::layoutControls() {
     // Tab space: the style list down the left, the wheel and the slider on the right.
     const int m = margin();
-    const int listWidth = int(0.2 * width());
-    const int captionHeight = caption_->sizeHint().height();
-    caption_->setGeometry(m, m, listWidth, captionHeight);
-    splist_->setGeometry(m, m + captionHeight, listWidth,
-                         std::max(1, std::min(3 * listWidth, height() - 2 * m - captionHeight)));
-    const int right = m + listWidth + m;
+    const int right = layoutStyleColumn(caption_, splist_);
     layoutWheelAndSlider(QRect(right, m, width() - right - m, height() - 2 * m));
 }
 

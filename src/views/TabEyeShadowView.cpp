@@ -38,12 +38,7 @@ void TabEyeShadowView::layoutControls() {
     // Tab space: the style list down the left, the wheel on the right with
     // the picker and the slider in a row under it.
     const int m = margin();
-    const int listWidth = int(0.2 * width());
-    const int captionHeight = caption_->sizeHint().height();
-    caption_->setGeometry(m, m, listWidth, captionHeight);
-    splist_->setGeometry(m, m + captionHeight, listWidth,
-                         std::max(1, std::min(3 * listWidth, height() - 2 * m - captionHeight)));
-    const int right = m + listWidth + m;
+    const int right = layoutStyleColumn(caption_, splist_);
     layoutWheelAndSlider(QRect(right, m, width() - right - m, height() - 2 * m), pick_);
 }
 

@@ -106,28 +106,6 @@ bool save(QWidget& w, const QString& path, QList<QPair<QString, QImage>>& shots)
     return ok;
 }
 
-bool saveSheet(const QList<QPair<QString, QImage>>& shots, const QString& path) {
-    const int h = 720, label = 28, gap = 12;
-    int w = gap;
-    for (const auto& s : shots) w += s.second.width() * h / s.second.height() + gap;
-    QImage sheet(w, h + label + 2 * gap, QImage::Format_RGB32);
-    sheet.fill(QColor(0x60, 0x60, 0x60));
-    QPainter p(&sheet);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.setPen(Qt::white);
-    int x = gap;
-    for (const auto& [name, image] : shots) {
-        const int sw = image.width() * h / image.height();
-        p.drawImage(QRect(x, gap, sw, h), image);
-        p.drawText(QRect(x, gap + h, sw, label), Qt::AlignCenter, name);
-        x += sw + gap;
-    }
-    p.end();
-    const bool ok = sheet.save(path);
-    QTextStream(stdout) << (ok ? "wrote " : "FAILED ") << path << "\n";
-    return ok;
-}
-
 bool shootSize(const QString& dir, QSize size, double dpi) {
     PublicData::fillData() = FillItem{};
     vanelle app(nullptr, dpi);
@@ -193,7 +171,7 @@ bool shootSize(const QString& dir, QSize size, double dpi) {
     dragSlider(panel->greenSld(), 1, 1.25);
     ok &= shot("hair");
 
-    ok &= saveSheet(shots, QString("%1/palette-sheet-%2.png").arg(dir, tag));
+    ok &= saveSheet(shots, QString("%1/palette-sheet-%2.png").arg(dir, tag), 720);
     return ok;
 }
 

@@ -3,6 +3,11 @@
 // loop and walking the model road.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QImage>
+#include <QList>
+#include <QPainter>
+#include <QPair>
+#include <QTextStream>
 
 #include "events/ThumbPhotoEvent.h"
 #include "platform/ViewNavigator.h"
@@ -48,6 +53,31 @@ inline MainBodyView* openDesign(vanelle& app, int row = 0) {
     ThumbPhotoEvent click(ThumbPhotoEvent::THUMB_CLICK, tile->src(), tile->photo());
     tile->dispatchEvent(click);
     return active<MainBodyView>(app);
+}
+
+// All shots of one size in a row, each scaled to the same height, named under it.
+inline bool saveSheet(const QList<QPair<QString, QImage>>& shots, const QString& path,
+                      int h = 640) {
+    if (shots.isEmpty()) return false;
+    const int label = 28, gap = 12;
+    int w = gap;
+    for (const auto& s : shots) w += s.second.width() * h / s.second.height() + gap;
+    QImage sheet(w, h + label + 2 * gap, QImage::Format_RGB32);
+    sheet.fill(QColor(0x60, 0x60, 0x60));
+    QPainter p(&sheet);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.setPen(Qt::white);
+    int x = gap;
+    for (const auto& [name, image] : shots) {
+        const int sw = image.width() * h / image.height();
+        p.drawImage(QRect(x, gap, sw, h), image);
+        p.drawText(QRect(x, gap + h, sw, label), Qt::AlignCenter, name);
+        x += sw + gap;
+    }
+    p.end();
+    const bool ok = sheet.save(path);
+    QTextStream(stdout) << (ok ? "wrote " : "FAILED ") << path << "\n";
+    return ok;
 }
 
 }  // namespace screens

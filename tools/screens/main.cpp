@@ -58,30 +58,6 @@ bool save(QWidget& w, const QString& path, Shots* shots = nullptr) {
     return ok;
 }
 
-// All shots of one size in a row, each scaled to the same height, named under it.
-bool saveSheet(const Shots& shots, const QString& path) {
-    if (shots.isEmpty()) return false;
-    const int h = 640, label = 28, gap = 12;
-    int w = gap;
-    for (const auto& s : shots) w += s.second.width() * h / s.second.height() + gap;
-    QImage sheet(w, h + label + 2 * gap, QImage::Format_RGB32);
-    sheet.fill(QColor(0x60, 0x60, 0x60));
-    QPainter p(&sheet);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.setPen(Qt::white);
-    int x = gap;
-    for (const auto& [name, image] : shots) {
-        const int sw = image.width() * h / image.height();
-        p.drawImage(QRect(x, gap, sw, h), image);
-        p.drawText(QRect(x, gap + h, sw, label), Qt::AlignCenter, name);
-        x += sw + gap;
-    }
-    p.end();
-    const bool ok = sheet.save(path);
-    QTextStream(stdout) << (ok ? "wrote " : "FAILED ") << path << "\n";
-    return ok;
-}
-
 bool waitForDrawer(DesignPane* pane, bool open) {
     QWidget* d = pane->movePane();
     return waitFor([=] { return d->y() == (open ? pane->height() - d->height() : pane->height()); },
@@ -194,8 +170,9 @@ int main(int argc, char** argv) {
     QApplication qapp(argc, argv);
     const QStringList args = qapp.arguments().mid(1);
     if (args.isEmpty()) {
-        QTextStream(stderr) << "usage: vanelle_screens OUTDIR [WxH ...]\n"
-                               "       vanelle_screens OUTDIR looks|hair|palettes   (only those shots)\n";
+        QTextStream(stderr)
+            << "usage: vanelle_screens OUTDIR [WxH ...]\n"
+               "       vanelle_screens OUTDIR looks|hair|palettes   (only those shots)\n";
         return 2;
     }
     QDir().mkpath(args[0]);
