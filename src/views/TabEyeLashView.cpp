@@ -5,6 +5,7 @@
 #include "events/ColorEvent.h"
 #include "events/FillEvent.h"
 #include "events/ListImageEvent.h"
+#include "platform/SpinnerList.h"
 #include "views/component/SpinListLowerEyeLash.h"
 #include "views/component/SpinListUpperEyeLash.h"
 #include "views/component/ValueSlider.h"
@@ -26,6 +27,11 @@ TabEyeLashView::TabEyeLashView(QWidget* parent)
 void TabEyeLashView::creationComplete() {
     upperlist_->creationComplete();
     lowerlist_->creationComplete();
+    // A tab made again shows the styles last chosen, without choosing them again.
+    if (fillData().eyeLashIndex >= 0)
+        upperlist_->spinList()->setSelectedIndex(fillData().eyeLashIndex);
+    if (fillData().lowerEyeLashIndex >= 0)
+        lowerlist_->spinList()->setSelectedIndex(fillData().lowerEyeLashIndex);
     PaletteTabView::creationComplete();
     listen<ColorEvent>(ColorEvent::COLOR_CLICK, [this](ColorEvent& e) { colorChosen(e.color()); });
     listen<ListImageEvent>(ListImageEvent::UPPEREYELASH_CLICK, [this](ListImageEvent& e) {
@@ -58,8 +64,8 @@ void TabEyeLashView::layoutControls() {
 }
 
 QString TabEyeLashView::hintText() const {
-    if (!labelCircle()->isEnabled()) return QStringLiteral("先在左侧选一款睫毛");
-    if (!isColorChoosed()) return QStringLiteral("点选色块上色");
+    if (!labelCircle()->isEnabled()) return QStringLiteral("先在左侧\n选一款睫毛");
+    if (!isColorChoosed()) return QStringLiteral("点选色块\n上色");
     return {};
 }
 

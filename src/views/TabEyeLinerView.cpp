@@ -5,6 +5,7 @@
 #include "events/ColorEvent.h"
 #include "events/FillEvent.h"
 #include "events/ListImageEvent.h"
+#include "platform/SpinnerList.h"
 #include "views/component/SpinListEyeLiner.h"
 #include "views/component/ValueSlider.h"
 
@@ -22,6 +23,8 @@ TabEyeLinerView::TabEyeLinerView(QWidget* parent)
 
 void TabEyeLinerView::creationComplete() {
     splist_->creationComplete();
+    // A tab made again shows the style last chosen, without choosing it again.
+    splist_->spinList()->setSelectedIndex(int(fillData().eyeLinerIndex));
     PaletteTabView::creationComplete();
     listen<ColorEvent>(ColorEvent::COLOR_CLICK, [this](ColorEvent& e) { colorChosen(e.color()); });
     listen<ListImageEvent>(ListImageEvent::EYELINER_CLICK, [this](ListImageEvent& e) {
@@ -37,8 +40,8 @@ void TabEyeLinerView::layoutControls() {
 }
 
 QString TabEyeLinerView::hintText() const {
-    if (!labelCircle()->isEnabled()) return QStringLiteral("先在左侧选一款眼线");
-    if (!isColorChoosed()) return QStringLiteral("点选色块上色");
+    if (!labelCircle()->isEnabled()) return QStringLiteral("先在左侧\n选一款眼线");
+    if (!isColorChoosed()) return QStringLiteral("点选色块\n上色");
     return {};
 }
 

@@ -6,6 +6,7 @@
 #include "events/FillEvent.h"
 #include "events/ListImageEvent.h"
 #include "events/SendIdEvent.h"
+#include "platform/SpinnerList.h"
 #include "views/component/ConcentricCircle.h"
 #include "views/component/PickColorBar.h"
 #include "views/component/SectorCircle.h"
@@ -24,6 +25,8 @@ TabEyeShadowView::TabEyeShadowView(QWidget* parent)
 
 void TabEyeShadowView::creationComplete() {
     splist_->creationComplete();
+    // A tab made again shows the style last chosen, without choosing it again.
+    splist_->spinList()->setSelectedIndex(int(fillData().eyeShadowIndex));
     pick_->creationComplete();
     PaletteTabView::creationComplete();
     listen<ColorEvent>(ColorEvent::COLOR_CLICK, [this](ColorEvent& e) { colorChosen(e.color()); });
@@ -43,9 +46,9 @@ void TabEyeShadowView::layoutControls() {
 }
 
 QString TabEyeShadowView::hintText() const {
-    if (!styleChosen_) return QStringLiteral("先在左侧选一款眼影");
-    if (!labelCircle()->isEnabled()) return QStringLiteral("点选下方的颜色通道");
-    if (!isColorChoosed()) return QStringLiteral("点选色块上色");
+    if (!styleChosen_) return QStringLiteral("先在左侧\n选一款眼影");
+    if (!labelCircle()->isEnabled()) return QStringLiteral("点选下方的\n颜色通道");
+    if (!isColorChoosed()) return QStringLiteral("点选色块\n上色");
     return {};
 }
 

@@ -25,7 +25,7 @@ void TabMouthView::layoutControls() {
 }
 
 QString TabMouthView::hintText() const {
-    return isColorChoosed() ? QString() : QStringLiteral("点选色块上色");
+    return isColorChoosed() ? QString() : QStringLiteral("点选色块\n上色");
 }
 
 void TabMouthView::colorChosen(uint32_t color) {

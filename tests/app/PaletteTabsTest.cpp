@@ -48,6 +48,7 @@ TEST_F(PaletteTabs, EyeShadowOneRegionStyleThenColoursThenAnotherStyle) {
     ASSERT_TRUE(tab);
     EXPECT_FALSE(tab->labelCircle()->isEnabled());
     EXPECT_FALSE(tab->labelSlider()->isEnabled());
+    EXPECT_TRUE(tab->hint()->isVisible()) << "the closed wheel says what to do first";
 
     // Row 0 has one region: the wheel opens at once, the picker stays empty,
     // and nothing is built before a colour.
@@ -67,6 +68,7 @@ TEST_F(PaletteTabs, EyeShadowOneRegionStyleThenColoursThenAnotherStyle) {
     tapSector(tab, productRow(products.eyeShadow, 0xFFB37E86));
     EXPECT_EQ(choices().eyeShadowColorRed, 0xFFB37E86u);
     EXPECT_TRUE(tab->labelSlider()->isEnabled());
+    EXPECT_FALSE(tab->hint()->isVisible());
     EXPECT_EQ(types(), (Types{"eyeshadow_image_click"}));
     ASSERT_TRUE(waitSettled());
     const QImage shaded = snapshot();
@@ -275,13 +277,20 @@ TEST_F(PaletteTabs, AHairTileBuildsTheHairAndOpensThePanelAtOne) {
 }
 
 TEST_F(PaletteTabs, ATabSelectedAgainStartsAfreshWhileItsLayersStay) {
+    auto* liner = selectTab<TabEyeLinerView>(LayerKind::EyeLiner);
+    ASSERT_TRUE(liner);
+    tapRow(liner->splist()->spinList(), 5);
     auto* tab = selectTab<TabMouthView>(LayerKind::Mouth);
     ASSERT_TRUE(tab);
     tapSector(tab, 0);
     ASSERT_TRUE(waitSettled());
     const QImage lips = snapshot();
 
-    ASSERT_TRUE(selectTab<TabEyeLinerView>(LayerKind::EyeLiner));
+    // The liner's list shows the style last chosen, and showing it sends nothing.
+    liner = selectTab<TabEyeLinerView>(LayerKind::EyeLiner);
+    ASSERT_TRUE(liner);
+    EXPECT_EQ(liner->splist()->spinList()->selectedIndex(), 5);
+    EXPECT_FALSE(liner->labelCircle()->isEnabled()) << "the new tab's wheel waits for a style";
     tab = selectTab<TabMouthView>(LayerKind::Mouth);
     ASSERT_TRUE(tab);
     EXPECT_FALSE(tab->labelSlider()->isEnabled()) << "a new tab starts closed";
