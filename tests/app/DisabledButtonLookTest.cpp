@@ -7,6 +7,7 @@
 #include <QPalette>
 
 #include "platform/ViewNavigator.h"
+#include "support/Lightness.h"
 #include "vanelle.h"
 #include "views/DesignCanvas.h"
 #include "views/DesignPane.h"
@@ -26,14 +27,6 @@ int strongestChroma(const QImage& image, QRect region) {
             const int lo = std::min({c.red(), c.green(), c.blue()});
             best = std::max(best, hi - lo);
         }
-    return best;
-}
-
-int darkestLightness(const QImage& image, QRect region) {
-    int best = 255;
-    for (int y = region.top(); y <= region.bottom(); ++y)
-        for (int x = region.left(); x <= region.right(); ++x)
-            best = std::min(best, image.pixelColor(x, y).lightness());
     return best;
 }
 

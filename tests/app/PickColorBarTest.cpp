@@ -11,6 +11,7 @@
 
 #include "events/SendIdEvent.h"
 #include "platform/WidgetDispatcher.h"
+#include "support/Lightness.h"
 #include "views/component/ConcentricCircle.h"
 #include "views/component/ConcentricCircleCreater.h"
 #include "views/component/PickColorBar.h"
@@ -399,14 +400,6 @@ struct PickerOnPanel {
     QWidget panel;
     PickColorBar* picker = nullptr;
 };
-
-int darkestLightness(const QImage& image, QRect region) {
-    int best = 255;
-    for (int y = region.top(); y <= region.bottom(); ++y)
-        for (int x = region.left(); x <= region.right(); ++x)
-            best = std::min(best, image.pixelColor(x, y).lightness());
-    return best;
-}
 
 }  // namespace
 
