@@ -3,7 +3,7 @@
 #include "events/SendImageEvent.h"
 #include "platform/ViewNavigator.h"
 #include "vanelle.h"
-#include "views/AdjustDotView.h"
+#include "views/wizard/AdjustDotView.h"
 #include "views/ContrastView.h"
 #include "views/DesignPane.h"
 

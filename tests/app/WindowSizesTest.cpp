@@ -17,7 +17,7 @@
 #include "platform/ViewNavigator.h"
 #include "support/WaitUntil.h"
 #include "vanelle.h"
-#include "views/AdjustDotView.h"
+#include "views/wizard/AdjustDotView.h"
 #include "views/ContrastView.h"
 #include "views/DesignCanvas.h"
 #include "views/DesignPane.h"

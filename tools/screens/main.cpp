@@ -22,6 +22,7 @@
 #include "LookShots.h"
 #include "PaletteShots.h"
 #include "ScreenDriver.h"
+#include "WizardShots.h"
 #include "events/SendImageEvent.h"
 #include "events/ThumbPhotoEvent.h"
 #include "platform/DisplayHost.h"
@@ -172,7 +173,7 @@ int main(int argc, char** argv) {
     if (args.isEmpty()) {
         QTextStream(stderr)
             << "usage: vanelle_screens OUTDIR [WxH ...]\n"
-               "       vanelle_screens OUTDIR looks|hair|palettes   (only those shots)\n";
+               "       vanelle_screens OUTDIR looks|hair|palettes|wizard   (only those shots)\n";
         return 2;
     }
     QDir().mkpath(args[0]);
@@ -201,6 +202,7 @@ int main(int argc, char** argv) {
         if (only.isEmpty() || only == "hair") ok &= shootHair(app, args[0]);
     }
     if (only.isEmpty() || only == "palettes") ok &= shootPalettes(args[0]);
+    if (only.isEmpty() || only == "wizard") ok &= shootWizard(args[0]);
     if (!only.isEmpty()) return ok ? 0 : 1;
     for (qsizetype i = 0; i < sizes.size(); ++i) {
         const auto& [size, dpi] = sizes[i];

@@ -1,0 +1,49 @@
+#include "views/wizard/AdjustDotView.h"
+
+#include "platform/Log.h"
+#include "views/bspline/CirclePoint.h"
+#include "views/wizard/EyeOutlineDots.h"
+
+AdjustDotView::AdjustDotView(QWidget* parent)
+    : AdjustmentView(QStringLiteral("调整定位点"), false, Buttons::BackOnly, parent),
+      eyeCurveHolder_(addHolder()),
+      mouthCurveHolder_(addHolder()),
+      eyeDotHolder_(addHolder()),
+      mouthDotHolder_(addHolder()) {}
+
+void AdjustDotView::prepare(InitialItem& record) {
+    if (record.eyeDot.size() == LandmarkLayout::EYE_COUNT) {
+        for (LandmarkLayout::Index i : kEyeOutlineDots) eyeDotHolder_->addChild(record.eyeDot[i]);
+    } else {
+        qCWarning(platform::lcVanelle)
+            << "re-adjustment: the record has" << record.eyeDot.size() << "eye dots";
+    }
+    if (LandmarkLayout::isValidMouthCount(record.mouthDot.size())) {
+        for (const auto& dot : record.mouthDot) mouthDotHolder_->addChild(dot);
+    } else {
+        qCWarning(platform::lcVanelle)
+            << "re-adjustment: the record has" << record.mouthDot.size() << "mouth dots";
+    }
+    redrawOutlines();
+    setHint(QStringLiteral("拖动圆点校正眼睛和嘴唇，妆容会随之更新。"));
+}
+
+void AdjustDotView::redrawOutlines() {
+    InitialItemPtr rec = record();
+    eyeCurveHolder_->removeChildren();
+    mouthCurveHolder_->removeChildren();
+    if (!rec) return;
+    if (rec->eyeDot.size() == LandmarkLayout::EYE_COUNT)
+        eyeCurveHolder_->addChild(bshape.drawEyes(rec->eyeDot));
+    if (LandmarkLayout::isValidMouthCount(rec->mouthDot.size()))
+        mouthCurveHolder_->addChild(bshape.drawMouth(rec->mouthDot, 0, MOUTH_OUTLINE_ALPHA));
+}
+
+std::vector<CirclePoint*> AdjustDotView::sizedDots() const {
+    std::vector<CirclePoint*> dots;
+    InitialItemPtr rec = record();
+    if (!rec) return dots;
+    for (const auto& d : rec->eyeDot) dots.push_back(d.get());
+    for (const auto& d : rec->mouthDot) dots.push_back(d.get());
+    return dots;
+}

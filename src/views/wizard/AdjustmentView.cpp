@@ -1,0 +1,205 @@
+#include "views/wizard/AdjustmentView.h"
+
+#include <QLabel>
+#include <QResizeEvent>
+#include <algorithm>
+
+#include "platform/DisplayHost.h"
+#include "platform/Node.h"
+#include "platform/PointerEvent.h"
+#include "platform/ViewNavigator.h"
+#include "views/AppStyle.h"
+#include "views/bspline/CirclePoint.h"
+#include "views/component/PhotoStage.h"
+#include "views/component/VImageTextCell.h"
+#include "views/component/magnifierGlass.h"
+#include "vo/InterfacePictures.h"
+#include "vo/PublicData.h"
+
+using platform::PointerEvent;
+
+namespace {
+// The bar is cut into this many equal columns; Back takes the first, Next the
+// last, as on the photo choice screen before.
+constexpr int kBarColumns = 5;
+}  // namespace
+
+AdjustmentView::AdjustmentView(const QString& title, bool titleBarVisible, Buttons buttons,
+                               QWidget* parent)
+    : View(parent),
+      stage_(new PhotoStage(this)),
+      backBtn_(new VImageTextCell(stage_->controlBar())),
+      hint_(new QLabel(this)),
+      uic_(std::make_shared<platform::Node>()),
+      glassHolder_(std::make_shared<platform::Node>()) {
+    setTitle(title);
+    setTitleBarVisible(titleBarVisible);
+    stage_->controlBar()->setObjectName("buttonBar");
+    stage_->movingCanvas().addChild(uic_);
+    uic_->addChild(glassHolder_);
+    glass_ = std::make_shared<magnifierGlass>(stage_->movingCanvasPtr());
+    glassHolder_->addChild(glass_);
+    glassHolder_->setVisible(false);
+
+    backBtn_->setObjectName("backBtn");
+    backBtn_->setLabel(buttons == Buttons::BackOnly ? QStringLiteral("完成")
+                                                    : QStringLiteral("返回"));
+    backBtn_->setImgSrc(interfacePicturePath(
+        buttons == Buttons::BackOnly ? InterfacePicture::OkIcon : InterfacePicture::BackIcon));
+    connect(backBtn_, &QAbstractButton::clicked, this, [this] {
+        if (navigator()) navigator()->popView();
+    });
+    if (buttons == Buttons::BackAndNext) {
+        nextBtn_ = new VImageTextCell(stage_->controlBar());
+        nextBtn_->setObjectName("nextBtn");
+        nextBtn_->setLabel(QStringLiteral("下一步"));
+        nextBtn_->setImgSrc(interfacePicturePath(InterfacePicture::NextIcon));
+        connect(nextBtn_, &QAbstractButton::clicked, this, [this] { goNext(); });
+    }
+    connect(stage_->controlBar(), &ControlBar::resized, this, [this] { layoutBar(); });
+
+    // Guidance over the photo that never takes a press meant for a dot.
+    hint_->setObjectName("hint");
+    hint_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    hint_->setWordWrap(true);
+    hint_->setAlignment(Qt::AlignCenter);
+    hint_->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: 8px; "
+                                        "padding: 4px 10px; }")
+                             .arg(AppStyle::styleSheetColour(AppStyle::cream, 215),
+                                  AppStyle::styleSheetColour(AppStyle::charcoal)));
+    hint_->hide();
+}
+
+AdjustmentView::~AdjustmentView() = default;
+
+platform::DisplayHost* AdjustmentView::fixedCanvas() const {
+    return stage_->fixedCanvas();
+}
+
+platform::Node& AdjustmentView::movingCanvas() const {
+    return stage_->movingCanvas();
+}
+
+InitialItemPtr AdjustmentView::record() const {
+    const InitialItemPtr* r = dataAs<InitialItemPtr>();
+    return r ? *r : nullptr;
+}
+
+std::shared_ptr<platform::Node> AdjustmentView::addHolder() {
+    auto holder = std::make_shared<platform::Node>();
+    uic_->addChildAt(holder, uic_->childIndex(glassHolder_.get()));
+    return holder;
+}
+
+double AdjustmentView::dotRadiusFor(double stageScale) {
+    return PublicData::one_cm() / (stageScale * 8);
+}
+
+double AdjustmentView::glassRadiusFor(double stageScale) {
+    return PublicData::one_cm() / stageScale;
+}
+
+void AdjustmentView::sizeDotsForScale() {
+    const double s = stage_->movingCanvas().scaleX();
+    if (!(s > 0)) return;
+    for (CirclePoint* dot : sizedDots())
+        if (dot) dot->setRadius(dotRadiusFor(s));
+    glass_->setRadius(glassRadiusFor(s));
+}
+
+void AdjustmentView::setHint(const QString& text) {
+    hint_->setText(text);
+    hint_->setVisible(!text.isEmpty());
+    layoutHint();
+}
+
+void AdjustmentView::creationComplete() {
+    InitialItemPtr rec = record();
+    if (rec) {
+        bitmapBinding_ =
+            rec->bindBitmap([this](const platform::BitmapPtr& b) { stage_->setPhoto(b); });
+        if (rec->bitmap()) prepare(*rec);
+    }
+    stage_->layoutForScreen(screenWidth(), screenHeight());
+    sizeDotsForScale();
+    stage_->onZoomed = [this](double) { sizeDotsForScale(); };
+    stage_->enableInput();
+    stage_->movingCanvas().listen<PointerEvent>(PointerEvent::PRESS,
+                                                [this](PointerEvent&) { onStagePress(); });
+    layoutHint();
+    if (rec && rec->bitmap()) stageReady();
+}
+
+bool AdjustmentView::isOwnDot(const platform::Node* node) const {
+    return node && dynamic_cast<const CirclePoint*>(node) && uic_->contains(node);
+}
+
+void AdjustmentView::onStagePress() {
+    platform::DisplayHost* host = stage_->fixedCanvas();
+    platform::Node* dragged = host->draggedNode();
+    if (!isOwnDot(dragged)) return;  // a pan: the stage handles it
+    endDotDrag();
+    draggedDot_ = static_cast<CirclePoint*>(dragged);
+    glassHolder_->setVisible(true);
+    // The magnifier may rise to the top of the viewport: nothing over it there.
+    hint_->setVisible(false);
+    followDrag();
+    moveWatch_ = host->pointerEvents().subscribe<PointerEvent>(
+        PointerEvent::MOVE, [this](PointerEvent&) { followDrag(); });
+    releaseWatch_ = host->pointerEvents().subscribe<PointerEvent>(
+        PointerEvent::RELEASE, [this](PointerEvent&) { endDotDrag(); });
+    // However else the drag ends (another press, the dot taken away).
+    dragEndWatch_ = draggedDot_->subscribe<PointerEvent>(PointerEvent::DRAG_END,
+                                                         [this](PointerEvent&) { endDotDrag(); });
+}
+
+void AdjustmentView::followDrag() {
+    if (!draggedDot_) return;
+    redrawOutlines();
+    const QPointF p =
+        stage_->movingCanvas().globalToLocal(stage_->fixedCanvas()->pointerPosition());
+    glass_->moveGlass(p.x(), p.y());
+}
+
+void AdjustmentView::endDotDrag() {
+    if (!draggedDot_) return;
+    draggedDot_ = nullptr;
+    moveWatch_.reset();
+    releaseWatch_.reset();
+    dragEndWatch_.reset();
+    glassHolder_->setVisible(false);
+    hint_->setVisible(!hint_->text().isEmpty());
+    // The outline ends where the dot came to rest.
+    redrawOutlines();
+}
+
+void AdjustmentView::resizeEvent(QResizeEvent* event) {
+    View::resizeEvent(event);
+    if (!isCreationComplete()) return;
+    stage_->resize(size());  // the stage lays its rows out and fits the photo again
+    layoutHint();
+}
+
+void AdjustmentView::layoutBar() {
+    // Control bar space: Back in the first column, Next in the last.
+    QWidget* bar = stage_->controlBar();
+    const int h = bar->height();
+    const int column = bar->width() / kBarColumns;
+    backBtn_->setGeometry(0, 0, column, h);
+    if (nextBtn_) nextBtn_->setGeometry(bar->width() - column, 0, column, h);
+}
+
+void AdjustmentView::layoutHint() {
+    // Widget space: a band across the top of the viewport, a margin in.
+    if (!hint_->isVisible()) return;
+    const QSize viewport = stage_->viewportSize();
+    const int margin = std::max(6, int(PublicData::one_cm() * 0.15));
+    const int width = std::min(viewport.width() - 2 * margin, int(PublicData::one_cm() * 12));
+    QFont f = font();
+    f.setPixelSize(appFontPixelSize(PublicData::one_cm()));
+    hint_->setFont(f);
+    const int height = hint_->heightForWidth(width);
+    hint_->setGeometry((viewport.width() - width) / 2, margin, width,
+                       std::max(height, hint_->sizeHint().height()));
+    hint_->raise();
+}
