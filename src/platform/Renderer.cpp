@@ -26,6 +26,11 @@ struct Options {
     Matrix stageToDevice;  // places masks, which are taken in stage space
     bool smoothAll = false;
     bool antialias = true;
+    // Whether the layers drawn may be kept for the next frame, replacing
+    // what is kept. Captures draw the same nodes at other scales in between
+    // the display's frames (a magnifier does on every move) and must not
+    // take the display's kept layers away.
+    bool keepsLayers = true;
 };
 
 void setupPainter(QPainter& p, const Options& o) {
@@ -159,10 +164,10 @@ void renderLayered(const Node& n, const Matrix& toDevice, const Surface& s, cons
         out &= maskBounds;
     }
     if (out.isEmpty()) return;
-    QRect layerRect =
-        margin > 0 ? out.adjusted(-margin, -margin, margin, margin) &
-                         coveringPixels(content).adjusted(-margin, -margin, margin, margin)
-                   : out;
+    QRect layerRect = margin > 0
+                          ? out.adjusted(-margin, -margin, margin, margin) &
+                                coveringPixels(content).adjusted(-margin, -margin, margin, margin)
+                          : out;
 
     // Without filters the finished layer can be kept: a pan shifts it, and a
     // redraw of part of it beneath or above takes what it needs.
@@ -190,8 +195,8 @@ void renderLayered(const Node& n, const Matrix& toDevice, const Surface& s, cons
         const QRect surface(s.origin, s.image->size());
         QRect visible = coveringPixels(content) & surface;
         if (n.mask()) visible &= maskBounds;
-        const bool keepIt =
-            margin == 0 && clip.contains(visible) && cache.placedAlikeBefore(toDevice);
+        const bool keepIt = margin == 0 && o.keepsLayers && clip.contains(visible) &&
+                            cache.placedAlikeBefore(toDevice);
         if (keepIt) {
             const int grow = std::max(surface.width(), surface.height()) / 8;
             layerRect = coveringPixels(content) & surface.adjusted(-grow, -grow, grow, grow);
@@ -218,7 +223,7 @@ void renderLayered(const Node& n, const Matrix& toDevice, const Surface& s, cons
         }
         if (keepIt)
             cache.keep(layer, layerRect, key);
-        else if (margin == 0 && clip.contains(visible))
+        else if (margin == 0 && o.keepsLayers && clip.contains(visible))
             cache.drop();
     }
 
@@ -296,7 +301,7 @@ BitmapPtr captureNode(const Node& subtree, const Matrix& matrix, std::optional<Q
     {
         QPainter p(&img);
         // Masks are taken in stage space: stage → subtree local → capture.
-        const Options o{subtree.globalMatrix().inverted().concat(matrix), smooth, true};
+        const Options o{subtree.globalMatrix().inverted().concat(matrix), smooth, true, false};
         setupPainter(p, o);
         const Surface s{&img, &p, rect.topLeft()};
         renderContentAndChildren(subtree, matrix, s, rect, o);

@@ -23,36 +23,41 @@ bool ResampledImage::draw(QPainter& painter, const QImage& image, bool smooth) {
     const QRect needed = drawn & visible;
     if (needed.isEmpty()) return true;
 
-    const bool sameDrawing = imageKey_ == image.cacheKey() && placement_ == placement &&
-                             smooth_ == smooth && antialias_ == antialias;
-    if (!sameDrawing) {
-        // Seen for the first time (a zoom step brings a new scale every
-        // frame): drawn directly, as a copy made now might never be used.
-        // The next frame with the same drawing makes the copy.
-        pixels_ = QImage();
-        area_ = QRect();
-        placement_ = placement;
-        imageKey_ = image.cacheKey();
-        smooth_ = smooth;
-        antialias_ = antialias;
-        return false;
+    const Drawing drawing{image.cacheKey(), placement, smooth, antialias};
+    const bool repeated = drawing == previous_;
+    previous_ = drawing;
+    Copy* copy = nullptr;
+    for (Copy& c : copies_)
+        if (!c.pixels.isNull() && c.drawing == drawing) copy = &c;
+    if (!copy) {
+        if (!repeated) {
+            // Seen for the first time (a zoom step brings a new scale every
+            // frame): drawn directly, as a copy made now might never be used.
+            // The next frame with the same drawing makes the copy.
+            return false;
+        }
+        copy = &copies_[0];
+        for (Copy& c : copies_)
+            if (c.pixels.isNull() || c.lastUse < copy->lastUse) copy = &c;
+        *copy = Copy{QImage(), QRect(), drawing, 0};
     }
-    if (!area_.contains(needed)) {
+    copy->lastUse = ++uses_;
+    if (!copy->area.contains(needed)) {
         const QRect around = target->rect().translated(-shift);
         const int mx = around.width() / 8, my = around.height() / 8;
-        area_ = drawn & around.adjusted(-mx, -my, mx, my);
-        pixels_ = QImage(area_.size(), QImage::Format_ARGB32_Premultiplied);
-        pixels_.fill(Qt::transparent);
-        QPainter p(&pixels_);
+        copy->area = drawn & around.adjusted(-mx, -my, mx, my);
+        copy->pixels = QImage(copy->area.size(), QImage::Format_ARGB32_Premultiplied);
+        copy->pixels.fill(Qt::transparent);
+        QPainter p(&copy->pixels);
         p.setRenderHint(QPainter::Antialiasing, antialias);
         p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
-        p.setTransform(placement * QTransform::fromTranslate(-area_.x(), -area_.y()));
+        p.setTransform(placement * QTransform::fromTranslate(-copy->area.x(), -copy->area.y()));
         p.drawImage(QPointF(0, 0), image);
         p.end();
     }
     painter.save();
     painter.resetTransform();
-    painter.drawImage(area_.topLeft() + shift, pixels_);
+    painter.drawImage(copy->area.topLeft() + shift, copy->pixels);
     painter.restore();
     return true;
 }

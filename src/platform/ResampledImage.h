@@ -15,7 +15,7 @@ namespace platform {
 // pixels, or a redraw of part of the picture, then costs a copy instead of
 // a resampling.
 //
-// The copy covers what the image shows of the target plus an eighth of the
+// A copy covers what the image shows of the target plus an eighth of the
 // target around it (never beyond the image), so that the next steps of a
 // pan still find their pixels; memory stays within a little more than one
 // target. It holds the image's pixels already weighted by their edge
@@ -27,15 +27,32 @@ class ResampledImage {
     // Draws `image` through the painter's transform (image pixels → target
     // pixels). False, having drawn nothing, when the painter does not paint
     // into a QImage, or when this drawing (image, scale, rotation, sub-pixel
-    // offset) was not also the previous one: then the caller draws directly.
+    // offset) has no copy yet and was not also the previous one: then the
+    // caller draws directly.
     bool draw(QPainter& painter, const QImage& image, bool smooth);
 
   private:
-    QImage pixels_;
-    QRect area_;            // what pixels_ covers, in the placement's pixels
-    QTransform placement_;  // image → target, translation reduced below a pixel
-    qint64 imageKey_ = 0;   // QImage's cache key changes whenever its pixels are written
-    bool smooth_ = false, antialias_ = false;
+    // What one drawing is made of; a copy is valid for one of them.
+    struct Drawing {
+        qint64 imageKey = 0;   // QImage's cache key changes whenever its pixels are written
+        QTransform placement;  // image → target, translation reduced below a pixel
+        bool smooth = false, antialias = false;
+        bool operator==(const Drawing&) const = default;
+    };
+    struct Copy {
+        QImage pixels;
+        QRect area;  // what pixels covers, in the placement's pixels
+        Drawing drawing;
+        quint64 lastUse = 0;
+    };
+
+    // Two copies, so that two drawings taking turns (the screen's, and a
+    // capture of the same tree at another scale such as a magnifier's) each
+    // keep theirs; a third drawing that repeats replaces the one used least
+    // recently.
+    Copy copies_[2];
+    Drawing previous_;  // the latest drawing asked for
+    quint64 uses_ = 0;
 };
 
 }  // namespace platform

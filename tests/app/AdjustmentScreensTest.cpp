@@ -90,9 +90,10 @@ TEST_F(WizardScreen, DotAndMagnifierKeepTheirSizeOnScreenAtHalfScaleAndAfterAZoo
     press(*face, onScreen(chin));
     EXPECT_TRUE(face->isDraggingDot());
     EXPECT_TRUE(face->glassHolder().visible());
-    // 256 photo pixels (two radii) above the finger.
-    EXPECT_NEAR(face->glass().glassCentre().x(), chin.x(), 1e-9);
-    EXPECT_NEAR(face->glass().glassCentre().y(), chin.y() - 256, 1e-9);
+    // 256 photo pixels (two radii) above the finger, to within half a screen
+    // pixel (one photo pixel here), where the glass meets the screen's grid.
+    EXPECT_NEAR(face->glass().glassCentre().x(), chin.x(), 1.0);
+    EXPECT_NEAR(face->glass().glassCentre().y(), chin.y() - 256, 1.0);
     release(*face);
     EXPECT_FALSE(face->glassHolder().visible());
 
@@ -125,8 +126,8 @@ TEST_F(WizardScreen, DraggingADotRedrawsTheOutlineAndTheMagnifierFollowsTheFinge
     EXPECT_GT(outlineNow->bounds(outlineNow.get()).right(), boundsBefore.right() + 5 / s);
     // The magnifier is over the finger's point, two radii up.
     const QPointF finger = face->movingCanvas().globalToLocal(grip + QPointF(20, 10));
-    EXPECT_NEAR(face->glass().glassCentre().x(), finger.x(), 1e-6);
-    EXPECT_NEAR(face->glass().glassCentre().y(), finger.y() - 2 * face->glass().radius(), 1e-6);
+    EXPECT_NEAR(face->glass().glassCentre().x(), finger.x(), 0.5 / s);
+    EXPECT_NEAR(face->glass().glassCentre().y(), finger.y() - 2 * face->glass().radius(), 0.5 / s);
     release(*face);
     EXPECT_FALSE(face->isDraggingDot());
     EXPECT_FALSE(face->glassHolder().visible());

@@ -4,9 +4,9 @@
 
 #include "MakeupFixture.h"
 #include "utilities/pool/SpritePool.h"
+#include "views/DistortHair.h"
 #include "views/OriginalEyeLash.h"
 #include "views/OriginalEyeLiner.h"
-#include "views/DistortHair.h"
 #include "views/OriginalEyeShadow.h"
 
 using namespace makeup;

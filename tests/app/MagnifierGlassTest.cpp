@@ -10,6 +10,7 @@
 #include "platform/BitmapData.h"
 #include "platform/BitmapNode.h"
 #include "platform/Renderer.h"
+#include "views/component/GlassPicture.h"
 #include "views/component/magnifierGlass.h"
 
 namespace {
@@ -67,7 +68,7 @@ TEST_F(Glass, ShowsThePointerAtItsCentreAndItsSurroundingsEnlarged) {
         const char* what;
     } cases[] = {{{40, 46}, "centre"},       {{46, 46}, "right of the centre"},
                  {{33, 42}, "upper left"},   {{44, 53}, "lower right"},
-                 {{40, 37}, "near the top"}, {{31, 50}, "near the left rim"}};
+                 {{40, 37}, "near the top"}, {{33, 49}, "near the left rim"}};
     for (const Case& c : cases) {
         const QPointF shownPoint = QPointF(c.pixel) + QPointF(0.5, 0.5);
         expectColour(image, c.pixel, expectedAt(pointer + (shownPoint - centre) / 2), c.what);
@@ -100,9 +101,10 @@ TEST_F(Glass, RadiusAndMagnificationSetTheCapture) {
     EXPECT_EQ(glass->snapMat().a, 3);
     glass->moveGlass(60, 60);
     ASSERT_NE(glass->snapBmd(), nullptr);
-    // Off the display one capture pixel per magnified unit: a 2r square.
-    EXPECT_EQ(glass->snapBmd()->width(), 16);
-    EXPECT_EQ(glass->snapBmd()->height(), 16);
+    // Off the display one capture pixel per magnified unit: a 2r square and
+    // room for the rim around it.
+    EXPECT_EQ(glass->snapBmd()->width(), 16 + 2 * GlassPicture::MARGIN);
+    EXPECT_EQ(glass->snapBmd()->height(), 16 + 2 * GlassPicture::MARGIN);
     // A point 3 units right of the centre shows the container 1 unit right of the pointer.
     expectColour(shown(), {63, 44}, expectedAt(QPointF(60, 60) + QPointF(3.5, 0.5) / 3),
                  "three times enlarged");

@@ -6,12 +6,12 @@
 #include "events/SendImageEvent.h"
 #include "platform/ViewNavigator.h"
 #include "vanelle.h"
-#include "views/wizard/AdjustDotView.h"
 #include "views/ContrastView.h"
 #include "views/MainBodyView.h"
 #include "views/SelectModelView.h"
 #include "views/component/HImageTextCell.h"
 #include "views/vanelleHomeView.h"
+#include "views/wizard/AdjustDotView.h"
 #include "views/wizard/CutoutView.h"
 #include "vo/InitialItem.h"
 

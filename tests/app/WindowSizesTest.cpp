@@ -17,7 +17,6 @@
 #include "platform/ViewNavigator.h"
 #include "support/WaitUntil.h"
 #include "vanelle.h"
-#include "views/wizard/AdjustDotView.h"
 #include "views/ContrastView.h"
 #include "views/DesignCanvas.h"
 #include "views/DesignPane.h"
@@ -32,6 +31,7 @@
 #include "views/component/VImageTextCell.h"
 #include "views/component/thumbPhotoCell.h"
 #include "views/vanelleHomeView.h"
+#include "views/wizard/AdjustDotView.h"
 #include "views/wizard/CutoutView.h"
 
 // Names the size in test output.

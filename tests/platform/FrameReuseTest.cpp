@@ -392,3 +392,35 @@ TEST(FrameReuse, AKeptLayerShowsWhatDrawingItAfreshWouldAfterEveryChange) {
         EXPECT_LE(largest, 2) << what;
     }
 }
+
+TEST(FrameReuse, CapturesAtAnotherScaleBetweenFramesLeaveTheFramesAsAFullRenderWouldBe) {
+    // A magnifier captures the stage at twice its scale around the finger on
+    // every move, between the display's frames: the photo's copy for the
+    // display must survive the captures, or the partial redraws that follow
+    // resample the photo piecewise and round differently from a whole frame.
+    platform::DisplayHost host;
+    host.resize(200, 160);
+    auto stage = makeNode();
+    stage->setScale(1.6875);
+    stage->setPosition(0, 7.4);
+    host.stage().addChild(stage);
+    stage->addChild(std::make_shared<BitmapNode>(texture(118, 80), true));
+    auto dot = rectNode(0, 0, 9, 7, 0xCC2244, 0.6);
+    stage->addChild(dot);
+    (void)host.renderChanges();
+    (void)host.renderChanges();
+    const double m = 2 * 1.6875;
+    for (int step = 0; step < 6; ++step) {
+        const QPointF finger(20.5 + 7 * step, 30.2 + 3 * step);  // stage space
+        dot->setPosition(finger.x(), finger.y());
+        const QPoint corner(int(finger.x() * m) - 20, int(finger.y() * m) - 20);
+        ASSERT_NE(
+            platform::captureNode(*stage, Matrix::scaling(m, m), QRect(corner, QSize(40, 40))),
+            nullptr);
+        (void)host.renderChanges();
+    }
+    QImage whole(host.currentFrame().size(), QImage::Format_ARGB32_Premultiplied);
+    whole.fill(host.palette().color(QPalette::Window));
+    platform::renderTree(host.stage(), whole, {}, whole.rect());
+    EXPECT_EQ(host.currentFrame().convertToFormat(QImage::Format_ARGB32_Premultiplied), whole);
+}

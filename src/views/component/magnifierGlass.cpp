@@ -6,20 +6,18 @@
 
 #include "platform/Log.h"
 #include "platform/Renderer.h"
+#include "views/component/GlassPicture.h"
 
 using platform::Matrix;
 
-namespace {
-// The rims, in device pixels: a white ring and a faint dark line around it
-// so that the glass reads as a lens on light and dark photos alike.
-constexpr double kRimPixels = 2.5;
-constexpr uint32_t kRimColor = 0xFFFFFF;
-constexpr uint32_t kOuterLineColor = 0x3A2A30;
-}  // namespace
-
 magnifierGlass::magnifierGlass(std::shared_ptr<platform::Node> container, double radius,
                                unsigned multiple)
-    : _container(container), _radius(radius), _multiple(std::max(1u, multiple)) {
+    : _container(container),
+      _radius(radius),
+      _multiple(std::max(1u, multiple)),
+      picture_(std::make_shared<platform::BitmapNode>(nullptr, false)) {
+    addChild(picture_);
+    picture_->setVisible(false);
     // The glass only shows; presses go through it to the dots and the photo.
     setMouseEnabled(false);
     setMouseChildren(false);
@@ -61,37 +59,45 @@ void magnifierGlass::moveGlass(double x, double y) {
     const double k = pixelsPerContainerUnit();
 
     // 1. Capture only the square around the magnified pointer, in capture
-    //    pixels (container units × m × k); the glass is left out of it.
-    const double side = 2 * r * k;
-    const QRect clip(qFloor(x * m * k - r * k), qFloor(y * m * k - r * k), std::max(1, qCeil(side)),
-                     std::max(1, qCeil(side)));
+    //    pixels (container units × m × k, one screen pixel each on the
+    //    display), with room for the rim around it; the glass is left out.
+    const int pad = GlassPicture::MARGIN;
+    const QPoint origin(qFloor(x * m * k - r * k) - pad, qFloor(y * m * k - r * k) - pad);
+    const int side = std::max(1, qCeil(2 * r * k)) + 2 * pad;
     const bool wasVisible = visible();
     setVisible(false);
-    snapBmd_ = platform::captureNode(*container, Matrix{m * k, 0, 0, m * k, 0, 0}, clip, true);
+    snapBmd_ = platform::captureNode(*container, Matrix{m * k, 0, 0, m * k, 0, 0},
+                                     QRect(origin, QSize(side, side)), true);
     setVisible(wasVisible);
 
     // 2. Above the finger, or below it near the top edge.
-    const double offset = y < 2 * r ? 2 * r : -2 * r;
-    drawGlass(x, y, offset, k);
-}
+    centre_ = QPointF(x, y < 2 * r ? y + 2 * r : y - 2 * r);
 
-void magnifierGlass::drawGlass(double x, double y, double verticalOffset, double k) {
-    const double m = _multiple, r = _radius;
-    centre_ = QPointF(x, y + verticalOffset);
-    auto& g = graphics();
-    g.clear();
-    if (!snapBmd_) return;
-    // Capture pixel (u, v) shows container point ((u + x0) / (m k), (v + y0) / (m k)),
-    // x0 the clip's left edge; that point belongs m times farther from the
-    // pointer than it is, around the glass centre.
-    const double x0 = std::floor(x * m * k - r * k), y0 = std::floor(y * m * k - r * k);
-    const Matrix place{
-        1 / k, 0, 0, 1 / k, centre_.x() + (x0 / k) - x * m, centre_.y() + (y0 / k) - y * m};
-    g.beginBitmapFill(snapBmd_, place, false, true);
-    g.drawCircle(centre_.x(), centre_.y(), r);
-    g.endFill();
-    g.lineStyle(kRimPixels / k, kRimColor, 0.95);
-    g.drawCircle(centre_.x(), centre_.y(), r);
-    g.hairlineStyle(kOuterLineColor, 0.45);
-    g.drawCircle(centre_.x(), centre_.y(), r + kRimPixels / (2 * k));
+    // 3. Capture pixel (u, v) shows container point (u + origin) / (m k);
+    //    that point belongs m times farther from the pointer than it is,
+    //    around the glass centre: pixel (u, v) lies at centre + (u + origin) / k − m × pointer.
+    QPointF topLeft = centre_ + QPointF(origin) / k - QPointF(x, y) * m;
+    // On the display a capture pixel is a screen pixel: moved by under half
+    // a pixel onto the screen's grid, the picture is copied as it is, never
+    // resampled, and gives the same pixels whether the screen redraws the
+    // whole glass or only part of it.
+    const Matrix toStage = globalMatrix();
+    if (toStage.b == 0 && toStage.c == 0 && toStage.a > 0 && toStage.d > 0) {
+        const QPointF device(toStage.a * topLeft.x() + toStage.tx,
+                             toStage.d * topLeft.y() + toStage.ty);
+        const QPointF shift((std::round(device.x()) - device.x()) / toStage.a,
+                            (std::round(device.y()) - device.y()) / toStage.d);
+        topLeft += shift;
+        centre_ += shift;
+    }
+    if (!snapBmd_) {
+        picture_->setVisible(false);
+        return;
+    }
+    // The glass centre in the capture's pixels.
+    const QPointF pictureCentre = (centre_ - topLeft) * k;
+    picture_->setBitmap(std::make_shared<platform::BitmapData>(
+        GlassPicture::compose(snapBmd_->image(), pictureCentre, r * k)));
+    picture_->setMatrix(Matrix{1 / k, 0, 0, 1 / k, topLeft.x(), topLeft.y()});
+    picture_->setVisible(true);
 }

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/BitmapData.h"
+#include "platform/BitmapNode.h"
 #include "platform/Matrix.h"
 #include "platform/Node.h"
 
@@ -36,7 +37,8 @@ class magnifierGlass : public platform::Node {
     // that, the pointer's own point at the glass's centre.
     void moveGlass(double x, double y);
 
-    // Where the glass was last drawn (container space), and its latest capture.
+    // Where the glass was last drawn (container space), and its latest
+    // capture (2 × radius square and a small margin for the rim).
     QPointF glassCentre() const { return centre_; }
     const platform::BitmapPtr& snapBmd() const { return snapBmd_; }
     // The part of the magnified container that is captured (magnified units:
@@ -45,12 +47,13 @@ class magnifierGlass : public platform::Node {
     platform::Matrix snapMat() const;
 
   private:
-    void drawGlass(double x, double y, double verticalOffset, double pixelsPerUnit);
     double pixelsPerContainerUnit() const;
 
     std::weak_ptr<platform::Node> _container;
     double _radius;
     unsigned _multiple;
     platform::BitmapPtr snapBmd_;
+    // What the glass shows: the capture cut round, with its rim.
+    std::shared_ptr<platform::BitmapNode> picture_;
     QPointF centre_;
 };
