@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -115,12 +116,14 @@ struct CutoutScreen : ::testing::Test {
         }
         return v;
     }
-    // Chooses `path` in the photo library that is open now.
+    // Chooses `path` in the photo library that is open now, typing it into
+    // the name field as a user may (selectFile leaves a focused field alone).
     static void choose(const QString& path) {
         QFileDialog* d = openDialog();
         ASSERT_NE(d, nullptr) << "no photo library open";
-        d->setDirectory(QFileInfo(path).absolutePath());
-        d->selectFile(path);
+        auto* name = d->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(name, nullptr);
+        name->setText(path);
         static_cast<QDialog*>(d)->accept();
     }
     // Presses Next and returns the record the face location screen received.
