@@ -2,8 +2,8 @@
 // Drives the real screens headless and writes a PNG of each: home, the model
 // grid, the design screen with the drawer closed and open, bare and with a
 // whole look on, the comparison
-// screen with the splitter dragged off-centre, the own-photo screen with a
-// photo and with the notice of a file that cannot be opened, and the
+// screen with the splitter dragged off-centre, the own-photo screen with the
+// notice of a file that cannot be opened and with a photo, turned, and the
 // stand-in landmark re-adjustment screen. Then the same window is resized to the
 // next size with the drawer open and shot again, and every size gets a sheet
 // of all its shots side by side. Default sizes: the smallest phone window,
@@ -76,13 +76,16 @@ bool shootAll(const QString& dir, QSize size, double dpi, Shots& shots) {
     const QString tag = QString("%1x%2").arg(size.width()).arg(size.height());
     bool ok = save(app, dir + "/home-" + tag + ".png", &shots);
 
-    // A model photo handed in as a file, as from the command line.
-    app.openPhoto(platform::resolveAssetPath("assets/model/m2.jpg"));
+    // A file that cannot be opened, then a model photo handed in as a file
+    // (as from the command line), shown as loaded and turned right.
+    app.openPhoto(dir + "/no-such-photo.jpg");
     if (auto* cutout = active<CutoutView>(app)) {
+        ok &= save(app, dir + "/own-photo-message-" + tag + ".png", &shots);
+        app.openPhoto(platform::resolveAssetPath("assets/model/m2.jpg"));
         waitFor([cutout] { return cutout->bmp() != nullptr; });
         ok &= save(app, dir + "/own-photo-" + tag + ".png", &shots);
-        app.openPhoto(dir + "/no-such-photo.jpg");
-        ok &= save(app, dir + "/own-photo-message-" + tag + ".png", &shots);
+        cutout->rotateRightBtn()->click();
+        ok &= save(app, dir + "/own-photo-turned-" + tag + ".png", &shots);
     } else {
         ok = false;
     }
