@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "platform/BitmapData.h"
-#include "platform/ImageDecoder.h"
 #include "platform/View.h"
 #include "vo/InitialItem.h"
 
