@@ -295,6 +295,18 @@ TEST_F(CutoutScreen, CutKeepsWhatTheViewportShowsAtFullResolutionAndATurnKeepsTh
     EXPECT_FALSE(holdsColour(b, kRed));
 }
 
+TEST_F(CutoutScreen, ACutTooSmallToHoldAFaceKeepsThePhoto) {
+    CutoutView* v = openOn(writePng("photo.png", markedPhoto()));
+    ASSERT_NE(v, nullptr);
+    const platform::BitmapPtr photo = v->bmp();
+    platform::DisplayHost* h = host(v);
+    // A few photo pixels across the whole viewport.
+    h->zoomGesture(QPointF(h->width() / 2.0, h->height() / 2.0), 400, 400);
+    clickCentre(v->cutBtn());
+    EXPECT_EQ(v->bmp(), photo);
+    EXPECT_EQ(v->photoStage()->photoSize(), QSize(1200, 800));
+}
+
 TEST_F(CutoutScreen, ButtonsDoNothingBeforeAPhotoAndTheCancelledLibraryLeaves) {
     clickCentre(active<vanelleHomeView>()->selectBtn());
     QPointer<CutoutView> v = active<CutoutView>();
