@@ -1,7 +1,9 @@
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QScreen>
+#include <QTimer>
 
 #include "vanelle.h"
 
@@ -22,6 +24,7 @@ int main(int argc, char** argv) {
     parser.addOption(fullScreen);
     parser.addOption(size);
     parser.addOption(dpi);
+    parser.addPositionalArgument("PHOTO", "A photo to open on the own-photo road.", "[PHOTO]");
     parser.process(app);
 
     vanelle window(nullptr, parser.value(dpi).toDouble());
@@ -34,6 +37,11 @@ int main(int argc, char** argv) {
             initial = QSize(wh[0].toInt(), wh[1].toInt());
         window.resize(initial);
         window.show();
+    }
+    if (const QStringList photos = parser.positionalArguments(); !photos.isEmpty()) {
+        // Once the home screen is up, so that Back from the photo leads there.
+        const QString path = QFileInfo(photos.first()).absoluteFilePath();
+        QTimer::singleShot(0, &window, [&window, path] { window.openPhoto(path); });
     }
     return app.exec();
 }

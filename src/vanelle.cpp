@@ -1,15 +1,28 @@
 #include "vanelle.h"
 
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QResizeEvent>
 #include <QScreen>
 
 #include "views/AppStyle.h"
 #include "views/vanelleHomeView.h"
+#include "views/wizard/CutoutView.h"
 #include "vo/PublicData.h"
 
 namespace {
 vanelle* g_app = nullptr;
+
+// The local file that a drag carries, or an empty string when it carries
+// anything else (several files, a web address, text).
+QString draggedLocalFile(const QMimeData* mime) {
+    if (!mime || !mime->hasUrls()) return {};
+    const QList<QUrl> urls = mime->urls();
+    if (urls.size() != 1 || !urls.first().isLocalFile()) return {};
+    return urls.first().toLocalFile();
+}
 
 double screenDotsPerInch() {
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -27,6 +40,7 @@ vanelle::vanelle(QWidget* parent, double dotsPerInch)
     setObjectName("vanelle");
     setMinimumSize(minimumWindowSize());
     setWindowTitle(QStringLiteral("Vanelle 美妆试妆"));
+    setAcceptDrops(true);
 }
 
 vanelle::~vanelle() {
@@ -66,4 +80,24 @@ void vanelle::showEvent(QShowEvent* event) {
         navigator_->setGeometry(rect());
         navigator_->pushView<vanelleHomeView>();
     }
+}
+
+void vanelle::openPhoto(const QString& localPath) {
+    if (auto* cutout = qobject_cast<CutoutView*>(navigator_->activeView())) {
+        cutout->loadPhoto(localPath);
+        return;
+    }
+    navigator_->popToFirstView();
+    navigator_->pushView<CutoutView>(localPath);
+}
+
+void vanelle::dragEnterEvent(QDragEnterEvent* event) {
+    if (!draggedLocalFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void vanelle::dropEvent(QDropEvent* event) {
+    const QString path = draggedLocalFile(event->mimeData());
+    if (path.isEmpty()) return;
+    event->acceptProposedAction();
+    openPhoto(path);
 }

@@ -23,6 +23,11 @@ class vanelle : public QWidget, public platform::EventDispatcher {
 
     platform::ViewNavigator* navigator() const { return navigator_; }
 
+    // Opens a photo file of the user's (a local path) on the own-photo road:
+    // on the photo adjustment screen when it is showing, otherwise on a new
+    // one over the home screen, every other screen left.
+    void openPhoto(const QString& localPath);
+
     // Initial window size for desktops: a phone-shaped portrait window that
     // fits the available screen area, never below the minimum.
     static QSize defaultWindowSize(const QSize& available);
@@ -32,6 +37,9 @@ class vanelle : public QWidget, public platform::EventDispatcher {
   protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // One local file dragged onto the window is opened as the photo.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
     platform::ViewNavigator* navigator_;

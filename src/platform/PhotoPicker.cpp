@@ -16,7 +16,10 @@ PhotoPicker::PhotoPicker(QWidget* parent) : parent_(parent) {}
 
 PhotoPicker::~PhotoPicker() {
     if (!dialog_) return;
-    QObject::disconnect(dialog_, nullptr, nullptr, nullptr);
+    // Only our own connections: Qt's (the style's cache clean-up on the
+    // dialog's destruction, among others) must still hear the dialog go.
+    QObject::disconnect(selected_);
+    QObject::disconnect(rejected_);
     dialog_->hide();
     // We may be destroyed by a listener while the dialog is still emitting.
     dialog_->deleteLater();
@@ -59,14 +62,15 @@ void PhotoPicker::browseForImage() {
     dialog_->setAttribute(Qt::WA_DeleteOnClose);
     dialog_->setFileMode(QFileDialog::ExistingFile);
     dialog_->setAcceptMode(QFileDialog::AcceptOpen);
-    QObject::connect(dialog_, &QFileDialog::fileSelected, dialog_, [this](const QString& path) {
-        const QFileInfo info(path);
-        if (info.isFile() && info.isReadable())
-            report(SELECT, info.absoluteFilePath());
-        else
-            report(ERROR, path);
-    });
-    QObject::connect(dialog_, &QDialog::rejected, dialog_, [this] { report(CANCEL); });
+    selected_ =
+        QObject::connect(dialog_, &QFileDialog::fileSelected, dialog_, [this](const QString& path) {
+            const QFileInfo info(path);
+            if (info.isFile() && info.isReadable())
+                report(SELECT, info.absoluteFilePath());
+            else
+                report(ERROR, path);
+        });
+    rejected_ = QObject::connect(dialog_, &QDialog::rejected, dialog_, [this] { report(CANCEL); });
     dialog_->open();
 }
 

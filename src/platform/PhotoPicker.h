@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaObject>
 #include <QPointer>
 #include <QString>
 #include <memory>
@@ -42,6 +43,7 @@ class PhotoPicker : public EventDispatcher {
 
     QWidget* parent_;
     QPointer<QFileDialog> dialog_;
+    QMetaObject::Connection selected_, rejected_;
     // Tells a queued report whether the picker still exists.
     std::shared_ptr<char> lifetime_ = std::make_shared<char>();
 };

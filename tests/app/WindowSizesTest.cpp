@@ -6,12 +6,15 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTabBar>
 #include <QTest>
 #include <QWindow>
 
+#include "platform/AssetPaths.h"
 #include "platform/DisplayHost.h"
 #include "platform/TabbedNavigator.h"
 #include "platform/ViewNavigator.h"
@@ -171,7 +174,21 @@ class ScreenChecks {
     void goCutout() {
         goHome();
         d_.click(d_.active<vanelleHomeView>()->selectBtn());
-        ASSERT_NE(d_.active<CutoutView>(), nullptr);
+        auto* cutout = d_.active<CutoutView>();
+        ASSERT_NE(cutout, nullptr);
+        // The photo library opens with the screen; a model photo's path is
+        // typed into its name field (selectFile leaves a focused field alone).
+        QFileDialog* library = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* f = qobject_cast<QFileDialog*>(w); f && f->isVisible()) library = f;
+        ASSERT_NE(library, nullptr);
+        auto* name = library->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(name, nullptr);
+        name->setText(platform::resolveAssetPath("assets/model/m1.jpg"));
+        static_cast<QDialog*>(library)->accept();
+        ASSERT_TRUE(waitUntil([cutout] { return cutout->bmp() != nullptr; }))
+            << cutout->message().toStdString();
+        d_.settle();
     }
     void openDrawer() {
         d_.click(pane()->designCanvas()->designBtn());
@@ -204,6 +221,14 @@ class ScreenChecks {
         EXPECT_LE(label->sizeHint().height(), bar->height()) << "title cut";
         EXPECT_LE(label->sizeHint().width(), bar->width()) << "title cut";
         EXPECT_GE(cutout->geometry().top(), bar->geometry().bottom()) << "screen under the bar";
+        EXPECT_TRUE(cutout->message().isEmpty());
+        for (VImageTextCell* b : {cutout->rotateLeftBtn(), cutout->rotateRightBtn(),
+                                  cutout->cutBtn(), cutout->nextBtn()}) {
+            d_.expectReachable(b, "own photo " + b->objectName().toStdString());
+            EXPECT_TRUE(b->isEnabled());
+        }
+        d_.click(cutout->rotateRightBtn());
+        EXPECT_EQ(cutout->rotateNum(), 1);
         d_.expectReachable(cutout->backBtn(), "own photo back button");
         d_.click(cutout->backBtn());
         EXPECT_NE(d_.active<vanelleHomeView>(), nullptr);

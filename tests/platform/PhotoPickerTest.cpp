@@ -72,3 +72,26 @@ TEST(PhotoPicker, MayBeDestroyedByItsListener) {
     fixtures::runEventsUntil([] { return openDialog() == nullptr; });
     EXPECT_EQ(openDialog(), nullptr);
 }
+
+TEST(PhotoPicker, DestroyedWhileOpenLeavesTheBrowsersOtherConnectionsInPlace) {
+    auto picker = std::make_unique<PhotoPicker>();
+    int reports = 0;
+    for (const char* type : {PhotoPicker::SELECT, PhotoPicker::CANCEL, PhotoPicker::ERROR})
+        picker->addEventListener(type, [&](platform::Event&) { ++reports; });
+    picker->browseForImage();
+    QFileDialog* dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    // Stands for what Qt itself hangs on the dialog (a style sheet's cache
+    // forgets the dialog when it hears it destroyed).
+    bool destroyedHeard = false;
+    QObject::connect(dialog, &QObject::destroyed, [&] { destroyedHeard = true; });
+    picker.reset();
+    EXPECT_TRUE(fixtures::runEventsUntil(
+        [&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return destroyedHeard;
+        },
+        2000));
+    EXPECT_EQ(openDialog(), nullptr);
+    EXPECT_EQ(reports, 0) << "a destroyed picker reports nothing";
+}

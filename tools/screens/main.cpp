@@ -2,8 +2,9 @@
 // Drives the real screens headless and writes a PNG of each: home, the model
 // grid, the design screen with the drawer closed and open, bare and with a
 // whole look on, the comparison
-// screen with the splitter dragged off-centre, and the two stand-in screens
-// (own photo, landmark re-adjustment). Then the same window is resized to the
+// screen with the splitter dragged off-centre, the own-photo screen with the
+// notice of a file that cannot be opened and with a photo, turned, and the
+// stand-in landmark re-adjustment screen. Then the same window is resized to the
 // next size with the drawer open and shot again, and every size gets a sheet
 // of all its shots side by side. Default sizes: the smallest phone window,
 // a phone, a landscape laptop window and a landscape desktop
@@ -25,6 +26,7 @@
 #include "WizardShots.h"
 #include "events/SendImageEvent.h"
 #include "events/ThumbPhotoEvent.h"
+#include "platform/AssetPaths.h"
 #include "platform/DisplayHost.h"
 #include "platform/ViewNavigator.h"
 #include "vanelle.h"
@@ -42,6 +44,7 @@
 #include "views/component/VImageTextCell.h"
 #include "views/component/thumbPhotoCell.h"
 #include "views/vanelleHomeView.h"
+#include "views/wizard/CutoutView.h"
 
 namespace {
 
@@ -74,9 +77,20 @@ bool shootAll(const QString& dir, QSize size, double dpi, Shots& shots) {
     const QString tag = QString("%1x%2").arg(size.width()).arg(size.height());
     bool ok = save(app, dir + "/home-" + tag + ".png", &shots);
 
-    active<vanelleHomeView>(app)->selectBtn()->click();
-    ok &= save(app, dir + "/own-photo-" + tag + ".png", &shots);
-    nav.popView();
+    // A file that cannot be opened, then a model photo handed in as a file
+    // (as from the command line), shown as loaded and turned right.
+    app.openPhoto(dir + "/no-such-photo.jpg");
+    if (auto* cutout = active<CutoutView>(app)) {
+        ok &= save(app, dir + "/own-photo-message-" + tag + ".png", &shots);
+        app.openPhoto(platform::resolveAssetPath("assets/model/m2.jpg"));
+        waitFor([cutout] { return cutout->bmp() != nullptr; });
+        ok &= save(app, dir + "/own-photo-" + tag + ".png", &shots);
+        cutout->rotateRightBtn()->click();
+        ok &= save(app, dir + "/own-photo-turned-" + tag + ".png", &shots);
+    } else {
+        ok = false;
+    }
+    nav.popToFirstView();
 
     active<vanelleHomeView>(app)->modelBtn()->click();
     auto* models = active<SelectModelView>(app);

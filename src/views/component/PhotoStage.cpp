@@ -26,11 +26,34 @@ PhotoStage::PhotoStage(QWidget* parent)
 void PhotoStage::setPhoto(platform::BitmapPtr photo) {
     if (!photo) return;
     photo_->setBitmap(std::move(photo));
+    applyTurn();  // the turn's offsets follow the new size
 }
 
 QSize PhotoStage::photoSize() const {
     const auto& b = photo_->bitmap();
-    return b ? QSize(b->width(), b->height()) : QSize();
+    if (!b) return {};
+    return quarterTurns_ % 2 == 0 ? QSize(b->width(), b->height()) : QSize(b->height(), b->width());
+}
+
+void PhotoStage::setQuarterTurns(int n) {
+    quarterTurns_ = n;
+    applyTurn();
+    fitPhoto();
+}
+
+void PhotoStage::applyTurn() {
+    const auto& b = photo_->bitmap();
+    const double w = b ? b->width() : 0, h = b ? b->height() : 0;
+    // Exact cosines and sines: a turn by Matrix::rotation would leave
+    // rounding noise that four turns do not cancel.
+    const int k = ((quarterTurns_ % 4) + 4) % 4;
+    static constexpr double kCos[4] = {1, 0, -1, 0}, kSin[4] = {0, 1, 0, -1};
+    const platform::Matrix turn{kCos[k], kSin[k], -kSin[k], kCos[k], 0, 0};
+    const bool odd = k % 2 == 1;
+    photo_->setMatrix(
+        platform::Matrix::translation(-w / 2, -h / 2)
+            .concat(turn)
+            .concat(platform::Matrix::translation(odd ? h / 2 : w / 2, odd ? w / 2 : h / 2)));
 }
 
 QSize PhotoStage::viewportSize() const {

@@ -32,10 +32,21 @@ class PhotoStage : public QWidget, public platform::WidgetDispatcher {
     // The row under the viewport; the screen fills it with its buttons.
     ControlBar* controlBar() const { return controlBar_; }
 
-    // The photo; its size is the stage's unscaled size. Absent photos are ignored.
+    // The photo; its size, turned as set below, is the stage's unscaled size.
+    // Absent photos are ignored. A new photo keeps the turn.
     void setPhoto(platform::BitmapPtr photo);
     const platform::BitmapPtr& photo() const { return photo_->bitmap(); }
+    // The photo's size on the stage, photo pixels: the bitmap's width and
+    // height, swapped while it is turned an odd number of quarter turns.
     QSize photoSize() const;
+
+    // Turns the photo picture by n quarter turns, clockwise on screen for n > 0,
+    // about its centre and moved so that the turned picture's bounding box
+    // starts at the stage's origin; the pixels stay as they are. The turn is
+    // built from n each time (four turns are no turn), and it refits the
+    // photo, discarding zoom and pan.
+    void setQuarterTurns(int n);
+    int quarterTurns() const { return quarterTurns_; }
 
     // Lays out the viewport and control bar for a screen of the given size
     // (device pixels), the bar ScreenProportions::controlBarHeight high and
@@ -73,12 +84,14 @@ class PhotoStage : public QWidget, public platform::WidgetDispatcher {
 
   private:
     void layoutRows();
+    void applyTurn();
 
     platform::DisplayHost* host_;
     ControlBar* controlBar_;
     std::shared_ptr<platform::Node> stage_;
     std::shared_ptr<platform::BitmapNode> photo_;
     int gap_ = 0;
+    int quarterTurns_ = 0;
     bool laidOut_ = false;
     bool inputEnabled_ = false;
 };

@@ -341,6 +341,9 @@ Drawn draw(InterfacePicture picture, QSize size, const QRawFont& iconFont) {
             return {icon(iconFont, 0xF465, size)};
         case P::RotateRightIcon:
             return {icon(iconFont, 0xF467, size)};
+        // A crop frame: the hair button already shows scissors.
+        case P::CutIcon:
+            return {icon(iconFont, 0xF19E, size)};
         case P::NextIcon:
             return {icon(iconFont, 0xF054, size)};
         case P::OkIcon:
