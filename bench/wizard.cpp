@@ -3,8 +3,9 @@
 // the dot, the screen's outlines are drawn afresh through the dots, the
 // magnifier captures the photo around the finger and redraws itself above
 // it, and the display redraws what changed (the old and new glass, the
-// outline and the dot). On the face screen (one outline, 8 dots) and on the
-// re-adjustment screen (both eyes and the lips, 8 + 14 dots). The photo is a
+// outline and the dot). On the face screen (one outline round the whole
+// face, 8 dots), the eye screen (both eyes, 8 dots) and the re-adjustment
+// screen (both eyes and the lips, 8 + 14 dots). The photo is a
 // model photo reduced to 500 pixels as the photo choice hands it on.
 // /1 is one thread (run under `taskset -c 3` for one core), /0 all of them.
 #include <benchmark/benchmark.h>
@@ -24,6 +25,7 @@
 #include "vanelle.h"
 #include "views/bspline/CirclePoint.h"
 #include "views/wizard/AdjustDotView.h"
+#include "views/wizard/AdjustEyeView.h"
 #include "views/wizard/LocateFaceView.h"
 
 namespace {
@@ -115,6 +117,20 @@ void BM_FaceDotDragStep(benchmark::State& state) {
     dragSteps(state, *face, *road.record->faceDot[LandmarkLayout::FACE_UPPER_RIGHT]);
 }
 BENCHMARK(BM_FaceDotDragStep)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The eye screen, on the right eye's upper lid.
+void BM_EyeDotDragStep(benchmark::State& state) {
+    Road road;
+    if (!road.record->bitmap()) return state.SkipWithError("no model photo");
+    road.app->navigator()->pushView<AdjustEyeView>(road.record);
+    auto* eyes = dynamic_cast<AdjustEyeView*>(road.app->navigator()->activeView());
+    if (!eyes) return state.SkipWithError("no eye screen");
+    settle();
+    dragSteps(
+        state, *eyes,
+        *road.record->eyeDot[LandmarkLayout::RIGHT_EYE_BLOCK + LandmarkLayout::EYE_UPPER_LID]);
+}
+BENCHMARK(BM_EyeDotDragStep)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ReAdjustDotDragStep(benchmark::State& state) {
     Road road;

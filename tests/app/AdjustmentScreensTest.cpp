@@ -280,3 +280,22 @@ TEST_F(WizardScreen, ReAdjustmentShowsTheEyeOutlineAndMouthDotsButNotTheFace) {
     EXPECT_NE(adjust->mouthCurveHolder().childAt(0), mouthOutline) << "outline redrawn";
     EXPECT_EQ(positionsOf(record->faceDot), faceBefore);
 }
+
+TEST_F(WizardScreen, APressOnADotTakesThatDotThoughANeighboursCatchAreaLiesOverIt) {
+    start();
+    auto* face = openFace(knownFace());
+    ASSERT_NE(face, nullptr);
+    QTest::mouseClick(face->nextBtn(), Qt::LeftButton);
+    auto* eyes = active<AdjustEyeView>();
+    ASSERT_NE(eyes, nullptr);
+    using namespace LandmarkLayout;
+    CirclePoint& upper = *record->eyeDot[LEFT_EYE_BLOCK + EYE_UPPER_LID];
+    CirclePoint& lower = *record->eyeDot[LEFT_EYE_BLOCK + EYE_LOWER_LID];
+    // The lower lid, added later, lies on top, and its catch area (twice its
+    // radius) reaches over the upper lid's centre.
+    ASSERT_LT(QLineF(at(upper), at(lower)).length(), 2 * lower.radius());
+    const QPointF lowerBefore = at(lower), upperBefore = at(upper);
+    dragDot(*eyes, upper, QPointF(0, -6));
+    EXPECT_LT(upper.y(), upperBefore.y() - 1) << "the dot under the finger moved";
+    EXPECT_EQ(at(lower), lowerBefore) << "its neighbour stayed";
+}

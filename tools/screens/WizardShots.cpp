@@ -16,6 +16,7 @@
 #include "views/wizard/AdjustDotView.h"
 #include "views/wizard/AdjustEyeView.h"
 #include "views/wizard/AdjustMouthView.h"
+#include "views/wizard/CutoutView.h"
 #include "views/wizard/LocateFaceView.h"
 
 namespace screens {
@@ -46,15 +47,6 @@ void release(AdjustmentView& view) {
     host->pointerRelease(host->pointerPosition());
 }
 
-platform::BitmapPtr reducedModelPhoto() {
-    const platform::DecodedImage d =
-        platform::decodeImageFile(platform::resolveAssetPath("assets/model/m2.jpg"));
-    if (!d) return nullptr;
-    const QImage small = d.image.scaled(500, 500, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    return std::make_shared<platform::BitmapData>(
-        small.convertToFormat(QImage::Format_ARGB32_Premultiplied));
-}
-
 bool shootSize(const QString& dir, QSize size, double dpi, Shots& shots) {
     vanelle app(nullptr, dpi);
     app.resize(size);
@@ -64,13 +56,20 @@ bool shootSize(const QString& dir, QSize size, double dpi, Shots& shots) {
     const auto name = [&](const char* screen) {
         return QString("%1/wizard-%2-%3.png").arg(dir, screen, tag);
     };
-    auto record = std::make_shared<InitialItem>();
-    record->setBitmap(reducedModelPhoto());
-    if (!record->bitmap()) return false;
-    app.navigator()->pushView<LocateFaceView>(record);
+    // The photo as the user opens it; zoomed in on the face and cut to it.
+    app.openPhoto(platform::resolveAssetPath("assets/model/m2.jpg"));
+    auto* cutout = active<CutoutView>(app);
+    if (!cutout || !waitFor([cutout] { return cutout->bmp() != nullptr; })) return false;
+    bool ok = grabTo(app, name("cutout"), shots);
+    platform::DisplayHost* viewport = cutout->photoStage()->fixedCanvas();
+    viewport->zoomGesture(QPointF(viewport->width() / 2.0, viewport->height() * 0.42), 1.5, 1.5);
+    ok &= grabTo(app, name("cutout-zoomed"), shots);
+    cutout->cutBtn()->click();
+    cutout->nextBtn()->click();
     auto* face = active<LocateFaceView>(app);
     if (!face || !waitFor([face] { return face->isPlaced(); })) return false;
-    bool ok = grabTo(app, name("face"), shots);
+    const InitialItemPtr record = *face->dataAs<InitialItemPtr>();
+    ok &= grabTo(app, name("face"), shots);
     const double onScreen = face->movingCanvas().scaleX();
     holdDot(*face, *record->faceDot[LandmarkLayout::FACE_UPPER_RIGHT], QPointF(-8, 6) * onScreen);
     ok &= grabTo(app, name("face-drag"), shots);

@@ -45,6 +45,10 @@ void CirclePoint::drawDragLook() {
 
 void CirclePoint::onPress(platform::Event& e) {
     if (e.target() != this) return;  // presses on the dot itself only
+    grab();
+}
+
+void CirclePoint::grab() {
     drawDragLook();
     startDrag();
 }

@@ -27,6 +27,9 @@ class CirclePoint : public platform::Node {
     double radius() const { return radius_; }
     void setRadius(double r);
     uint32_t color() const { return color_; }
+    // Starts dragging the dot with the pointer (as a press on it does) and
+    // shows the drag look until the drag ends.
+    void grab();
 
   private:
     void drawRestLook();

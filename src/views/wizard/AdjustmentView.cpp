@@ -1,6 +1,7 @@
 #include "views/wizard/AdjustmentView.h"
 
 #include <QLabel>
+#include <QLineF>
 #include <QResizeEvent>
 #include <algorithm>
 
@@ -130,6 +131,23 @@ void AdjustmentView::creationComplete() {
     if (rec && rec->bitmap()) stageReady();
 }
 
+CirclePoint* AdjustmentView::nearestDotTo(QPointF stagePoint, CirclePoint* caught) const {
+    CirclePoint* best = caught;
+    double bestDistance = QLineF(stagePoint, caught->localToGlobal({})).length();
+    for (const auto& holder : uic_->children()) {
+        for (const auto& child : holder->children()) {
+            auto* dot = dynamic_cast<CirclePoint*>(child.get());
+            if (!dot || !dot->visible() || !dot->hitTestPoint(stagePoint)) continue;
+            const double d = QLineF(stagePoint, dot->localToGlobal({})).length();
+            if (d < bestDistance) {
+                best = dot;
+                bestDistance = d;
+            }
+        }
+    }
+    return best;
+}
+
 bool AdjustmentView::isOwnDot(const platform::Node* node) const {
     return node && dynamic_cast<const CirclePoint*>(node) && uic_->contains(node);
 }
@@ -139,7 +157,11 @@ void AdjustmentView::onStagePress() {
     platform::Node* dragged = host->draggedNode();
     if (!isOwnDot(dragged)) return;  // a pan: the stage handles it
     endDotDrag();
-    draggedDot_ = static_cast<CirclePoint*>(dragged);
+    draggedDot_ = nearestDotTo(host->pointerPosition(), static_cast<CirclePoint*>(dragged));
+    // Close dots (an eye's lids on a small screen) widen their catch areas
+    // over each other and the topmost would take a press meant for the one
+    // under the finger: the nearest dot is the one the user meant.
+    if (draggedDot_ != dragged) draggedDot_->grab();
     glassHolder_->setVisible(true);
     // The magnifier may rise to the top of the viewport: nothing over it there.
     hint_->setVisible(false);

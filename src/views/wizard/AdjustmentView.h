@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointF>
 #include <QString>
 #include <memory>
 #include <vector>
@@ -96,6 +97,9 @@ class AdjustmentView : public platform::View {
     void layoutBar();
     void layoutHint();
     bool isOwnDot(const platform::Node* node) const;
+    // Of the dots whose catch area holds the press (stage space), the one
+    // nearest to it; `caught` when none is nearer.
+    CirclePoint* nearestDotTo(QPointF stagePoint, CirclePoint* caught) const;
 
     PhotoStage* stage_;
     VImageTextCell* backBtn_;
