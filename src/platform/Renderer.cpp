@@ -58,9 +58,21 @@ bool drawsNothing(const Node& n) {
 void renderNode(const Node& n, const Matrix& toDevice, const Surface& s, const QRect& clip,
                 const Options& o);
 
+// Whether the node's own content can reach into `clip` (device space). A
+// content lying wholly outside is not painted at all: its paths need not be
+// stroked and flattened only for the painter to clip every pixel away. The
+// margin covers what strokes and edges spread beyond their paths' bounds
+// (a hairline's half pixel, anti-aliasing).
+bool contentMayReach(const Node& n, const Matrix& toDevice, const QRect& clip) {
+    constexpr double kEdgeSpread = 2;
+    const QRectF r = toDevice.mapRect(n.contentBounds())
+                         .adjusted(-kEdgeSpread, -kEdgeSpread, kEdgeSpread, kEdgeSpread);
+    return r.intersects(QRectF(clip));
+}
+
 void renderContentAndChildren(const Node& n, const Matrix& toDevice, const Surface& s,
                               const QRect& clip, const Options& o) {
-    if (n.contentItemCount() > 0) {
+    if (n.contentItemCount() > 0 && contentMayReach(n, toDevice, clip)) {
         s.painter->setTransform(toSurface(toDevice, s));
         n.paintContent(*s.painter, false, o.smoothAll);
     }
