@@ -307,9 +307,9 @@ BitmapPtr captureNode(const Node& subtree, const Matrix& matrix, std::optional<Q
         rect = coveringPixels(drawn.rect());
     }
     if (rect.isEmpty()) return nullptr;
+    // Made clear (transparent) by the bitmap itself.
     auto bitmap = std::make_shared<BitmapData>(rect.width(), rect.height(), true, 0x00000000u);
     QImage& img = bitmap->image();
-    img.fill(Qt::transparent);
     {
         QPainter p(&img);
         // Masks are taken in stage space: stage → subtree local → capture.
