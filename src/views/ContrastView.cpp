@@ -10,14 +10,12 @@
 ContrastView::ContrastView(QWidget* parent)
     : View(parent),
       stage_(new PhotoStage(this)),
-      backBtn_(new VImageTextCell(stage_->controlBar())),
+      backBtn_(stage_->controlBar()->addButton("backBtn", QStringLiteral("返回"),
+                                               interfacePicturePath(InterfacePicture::BackIcon))),
       foreground_(std::make_shared<platform::BitmapNode>(nullptr, true)),
       splitterHolder_(std::make_shared<platform::Node>()),
       splitter_(std::make_shared<Splitter>()) {
     setTitleBarVisible(false);
-    backBtn_->setObjectName("backBtn");
-    backBtn_->setLabel(QStringLiteral("返回"));
-    backBtn_->setImgSrc(interfacePicturePath(InterfacePicture::BackIcon));
     connect(backBtn_, &QAbstractButton::clicked, this, [this] { navigator()->popView(); });
     connect(stage_->controlBar(), &ControlBar::resized, this, [this] { layoutBackButton(); });
     stage_->movingCanvas().addChild(foreground_);

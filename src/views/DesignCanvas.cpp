@@ -24,18 +24,18 @@ DesignCanvas::DesignCanvas(QWidget* parent)
         layerHolder_->addChild(holder);
     }
 
-    backBtn_ = makeButton("backBtn", QStringLiteral("首页"),
-                          interfacePicturePath(InterfacePicture::HomeIcon));
-    adjustBtn_ = makeButton("adjustBtn", QStringLiteral("调整"),
-                            interfacePicturePath(InterfacePicture::AdjustIcon));
-    designBtn_ = makeButton("designBtn", QStringLiteral("上妆"),
-                            interfacePicturePath(InterfacePicture::PaletteIcon));
-    hairBtn_ = makeButton("hairBtn", QString::fromUtf8(HAIR_BUTTON_LABEL),
-                          interfacePicturePath(InterfacePicture::HairIcon));
-    clearBtn_ = makeButton("clearBtn", QStringLiteral("清除"),
-                           interfacePicturePath(InterfacePicture::ClearIcon));
-    contrastBtn_ = makeButton("contrastBtn", QStringLiteral("对比"),
-                              interfacePicturePath(InterfacePicture::CompareIcon));
+    backBtn_ = stage_->controlBar()->addButton("backBtn", QStringLiteral("首页"),
+                                               interfacePicturePath(InterfacePicture::HomeIcon));
+    adjustBtn_ = stage_->controlBar()->addButton(
+        "adjustBtn", QStringLiteral("调整"), interfacePicturePath(InterfacePicture::AdjustIcon));
+    designBtn_ = stage_->controlBar()->addButton(
+        "designBtn", QStringLiteral("上妆"), interfacePicturePath(InterfacePicture::PaletteIcon));
+    hairBtn_ = stage_->controlBar()->addButton("hairBtn", QString::fromUtf8(HAIR_BUTTON_LABEL),
+                                               interfacePicturePath(InterfacePicture::HairIcon));
+    clearBtn_ = stage_->controlBar()->addButton("clearBtn", QStringLiteral("清除"),
+                                                interfacePicturePath(InterfacePicture::ClearIcon));
+    contrastBtn_ = stage_->controlBar()->addButton(
+        "contrastBtn", QStringLiteral("对比"), interfacePicturePath(InterfacePicture::CompareIcon));
 
     // Nothing is applied yet.
     contrastBtn_->setEnabled(false);
@@ -55,15 +55,6 @@ DesignCanvas::DesignCanvas(QWidget* parent)
         SendImageEvent snap(SendImageEvent::SNAP_BITMAP, takeSnapshot());
         dispatchEvent(snap);
     });
-}
-
-VImageTextCell* DesignCanvas::makeButton(const char* name, const QString& label,
-                                         const QString& icon) {
-    auto* b = new VImageTextCell(stage_->controlBar());
-    b->setObjectName(name);
-    b->setLabel(label);
-    b->setImgSrc(icon);
-    return b;
 }
 
 void DesignCanvas::dispatchPlain(const char* type) {

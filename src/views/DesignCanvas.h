@@ -144,7 +144,6 @@ class DesignCanvas : public QWidget, public platform::WidgetDispatcher {
     void toggleHairReshaping();
     // The hair's dots keep their size on screen at the stage's present zoom.
     void fitHairDotsToZoom();
-    VImageTextCell* makeButton(const char* name, const QString& label, const QString& icon);
     void layoutControlBar();
     void dispatchPlain(const char* type);
 

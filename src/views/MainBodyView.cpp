@@ -3,9 +3,9 @@
 #include "events/SendImageEvent.h"
 #include "platform/ViewNavigator.h"
 #include "vanelle.h"
-#include "views/wizard/AdjustDotView.h"
 #include "views/ContrastView.h"
 #include "views/DesignPane.h"
+#include "views/wizard/AdjustDotView.h"
 
 MainBodyView::MainBodyView(QWidget* parent) : View(parent), designPane_(new DesignPane(this)) {
     setTitleBarVisible(false);

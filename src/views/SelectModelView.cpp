@@ -26,16 +26,18 @@ DotList dotsFrom(const std::vector<int>& flat) {
 
 }  // namespace
 
+QWidget* SelectModelView::controlBar() const {
+    return controlBar_;
+}
+
 SelectModelView::SelectModelView(QWidget* parent)
     : View(parent),
       grid_(new TileListThumbPhoto(this)),
       controlBar_(new ControlBar(this)),
-      backBtn_(new VImageTextCell(controlBar_)) {
+      backBtn_(controlBar_->addButton("backBtn", QStringLiteral("返回"),
+                                      interfacePicturePath(InterfacePicture::BackIcon))) {
     setTitleBarVisible(false);
     grid_->setObjectName("tl");
-    backBtn_->setObjectName("backBtn");
-    backBtn_->setLabel(QStringLiteral("返回"));
-    backBtn_->setImgSrc(interfacePicturePath(InterfacePicture::BackIcon));
     connect(backBtn_, &QAbstractButton::clicked, this, [this] { navigator()->popView(); });
     background_ = loadAssetPixmap(InterfacePicture::ModelsBackground);
 

@@ -3,6 +3,7 @@
 #include "platform/View.h"
 #include "vo/InitialItem.h"
 
+class ControlBar;
 class TileListThumbPhoto;
 class VImageTextCell;
 
@@ -15,7 +16,7 @@ class SelectModelView : public platform::View {
     explicit SelectModelView(QWidget* parent = nullptr);
 
     TileListThumbPhoto* tl() const { return grid_; }
-    QWidget* controlBar() const { return controlBar_; }
+    QWidget* controlBar() const;
     VImageTextCell* backBtn() const { return backBtn_; }
     const InitialItemPtr& record() const { return record_; }
 
@@ -28,7 +29,7 @@ class SelectModelView : public platform::View {
     void layoutControls();
 
     TileListThumbPhoto* grid_;
-    QWidget* controlBar_;
+    ControlBar* controlBar_;
     VImageTextCell* backBtn_;
     InitialItemPtr record_;
     QPixmap background_;

@@ -147,10 +147,7 @@ TEST_F(WizardScreen, DraggingADotRedrawsTheOutlineAndTheMagnifierFollowsTheFinge
 
 TEST_F(WizardScreen, EyeScreenShowsTheEightOutlineDotsAndARightLidMovesOnlyTheRightEye) {
     start();
-    auto* face = openFace(knownFace());
-    ASSERT_NE(face, nullptr);
-    QTest::mouseClick(face->nextBtn(), Qt::LeftButton);
-    auto* eyes = active<AdjustEyeView>();
+    auto* eyes = openEyes(knownFace());
     ASSERT_NE(eyes, nullptr);
     EXPECT_EQ(eyes->title(), QStringLiteral("调整眼睛"));
     ASSERT_EQ(record->eyeDot.size(), LandmarkLayout::EYE_COUNT);
@@ -283,10 +280,7 @@ TEST_F(WizardScreen, ReAdjustmentShowsTheEyeOutlineAndMouthDotsButNotTheFace) {
 
 TEST_F(WizardScreen, APressOnADotTakesThatDotThoughANeighboursCatchAreaLiesOverIt) {
     start();
-    auto* face = openFace(knownFace());
-    ASSERT_NE(face, nullptr);
-    QTest::mouseClick(face->nextBtn(), Qt::LeftButton);
-    auto* eyes = active<AdjustEyeView>();
+    auto* eyes = openEyes(knownFace());
     ASSERT_NE(eyes, nullptr);
     using namespace LandmarkLayout;
     CirclePoint& upper = *record->eyeDot[LEFT_EYE_BLOCK + EYE_UPPER_LID];

@@ -13,7 +13,9 @@
 #include "support/WaitUntil.h"
 #include "vanelle.h"
 #include "views/bspline/CirclePoint.h"
+#include "views/component/VImageTextCell.h"
 #include "views/component/magnifierGlass.h"
+#include "views/wizard/AdjustEyeView.h"
 #include "views/wizard/AdjustmentView.h"
 #include "views/wizard/LocateFaceView.h"
 #include "vo/InitialItem.h"
@@ -70,6 +72,14 @@ struct WizardScreen : ::testing::Test {
 
     // A node's position in its parent (photo pixels for dots and holders).
     static QPointF at(const platform::Node& n) { return QPointF(n.x(), n.y()); }
+    // The eye screen, reached with Next from the face screen on `photo`.
+    AdjustEyeView* openEyes(const QImage& photo) {
+        LocateFaceView* face = openFace(photo);
+        if (!face) return nullptr;
+        face->nextBtn()->click();
+        return active<AdjustEyeView>();
+    }
+
     // Stage (viewport) coordinates of a node's origin.
     static QPointF onScreen(const platform::Node& n) { return n.localToGlobal(QPointF(0, 0)); }
 

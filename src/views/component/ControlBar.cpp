@@ -4,10 +4,20 @@
 
 #include "views/AppStyle.h"
 #include "views/component/AssetPixmap.h"
+#include "views/component/VImageTextCell.h"
 
 ControlBar::ControlBar(QWidget* parent) : QWidget(parent) {
     setObjectName("controlBar");
     background_ = loadAssetPixmap(InterfacePicture::BarBackground);
+}
+
+VImageTextCell* ControlBar::addButton(const char* objectName, const QString& label,
+                                      const QString& iconPath) {
+    auto* b = new VImageTextCell(this);
+    b->setObjectName(objectName);
+    b->setLabel(label);
+    b->setImgSrc(iconPath);
+    return b;
 }
 
 void ControlBar::paintEvent(QPaintEvent*) {

@@ -29,7 +29,10 @@ AdjustmentView::AdjustmentView(const QString& title, bool titleBarVisible, Butto
                                QWidget* parent)
     : View(parent),
       stage_(new PhotoStage(this)),
-      backBtn_(new VImageTextCell(stage_->controlBar())),
+      backBtn_(stage_->controlBar()->addButton(
+          "backBtn", buttons == Buttons::BackOnly ? QStringLiteral("完成") : QStringLiteral("返回"),
+          interfacePicturePath(buttons == Buttons::BackOnly ? InterfacePicture::OkIcon
+                                                            : InterfacePicture::BackIcon))),
       hint_(new QLabel(this)),
       uic_(std::make_shared<platform::Node>()),
       glassHolder_(std::make_shared<platform::Node>()) {
@@ -42,19 +45,12 @@ AdjustmentView::AdjustmentView(const QString& title, bool titleBarVisible, Butto
     glassHolder_->addChild(glass_);
     glassHolder_->setVisible(false);
 
-    backBtn_->setObjectName("backBtn");
-    backBtn_->setLabel(buttons == Buttons::BackOnly ? QStringLiteral("完成")
-                                                    : QStringLiteral("返回"));
-    backBtn_->setImgSrc(interfacePicturePath(
-        buttons == Buttons::BackOnly ? InterfacePicture::OkIcon : InterfacePicture::BackIcon));
     connect(backBtn_, &QAbstractButton::clicked, this, [this] {
         if (navigator()) navigator()->popView();
     });
     if (buttons == Buttons::BackAndNext) {
-        nextBtn_ = new VImageTextCell(stage_->controlBar());
-        nextBtn_->setObjectName("nextBtn");
-        nextBtn_->setLabel(QStringLiteral("下一步"));
-        nextBtn_->setImgSrc(interfacePicturePath(InterfacePicture::NextIcon));
+        nextBtn_ = stage_->controlBar()->addButton(
+            "nextBtn", QStringLiteral("下一步"), interfacePicturePath(InterfacePicture::NextIcon));
         connect(nextBtn_, &QAbstractButton::clicked, this, [this] { goNext(); });
     }
     connect(stage_->controlBar(), &ControlBar::resized, this, [this] { layoutBar(); });

@@ -60,16 +60,18 @@ CutoutView::CutoutView(QWidget* parent)
     : View(parent), stage_(new PhotoStage(this)), message_(new TapMessage(stage_->fixedCanvas())) {
     setTitle(QStringLiteral("调整图像"));
     setTitleBarVisible(true);
-    backBtn_ = makeButton("backBtn", QStringLiteral("返回"),
-                          interfacePicturePath(InterfacePicture::BackIcon));
-    rotateLeftBtn_ = makeButton("rotateLeftBtn", QStringLiteral("左转"),
-                                interfacePicturePath(InterfacePicture::RotateLeftIcon));
-    rotateRightBtn_ = makeButton("rotateRightBtn", QStringLiteral("右转"),
-                                 interfacePicturePath(InterfacePicture::RotateRightIcon));
-    cutBtn_ = makeButton("cutBtn", QStringLiteral("裁剪"),
-                         interfacePicturePath(InterfacePicture::CutIcon));
-    nextBtn_ = makeButton("nextBtn", QStringLiteral("下一步"),
-                          interfacePicturePath(InterfacePicture::NextIcon));
+    backBtn_ = stage_->controlBar()->addButton("backBtn", QStringLiteral("返回"),
+                                               interfacePicturePath(InterfacePicture::BackIcon));
+    rotateLeftBtn_ =
+        stage_->controlBar()->addButton("rotateLeftBtn", QStringLiteral("左转"),
+                                        interfacePicturePath(InterfacePicture::RotateLeftIcon));
+    rotateRightBtn_ =
+        stage_->controlBar()->addButton("rotateRightBtn", QStringLiteral("右转"),
+                                        interfacePicturePath(InterfacePicture::RotateRightIcon));
+    cutBtn_ = stage_->controlBar()->addButton("cutBtn", QStringLiteral("裁剪"),
+                                              interfacePicturePath(InterfacePicture::CutIcon));
+    nextBtn_ = stage_->controlBar()->addButton("nextBtn", QStringLiteral("下一步"),
+                                               interfacePicturePath(InterfacePicture::NextIcon));
     updateButtons();
 
     connect(stage_->controlBar(), &ControlBar::resized, this, [this] { layoutControlBar(); });
@@ -88,15 +90,6 @@ CutoutView::CutoutView(QWidget* parent)
 }
 
 CutoutView::~CutoutView() = default;
-
-VImageTextCell* CutoutView::makeButton(const char* name, const QString& label,
-                                       const QString& icon) {
-    auto* b = new VImageTextCell(stage_->controlBar());
-    b->setObjectName(name);
-    b->setLabel(label);
-    b->setImgSrc(icon);
-    return b;
-}
 
 QString CutoutView::message() const {
     return message_->shownText();

@@ -59,7 +59,6 @@ class CutoutView : public platform::View {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
-    VImageTextCell* makeButton(const char* name, const QString& label, const QString& icon);
     void layoutControlBar();
     void turnBy(int quarterTurns);
     void cut();
