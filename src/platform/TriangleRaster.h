@@ -62,12 +62,18 @@ class TexturedTriangle {
         const double xShort =
             yc < y1_ ? x0_ + topSlope_ * (yc - y0_) : x1_ + bottomSlope_ * (yc - y1_);
         const double xl = longEdgeLeft_ ? xLong : xShort, xr = longEdgeLeft_ ? xShort : xLong;
-        span.xBegin = std::max(firstCentreAtOrRight(xl), left);
+        const int rowBegin = firstCentreAtOrRight(xl);
+        span.xBegin = std::max(rowBegin, left);
         span.xEnd = std::min(firstCentreAtOrRight(xr), right);
         if (span.xBegin >= span.xEnd) return false;
-        const double cx = span.xBegin + 0.5;  // sample at pixel centres
-        span.u = toFixed(m11_ * cx + m21_ * yc + dx_);
-        span.v = toFixed(m12_ * cx + m22_ * yc + dy_);
+        // The position is taken at the triangle's own first pixel of the row
+        // (sampled at its centre) and stepped from there, so that a pixel
+        // reads the same texture position however the target is cut into
+        // clip rectangles.
+        const double cx = rowBegin + 0.5;
+        const int64_t skipped = span.xBegin - rowBegin;
+        span.u = toFixed(m11_ * cx + m21_ * yc + dx_) + stepU_ * skipped;
+        span.v = toFixed(m12_ * cx + m22_ * yc + dy_) + stepV_ * skipped;
         return true;
     }
     // Whether every sample position of the triangle's pixels lies at least

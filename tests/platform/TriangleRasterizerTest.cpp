@@ -279,3 +279,27 @@ TEST(TriangleRasterizer, GraphicsDrawsTheMeshByTheSameRules) {
 }
 
 }  // namespace
+
+TEST(TriangleRasterizer, APixelReadsTheSameHoweverTheTargetIsCutIntoClips) {
+    // A wide, turned and scaled mapping whose steps are no whole number of
+    // 16.16 units: stepping from wherever a clip cuts a span would drift.
+    QImage tex(64, 48, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < tex.height(); ++y)
+        for (int x = 0; x < tex.width(); ++x)
+            tex.setPixel(x, y,
+                         qRgb((x * 53 + y * 7) & 0xFF, (x * 11 + y * 97) & 0xFF, (x * y) & 0xFF));
+    QTransform toTexture;
+    toTexture.translate(3.3, 2.1);
+    toTexture.rotate(13.7);
+    toTexture.scale(0.1371, 0.1293);
+    const std::vector<MeshTriangle> tris = {
+        {{{2.5, 1.5}, {397.25, 20.75}, {30.5, 298.5}}, toTexture},
+        {{{397.25, 20.75}, {380.5, 299.25}, {30.5, 298.5}}, toTexture}};
+    QImage clear(400, 300, QImage::Format_ARGB32_Premultiplied);
+    clear.fill(Qt::transparent);
+    const QImage whole = rasterise(clear, clear.rect(), tris, tex, true, 256, 1);
+    QImage pieces = clear;
+    for (int x = 0; x < 400; x += 37)
+        pieces = rasterise(pieces, QRect(x, 0, 37, 300), tris, tex, true, 256, 1);
+    EXPECT_EQ(firstDifference(pieces, whole), "");
+}
