@@ -94,21 +94,12 @@ std::function<bool(const QByteArray&)> bmpIs(int bitsPerPixel, int compression) 
     };
 }
 
-void appendLE16(QByteArray& out, uint16_t v) {
-    out.append(char(v & 0xFF));
-    out.append(char(v >> 8));
-}
-
-void appendLE32(QByteArray& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.append(char((v >> (8 * i)) & 0xFF));
-}
-
 // BITMAPFILEHEADER for a file of `size` bytes whose pixels start at `offset`.
 QByteArray bmpFileHeader(uint32_t size, uint32_t offset) {
     QByteArray out("BM");
-    appendLE32(out, size);
-    appendLE32(out, 0);
-    appendLE32(out, offset);
+    fixtures::appendLE32(out, size);
+    fixtures::appendLE32(out, 0);
+    fixtures::appendLE32(out, offset);
     return out;
 }
 
@@ -117,31 +108,31 @@ QByteArray bmpFileHeader(uint32_t size, uint32_t offset) {
 QByteArray bmp32WithAlpha(int w, int h) {
     const QImage picture = gradient(w, h, QImage::Format_ARGB32);
     QByteArray info;
-    appendLE32(info, 108);
-    appendLE32(info, uint32_t(w));
-    appendLE32(info, uint32_t(h));
-    appendLE16(info, 1);
-    appendLE16(info, 32);
-    appendLE32(info, 3);  // BI_BITFIELDS
-    appendLE32(info, uint32_t(w * h * 4));
-    appendLE32(info, 2835);  // 72 dpi
-    appendLE32(info, 2835);
-    appendLE32(info, 0);
-    appendLE32(info, 0);
+    fixtures::appendLE32(info, 108);
+    fixtures::appendLE32(info, uint32_t(w));
+    fixtures::appendLE32(info, uint32_t(h));
+    fixtures::appendLE16(info, 1);
+    fixtures::appendLE16(info, 32);
+    fixtures::appendLE32(info, 3);  // BI_BITFIELDS
+    fixtures::appendLE32(info, uint32_t(w * h * 4));
+    fixtures::appendLE32(info, 2835);  // 72 dpi
+    fixtures::appendLE32(info, 2835);
+    fixtures::appendLE32(info, 0);
+    fixtures::appendLE32(info, 0);
     for (uint32_t mask : {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u})
-        appendLE32(info, mask);
-    appendLE32(info, 0x73524742);            // 'sRGB'
+        fixtures::appendLE32(info, mask);
+    fixtures::appendLE32(info, 0x73524742);  // 'sRGB'
     info.append(QByteArray(36 + 12, '\0'));  // end points and gamma, unused for sRGB
     QByteArray pixels;
     for (int y = h - 1; y >= 0; --y)
-        for (int x = 0; x < w; ++x) appendLE32(pixels, picture.pixel(x, y));
+        for (int x = 0; x < w; ++x) fixtures::appendLE32(pixels, picture.pixel(x, y));
     const uint32_t offset = 14 + uint32_t(info.size());
     return bmpFileHeader(offset + uint32_t(pixels.size()), offset) + info + pixels;
 }
 
-// 8 bits per pixel, run-length coded (BI_RLE8): encoded runs, an absolute
-// run, an end of line per row and the end of the bitmap.
-QByteArray bmpRle8(int w, int h) {
+// 8 bits per pixel, run-length coded (BI_RLE8), with an absolute run in
+// every row besides the encoded runs that fixtures::bmpRle8 writes.
+QByteArray bmpRle8WithAbsoluteRun(int w, int h) {
     const QList<QRgb> palette = {qRgb(0, 0, 0), qRgb(200, 40, 40), qRgb(40, 200, 40),
                                  qRgb(40, 40, 200)};
     QByteArray rle;
@@ -156,18 +147,18 @@ QByteArray bmpRle8(int w, int h) {
     }
     rle.append("\x00\x01", 2);  // end of bitmap
     QByteArray info;
-    appendLE32(info, 40);
-    appendLE32(info, uint32_t(w));
-    appendLE32(info, uint32_t(h));
-    appendLE16(info, 1);
-    appendLE16(info, 8);
-    appendLE32(info, 1);  // BI_RLE8
-    appendLE32(info, uint32_t(rle.size()));
-    appendLE32(info, 2835);
-    appendLE32(info, 2835);
-    appendLE32(info, uint32_t(palette.size()));
-    appendLE32(info, 0);
-    for (QRgb c : palette) appendLE32(info, c & 0x00FFFFFFu);  // B G R 0
+    fixtures::appendLE32(info, 40);
+    fixtures::appendLE32(info, uint32_t(w));
+    fixtures::appendLE32(info, uint32_t(h));
+    fixtures::appendLE16(info, 1);
+    fixtures::appendLE16(info, 8);
+    fixtures::appendLE32(info, 1);  // BI_RLE8
+    fixtures::appendLE32(info, uint32_t(rle.size()));
+    fixtures::appendLE32(info, 2835);
+    fixtures::appendLE32(info, 2835);
+    fixtures::appendLE32(info, uint32_t(palette.size()));
+    fixtures::appendLE32(info, 0);
+    for (QRgb c : palette) fixtures::appendLE32(info, c & 0x00FFFFFFu);  // B G R 0
     const uint32_t offset = 14 + uint32_t(info.size());
     return bmpFileHeader(offset + uint32_t(rle.size()), offset) + info + rle;
 }
@@ -201,8 +192,8 @@ class GifBitWriter {
 // width stays at three bits whatever a decoder's rule for widening it.
 QByteArray gif89a(int w, int h) {
     QByteArray gif("GIF89a");
-    appendLE16(gif, uint16_t(w));
-    appendLE16(gif, uint16_t(h));
+    fixtures::appendLE16(gif, uint16_t(w));
+    fixtures::appendLE16(gif, uint16_t(h));
     gif.append(char(0x91));  // global table, 2 bits of colour resolution, 4 entries
     gif.append("\x00\x00", 2);
     gif.append(
@@ -218,10 +209,10 @@ QByteArray gif89a(int w, int h) {
         19);
     gif.append("\x21\xF9\x04\x01\x0A\x00\x03\x00", 8);  // delay 10, index 3 transparent
     gif.append(char(0x2C));
-    appendLE16(gif, 0);
-    appendLE16(gif, 0);
-    appendLE16(gif, uint16_t(w));
-    appendLE16(gif, uint16_t(h));
+    fixtures::appendLE16(gif, 0);
+    fixtures::appendLE16(gif, 0);
+    fixtures::appendLE16(gif, uint16_t(w));
+    fixtures::appendLE16(gif, uint16_t(h));
     gif.append(char(0x00));  // no local table, not interlaced
     const int minCodeSize = 2;
     const uint32_t clear = 1u << minCodeSize;
@@ -314,7 +305,8 @@ std::vector<Seed> seeds() {
                                        9))});
     out.push_back({"bmp-24.bmp", fixtures::encode(photo, "bmp"), "bmp", full, bmpIs(24, 0)});
     out.push_back({"bmp-32-alpha.bmp", bmp32WithAlpha(kWidth, kHeight), "bmp", full, bmpIs(32, 3)});
-    out.push_back({"bmp-rle8.bmp", bmpRle8(16, 8), "bmp", QSize(16, 8), bmpIs(8, 1)});
+    out.push_back(
+        {"bmp-rle8.bmp", bmpRle8WithAbsoluteRun(16, 8), "bmp", QSize(16, 8), bmpIs(8, 1)});
     out.push_back({"gif89a.gif", gif89a(16, 12), "gif", QSize(16, 12), contains("GIF89a")});
     return out;
 }
