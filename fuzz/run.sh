@@ -59,9 +59,10 @@ campaign() {
     "$build/corpus" "$regressions" >"$log" 2>&1 || status=$?
   last=$(grep -E '^#[0-9]+: cov:' "$log" | tail -n 1)
   executions=$(echo "$last" | sed -E 's/^#([0-9]+):.*/\1/')
-  rate=$(echo "$last" | sed -E 's/.*exec\/s:? ([0-9]+).*/\1/')
+  elapsed=$(echo "$last" | sed -E 's/.* time: ([0-9]+)s.*/\1/')
   echo "fuzz: last status: $last"
-  echo "fuzz: $executions executions, $rate exec/s (fuzzer exit $status)"
+  # The status line's exec/s is the last job's; the campaign's rate is the total over the time.
+  echo "fuzz: $executions executions in ${elapsed} s, $((executions / (elapsed > 0 ? elapsed : 1))) exec/s over $jobs processes (fuzzer exit $status)"
   cat "$build/campaign.rss"
   after=$(ls "$build/artifacts" | wc -l)
   if [ "$after" -gt "$before" ]; then
