@@ -3,137 +3,140 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
-#include <cstring>
+#include <algorithm>
+#include <mutex>
+
+#include "platform/ImageStructure.h"
+#include "platform/JpegScanCheck.h"
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#endif
 
 namespace platform {
 
 namespace {
 
-uint8_t byteAt(const QByteArray& d, qsizetype i) {
-    return static_cast<uint8_t>(d[i]);
+// The most any pixel of a decode may take on its way: 16-bit-per-channel
+// PNGs and TIFFs pass through an 8-byte intermediate before they become
+// 4-byte pixels.
+constexpr int64_t kBytesPerPixelInTransit = 8;
+
+// QImageReader::setAllocationLimit is process-wide. Set once, it is a
+// backstop for readers that allocate before they know the size; the budget
+// itself is checked from the header, per decode.
+void limitReaderAllocationsOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        const int64_t megabytes = kMaxPixelBudget * kBytesPerPixelInTransit / (1024 * 1024) + 1;
+        QImageReader::setAllocationLimit(int(megabytes));
+    });
 }
 
-// Qt's JPEG reader accepts a file cut short and fills the missing part with
-// grey. A complete baseline or progressive JPEG walks from its start marker
-// through its segments and entropy-coded scans to an end-of-image marker;
-// anything that runs out of bytes first is truncated. Data after the end
-// marker (camera trailers) is ignored.
-bool jpegIsComplete(const QByteArray& d) {
-    const qsizetype n = d.size();
-    if (n < 4 || byteAt(d, 0) != 0xFF || byteAt(d, 1) != 0xD8) return false;
-    qsizetype pos = 2;
-    while (pos + 1 < n) {
-        if (byteAt(d, pos) != 0xFF) return false;
-        const uint8_t marker = byteAt(d, pos + 1);
-        if (marker == 0xFF) {  // fill byte before a marker
-            ++pos;
-            continue;
-        }
-        if (marker == 0xD9) return true;  // end of image
-        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
-            pos += 2;  // markers without a length
-            continue;
-        }
-        if (pos + 3 >= n) return false;
-        const qsizetype length = (qsizetype(byteAt(d, pos + 2)) << 8) | byteAt(d, pos + 3);
-        if (length < 2) return false;
-        pos += 2 + length;
-        if (pos > n) return false;
-        if (marker != 0xDA) continue;
-        // Entropy-coded data: runs until a 0xFF that is neither a stuffed
-        // zero, a restart marker nor a fill byte.
-        for (;;) {
-            const void* hit = std::memchr(d.constData() + pos, 0xFF, size_t(n - pos));
-            if (!hit) return false;
-            pos = static_cast<const char*>(hit) - d.constData();
-            if (pos + 1 >= n) return false;
-            const uint8_t next = byteAt(d, pos + 1);
-            if (next == 0x00 || (next >= 0xD0 && next <= 0xD7)) {
-                pos += 2;
-            } else if (next == 0xFF) {
-                ++pos;
-            } else {
-                break;  // the next marker
-            }
-        }
+DecodeError errorFor(ImageStructure::Verdict verdict) {
+    switch (verdict) {
+        case ImageStructure::Verdict::Complete:
+            return DecodeError::None;
+        case ImageStructure::Verdict::Truncated:
+            return DecodeError::Truncated;
+        case ImageStructure::Verdict::Unsupported:
+            return DecodeError::Unsupported;
     }
-    return false;
+    return DecodeError::Corrupt;
 }
 
-uint32_t le32(const QByteArray& d, qsizetype i) {
-    return uint32_t(byteAt(d, i)) | uint32_t(byteAt(d, i + 1)) << 8 |
-           uint32_t(byteAt(d, i + 2)) << 16 | uint32_t(byteAt(d, i + 3)) << 24;
-}
+struct ReadResult {
+    QByteArray bytes;
+    DecodeError error = DecodeError::None;
+};
 
-// Qt's BMP reader, too, accepts a short pixel array. For the uncompressed
-// layouts the array's length follows from the header; run-length coded files
-// are left to the reader.
-bool bmpIsComplete(const QByteArray& d) {
-    if (d.size() < 30) return false;
-    const uint32_t dataOffset = le32(d, 10);
-    const uint32_t headerSize = le32(d, 14);
-    if (headerSize < 40 || d.size() < 34) return true;  // old OS/2 header: leave to Qt
-    const int64_t width = static_cast<int32_t>(le32(d, 18));
-    const int64_t height = static_cast<int32_t>(le32(d, 22));
-    const int64_t bitsPerPixel = byteAt(d, 28) | (byteAt(d, 29) << 8);
-    const uint32_t compression = le32(d, 30);
-    if (compression != 0 && compression != 3) return true;
-    const int64_t rowBytes = ((bitsPerPixel * (width < 0 ? -width : width) + 31) / 32) * 4;
-    const int64_t rows = height < 0 ? -height : height;
-    return int64_t(d.size()) >= int64_t(dataOffset) + rowBytes * rows;
-}
-
-uint32_t be32(const QByteArray& d, qsizetype i) {
-    return uint32_t(byteAt(d, i)) << 24 | uint32_t(byteAt(d, i + 1)) << 16 |
-           uint32_t(byteAt(d, i + 2)) << 8 | uint32_t(byteAt(d, i + 3));
-}
-
-// Qt's PNG reader stops after the last image data chunk, so a file cut short
-// after it would pass. A complete PNG is a chain of chunks that reaches IEND.
-bool pngIsComplete(const QByteArray& d) {
-    qsizetype pos = 8;  // the signature
-    while (pos + 12 <= d.size()) {
-        const qsizetype length = be32(d, pos);
-        if (length > d.size()) return false;
-        if (d.mid(pos + 4, 4) == "IEND") return pos + 12 + length <= d.size();
-        pos += 12 + length;
+#ifdef Q_OS_UNIX
+// Reads a regular file of at most kMaxImageFileBytes. The type is checked on
+// the opened descriptor, and opening does not wait: a pipe without a writer
+// would otherwise block the open for ever. What is read is what the file
+// says it holds, and a file that holds more than it says (the /proc files
+// report a size of 0 and never end) is refused.
+ReadResult readRegularFile(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return {{}, DecodeError::Unreadable};
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return {{}, DecodeError::Unreadable};
+    if (info.st_size > kMaxImageFileBytes) return {{}, DecodeError::TooLarge};
+    QByteArray bytes(qsizetype(info.st_size), Qt::Uninitialized);
+    qsizetype filled = 0;
+    while (filled < bytes.size()) {
+        const ssize_t got = ::read(fd, bytes.data() + filled, size_t(bytes.size() - filled));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return {{}, DecodeError::Unreadable};
+        if (got == 0) break;  // shrunk while being read: what is there is decoded
+        filled += got;
     }
-    return false;
+    bytes.truncate(filled);
+    char extra;
+    ssize_t more;
+    do {
+        more = ::read(fd, &extra, 1);
+    } while (more < 0 && errno == EINTR);
+    if (more != 0) return {{}, DecodeError::Unreadable};
+    return {std::move(bytes), DecodeError::None};
 }
+#endif
 
-// Every GIF ends with its trailer byte.
-bool gifIsComplete(const QByteArray& d) {
-    return !d.isEmpty() && byteAt(d, d.size() - 1) == 0x3B;
-}
-
-bool isComplete(const QByteArray& format, const QByteArray& data) {
-    if (format == "jpeg" || format == "jpg") return jpegIsComplete(data);
-    if (format == "bmp") return bmpIsComplete(data);
-    if (format == "gif") return gifIsComplete(data);
-    if (format == "png") return pngIsComplete(data);
-    return true;  // the rest: their readers report a short file themselves
+// Qt resources (and files where there is no POSIX): read through QFile, no
+// more than the limit.
+ReadResult readThroughQFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.isSequential())
+        return {{}, DecodeError::Unreadable};
+    if (file.size() > kMaxImageFileBytes) return {{}, DecodeError::TooLarge};
+    QByteArray bytes = file.read(kMaxImageFileBytes + 1);
+    if (file.error() != QFileDevice::NoError) return {{}, DecodeError::Unreadable};
+    if (bytes.size() > kMaxImageFileBytes) return {{}, DecodeError::TooLarge};
+    return {std::move(bytes), DecodeError::None};
 }
 
 }  // namespace
 
 DecodedImage decodeImageData(const QByteArray& data, int64_t pixelBudget) {
+    limitReaderAllocationsOnce();
+    pixelBudget = std::min(pixelBudget, kMaxPixelBudget);
     if (data.size() > kMaxImageFileBytes) return {{}, DecodeError::TooLarge};
     QByteArray bytes = data;  // shared, not copied: the buffer only reads it
     QBuffer buffer(&bytes);
     if (!buffer.open(QIODevice::ReadOnly)) return {{}, DecodeError::Unreadable};
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);  // EXIF orientation
-    // A second guard in case a reader allocates before it knows the size.
-    const int64_t limitMb = pixelBudget * 4 / (1024 * 1024) + 1;
-    reader.setAllocationLimit(static_cast<int>(std::min<int64_t>(limitMb, 1 << 20)));
     if (!reader.canRead()) return {{}, DecodeError::Unsupported};
     const QByteArray format = reader.format();  // the reader forgets it after a failed size()
-    const bool complete = isComplete(format, bytes);
-    const QSize size = reader.size();
+    const ImageStructure structure = inspectImageStructure(format, bytes);
+    if (structure.overlongField) return {{}, DecodeError::Truncated};
+    const DecodeError structureError = errorFor(structure.verdict);
+    QSize size = reader.size();
     if (!size.isValid() || size.isEmpty())
-        return {{}, complete ? DecodeError::Corrupt : DecodeError::Truncated};
+        return {{}, structureError == DecodeError::None ? DecodeError::Corrupt : structureError};
+    if (structure.decodedSize.isValid()) size = size.expandedTo(structure.decodedSize);
     if (int64_t(size.width()) * size.height() > pixelBudget) return {{}, DecodeError::TooLarge};
-    if (!complete) return {{}, DecodeError::Truncated};
+    if (structureError != DecodeError::None) return {{}, structureError};
+    if (format == "jpeg" || format == "jpg") {
+        const int64_t memory = pixelBudget * kBytesPerPixelInTransit;
+        switch (checkJpegScans(bytes, memory)) {
+            case JpegScanResult::Whole:
+                break;
+            case JpegScanResult::EndsEarly:
+                return {{}, DecodeError::Truncated};
+            case JpegScanResult::Undecodable:
+                return {{}, DecodeError::Corrupt};
+        }
+    }
     QImage image = reader.read();
     if (image.isNull()) return {{}, DecodeError::Corrupt};
     const bool hasAlpha = image.hasAlphaChannel();
@@ -143,12 +146,15 @@ DecodedImage decodeImageData(const QByteArray& data, int64_t pixelBudget) {
 }
 
 DecodedImage decodeImageFile(const QString& path, int64_t pixelBudget) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {{}, DecodeError::Unreadable};
-    if (file.size() > kMaxImageFileBytes) return {{}, DecodeError::TooLarge};
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError) return {{}, DecodeError::Unreadable};
-    return decodeImageData(data, pixelBudget);
+#ifdef Q_OS_UNIX
+    const bool resource =
+        path.startsWith(QLatin1Char(':')) || path.startsWith(QLatin1String("qrc:"));
+    ReadResult file = resource ? readThroughQFile(path) : readRegularFile(path);
+#else
+    ReadResult file = readThroughQFile(path);
+#endif
+    if (file.error != DecodeError::None) return {{}, file.error};
+    return decodeImageData(file.bytes, pixelBudget);
 }
 
 }  // namespace platform

@@ -31,13 +31,19 @@ struct DecodedImage {
 // this is refused before any pixel memory is taken (a camera photo of 40
 // megapixels still passes; a "decompression bomb" of 50 000 × 50 000 does not).
 inline constexpr int64_t kDefaultPixelBudget = 40'000'000;
+// The largest budget a decode can be given; larger ones count as this.
+inline constexpr int64_t kMaxPixelBudget = kDefaultPixelBudget;
 // Files larger than this are not read at all.
 inline constexpr int64_t kMaxImageFileBytes = 256LL * 1024 * 1024;
 
 // Decodes an image file (a file path or a ":/…" Qt resource path). Safe for
 // any input: an EXIF orientation is applied, a size above `pixelBudget` is
-// refused from the header alone, and a truncated or damaged file is a
-// failure, never a crash. Thread-safe: it touches no shared state.
+// refused from the header alone, a truncated or damaged file is a failure,
+// never a crash, and anything but a regular file (a device, a pipe, a
+// /proc file) is refused unread. Thread-safe. Qt's image readers share one
+// process-wide allocation limit; the first decode sets it, once, to what
+// the largest budget needs (see ImageDecoder.cpp), and nothing changes it
+// per decode.
 DecodedImage decodeImageFile(const QString& path, int64_t pixelBudget = kDefaultPixelBudget);
 // The same for encoded bytes held in memory.
 DecodedImage decodeImageData(const QByteArray& data, int64_t pixelBudget = kDefaultPixelBudget);

@@ -3,6 +3,10 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QThreadPool>
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <optional>
 
 #include "platform/AssetPaths.h"
 #include "platform/Log.h"
@@ -38,11 +42,73 @@ struct ImageLoader::Ticket {
     uint64_t issued = 0;
 };
 
-ImageLoader::ImageLoader() : ticket_(std::make_shared<Ticket>()) {
+// What the loader hands its worker: the latest request not yet taken, and
+// whether a worker is running. Shared between the user-interface thread and
+// the worker, under the mutex.
+struct ImageLoader::Request {
+    uint64_t id = 0;
+    QString source, path;
+    int64_t budget = 0;
+};
+
+struct ImageLoader::Queue {
+    std::mutex mutex;
+    std::optional<Request> waiting;
+    bool working = false;
+    // The request whose result is still wanted, for the worker to drop a
+    // decode that was superseded while it ran; 0: none.
+    std::atomic<uint64_t> wanted{0};
+};
+
+namespace {
+
+// Decoding runs on a pool thread, where an exception would end the process.
+DecodedImage decodeCatchingEverything(const QString& path, int64_t budget) {
+    try {
+        return decodeImageFile(path, budget);
+    } catch (const std::bad_alloc&) {
+        qCWarning(lcVanelle) << "out of memory decoding" << path;
+        return {{}, DecodeError::TooLarge};
+    } catch (...) {
+        qCWarning(lcVanelle) << "decoding failed with an exception:" << path;
+        return {{}, DecodeError::Corrupt};
+    }
+}
+
+}  // namespace
+
+// Takes the queue's requests one by one until none is left; only the last
+// one given is ever waiting, so those superseded in between are never decoded.
+void ImageLoader::work(const std::shared_ptr<Queue>& queue, const Deliver& deliver) {
+    for (;;) {
+        Request request;
+        {
+            std::lock_guard<std::mutex> lock(queue->mutex);
+            if (!queue->waiting) {
+                queue->working = false;
+                return;
+            }
+            request = std::move(*queue->waiting);
+            queue->waiting.reset();
+        }
+        DecodedImage decoded = decodeCatchingEverything(request.path, request.budget);
+        if (queue->wanted.load() != request.id) continue;  // superseded while it ran
+        try {
+            deliver(request, std::move(decoded));
+        } catch (...) {  // out of memory for the message: the load ends unreported
+            qCWarning(lcVanelle) << "a loaded image could not be handed on:" << request.source;
+        }
+    }
+}
+
+ImageLoader::ImageLoader()
+    : ticket_(std::make_shared<Ticket>()), queue_(std::make_shared<Queue>()) {
     ticket_->owner = this;
 }
 
-ImageLoader::~ImageLoader() = default;
+ImageLoader::~ImageLoader() {
+    cancel();
+}
 
 void ImageLoader::load(const QString& assetPath) {
     start(assetPath, resolveAssetPath(assetPath));
@@ -54,6 +120,9 @@ void ImageLoader::loadFile(const QString& localFilePath) {
 
 void ImageLoader::cancel() {
     ticket_->current = 0;
+    queue_->wanted.store(0);
+    std::lock_guard<std::mutex> lock(queue_->mutex);
+    queue_->waiting.reset();
 }
 
 bool ImageLoader::isLoading() const {
@@ -62,31 +131,42 @@ bool ImageLoader::isLoading() const {
 
 void ImageLoader::start(const QString& source, const QString& resolvedPath) {
     source_ = source;
-    const uint64_t request = ++ticket_->issued;
-    ticket_->current = request;
+    const uint64_t id = ++ticket_->issued;
+    ticket_->current = id;
+    queue_->wanted.store(id);
     std::weak_ptr<Ticket> weak = ticket_;
-    const int64_t budget = pixelBudget_;
 
-    auto deliver = [weak, request, source](DecodedImage decoded) {
+    auto deliver = [weak](const Request& request, DecodedImage decoded) {
         QCoreApplication* app = QCoreApplication::instance();
         if (!app) return;  // shutting down: nobody to tell
         QMetaObject::invokeMethod(
             app,
-            [weak, request, source, decoded = std::move(decoded)]() mutable {
+            [weak, id = request.id, source = request.source,
+             decoded = std::move(decoded)]() mutable {
                 const std::shared_ptr<Ticket> ticket = weak.lock();
-                if (!ticket || ticket->current != request) return;  // gone or superseded
+                if (!ticket || ticket->current != id) return;  // gone or superseded
                 ticket->current = 0;
                 ticket->owner->finish(source, std::move(decoded));
             },
             Qt::QueuedConnection);
     };
 
+    Request request{id, source, resolvedPath, pixelBudget_};
     if (resolvedPath.isEmpty()) {
-        deliver({{}, DecodeError::Unreadable});
+        {
+            std::lock_guard<std::mutex> lock(queue_->mutex);
+            queue_->waiting.reset();  // superseded as any other
+        }
+        deliver(request, {{}, DecodeError::Unreadable});
         return;
     }
-    QThreadPool::globalInstance()->start(
-        [deliver, resolvedPath, budget]() { deliver(decodeImageFile(resolvedPath, budget)); });
+    {
+        std::lock_guard<std::mutex> lock(queue_->mutex);
+        queue_->waiting = std::move(request);
+        if (queue_->working) return;  // the running worker takes it next
+        queue_->working = true;
+    }
+    QThreadPool::globalInstance()->start([queue = queue_, deliver]() { work(queue, deliver); });
 }
 
 void ImageLoader::finish(const QString& source, DecodedImage decoded) {

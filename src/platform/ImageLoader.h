@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -42,9 +43,11 @@ class ImageLoadEvent : public Event {
 //
 // The latest request wins: a load() or loadFile() while an earlier one is
 // still decoding supersedes it, and the earlier result is dropped unseen, so
-// only the latest source can ever be reported. Destroying the loader drops any
-// result still on its way (the decode itself finishes in the background and
-// its pixels are freed).
+// only the latest source can ever be reported. A loader decodes one file at a
+// time, and a request superseded before its decode begins is never decoded:
+// a burst of loads costs at most two decodes, the one under way and the
+// last. Destroying the loader drops any result still on its way (a decode
+// under way finishes in the background and its pixels are freed).
 class ImageLoader : public EventDispatcher {
   public:
     static constexpr const char* COMPLETE = "complete";
@@ -74,6 +77,10 @@ class ImageLoader : public EventDispatcher {
 
   private:
     struct Ticket;
+    struct Queue;
+    struct Request;
+    using Deliver = std::function<void(const Request&, DecodedImage)>;
+    static void work(const std::shared_ptr<Queue>& queue, const Deliver& deliver);
     void start(const QString& source, const QString& resolvedPath);
     void finish(const QString& source, DecodedImage decoded);
 
@@ -83,6 +90,8 @@ class ImageLoader : public EventDispatcher {
     // Owned by the loader; workers hold only a weak reference, through which
     // their result finds its way back, or not, if the loader has gone.
     std::shared_ptr<Ticket> ticket_;
+    // The request waiting for the loader's worker, shared with it.
+    std::shared_ptr<Queue> queue_;
 };
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <QTemporaryDir>
 
+#include "platform/HostileFiles.h"
 #include "platform/ImageDecoder.h"
 #include "platform/ImageFixtures.h"
 
@@ -45,25 +46,44 @@ TEST(ImageDecoder, KeepsAlphaOfPng) {
     EXPECT_EQ(qUnpremultiply(d.image.pixel(1, 0)), 0x80FF0000u);
 }
 
-// Orientation 6 means "turn 90° clockwise to show", 8 "turn 90° anticlockwise".
-TEST(ImageDecoder, HonoursExifOrientation) {
-    const QByteArray jpeg = fixtures::encode(fixtures::leftRedRightBlue(32, 16), "jpeg");
+namespace {
+
+// A 64 × 32 picture: the right half blue, the left half red but for its top
+// left quadrant, which is green; every turn and mirror of it looks different.
+QImage quadrants() {
+    QImage image = fixtures::leftRedRightBlue(64, 32);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 32; ++x) image.setPixel(x, y, 0xFF00FF00);
+    return image;
+}
+
+bool isGreenish(QRgb p) {
+    return qGreen(p) > 200 && qRed(p) < 60 && qBlue(p) < 60;
+}
+
+}  // namespace
+
+// The eight EXIF orientations: 1 as stored, 2 mirrored, 3 turned half way,
+// 4 flipped, 5 transposed, 6 turned a quarter clockwise, 7 transposed the
+// other way, 8 turned a quarter anticlockwise.
+TEST(ImageDecoder, HonoursEveryExifOrientation) {
+    const QByteArray jpeg = fixtures::encode(quadrants(), "jpeg");
     struct Case {
         uint16_t orientation;
         QSize size;
-        QPoint red, blue;  // where the red and the blue half end up
+        QPoint green, blue;  // where the green quadrant and the blue half end up
     } cases[] = {
-        {1, {32, 16}, {4, 8}, {28, 8}},
-        {3, {32, 16}, {28, 8}, {4, 8}},
-        {6, {16, 32}, {8, 4}, {8, 28}},
-        {8, {16, 32}, {8, 28}, {8, 4}},
+        {1, {64, 32}, {16, 8}, {56, 16}}, {2, {64, 32}, {48, 8}, {8, 16}},
+        {3, {64, 32}, {48, 24}, {8, 16}}, {4, {64, 32}, {16, 24}, {56, 16}},
+        {5, {32, 64}, {8, 16}, {16, 56}}, {6, {32, 64}, {24, 16}, {16, 56}},
+        {7, {32, 64}, {24, 48}, {16, 8}}, {8, {32, 64}, {8, 48}, {16, 8}},
     };
     for (const Case& c : cases) {
         const platform::DecodedImage d =
             decodeImageData(fixtures::withExifOrientation(jpeg, c.orientation));
         ASSERT_TRUE(d) << c.orientation << " error " << int(d.error);
         EXPECT_EQ(d.image.size(), c.size) << c.orientation;
-        EXPECT_TRUE(isReddish(d.image.pixel(c.red))) << c.orientation;
+        EXPECT_TRUE(isGreenish(d.image.pixel(c.green))) << c.orientation;
         EXPECT_TRUE(isBluish(d.image.pixel(c.blue))) << c.orientation;
     }
 }
@@ -75,6 +95,10 @@ TEST(ImageDecoder, RefusesImagesAbovePixelBudgetFromTheHeader) {
     const QByteArray jpeg = fixtures::encode(fixtures::leftRedRightBlue(32, 16), "jpeg");
     EXPECT_EQ(decodeImageData(fixtures::jpegAnnouncing(jpeg, 60000, 60000)).error,
               DecodeError::TooLarge);
+    // Qt's BMP reader checks the header against the file, which ends here.
+    EXPECT_EQ(decodeImageData(fixtures::bmpHeader(60000, 60000, 24, 0)).error,
+              DecodeError::Truncated);
+    EXPECT_EQ(decodeImageData(fixtures::gifWithScreen(60000, 60000)).error, DecodeError::TooLarge);
 
     // The budget is a number of pixels, its boundary included.
     const QByteArray png = fixtures::encode(fixtures::leftRedRightBlue(100, 100), "png");
@@ -139,4 +163,21 @@ TEST(ImageDecoder, CorruptOrMissingInputFailsCleanly) {
     const platform::DecodedImage d = decodeImageFile(dir.filePath("good.png"));
     ASSERT_TRUE(d);
     EXPECT_EQ(d.image.size(), QSize(32, 16));
+}
+
+// CMYK JPEGs as Photoshop writes them (with an Adobe marker, the inks
+// stored inverted) come out in their colours.
+TEST(ImageDecoder, DecodesCmykJpegsInTheirColours) {
+    // Ink amounts (0 none, 255 full): red is magenta and yellow, dark blue cyan, magenta and black.
+    const QByteArray jpeg = fixtures::cmykJpeg(16, 8, {0, 255, 255, 0}, {255, 255, 0, 128});
+    const platform::DecodedImage d = decodeImageData(jpeg);
+    ASSERT_TRUE(d) << int(d.error);
+    EXPECT_FALSE(d.hasAlpha);
+    const QRgb red = d.image.pixel(3, 4), darkBlue = d.image.pixel(12, 4);
+    EXPECT_GT(qRed(red), 235);
+    EXPECT_LT(qGreen(red), 20);
+    EXPECT_LT(qBlue(red), 20);
+    EXPECT_LT(qRed(darkBlue), 20);
+    EXPECT_LT(qGreen(darkBlue), 20);
+    EXPECT_NEAR(qBlue(darkBlue), 127, 12);
 }

@@ -8,7 +8,14 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QString>
+#include <array>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+// clang-format off: jpeglib.h needs <cstdio> first
+#include <jpeglib.h>
+// clang-format on
 
 namespace fixtures {
 
@@ -120,6 +127,40 @@ inline QByteArray jpegAnnouncing(QByteArray jpeg, uint16_t width, uint16_t heigh
             break;
         }
     }
+    return jpeg;
+}
+
+// A CMYK JPEG, `w` × `h`: its left half has the inks `left`, its right half
+// `right` (C, M, Y, K, from 0 for none to 255 for full). Written as Adobe
+// applications write CMYK: with an Adobe marker and every ink inverted.
+inline QByteArray cmykJpeg(int w, int h, std::array<uint8_t, 4> left,
+                           std::array<uint8_t, 4> right) {
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long outSize = 0;
+    jpeg_mem_dest(&info, &out, &outSize);
+    info.image_width = JDIMENSION(w);
+    info.image_height = JDIMENSION(h);
+    info.input_components = 4;
+    info.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 95, TRUE);
+    jpeg_start_compress(&info, TRUE);  // writes the Adobe marker for CMYK
+    std::vector<unsigned char> row(size_t(w) * 4);
+    for (int x = 0; x < w; ++x)
+        for (int c = 0; c < 4; ++c)
+            row[size_t(x) * 4 + c] = uint8_t(255 - (x < w / 2 ? left : right)[c]);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    QByteArray jpeg(reinterpret_cast<const char*>(out), qsizetype(outSize));
+    std::free(out);
     return jpeg;
 }
 

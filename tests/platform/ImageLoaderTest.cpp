@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -128,6 +129,32 @@ TEST_F(ImageLoaderTest, TheLatestOfTwoQuickLoadsIsTheOnlyOneReported) {
     ASSERT_EQ(reports->size(), 1u);
     EXPECT_EQ(reports->at(0).type, ImageLoader::COMPLETE);
     EXPECT_EQ(reports->at(0).source, good_);
+}
+
+// A user tapping through a library of photos: each load supersedes the one
+// before, and the superseded ones are never decoded, so that the memory a
+// burst takes does not grow with its length.
+TEST_F(ImageLoaderTest, ABurstOfLoadsDecodesOnlyTheOneUnderWayAndTheLast) {
+    const QString photo = dir_.filePath("photo.bmp");  // 0.7 megapixels, 2.8 MB decoded
+    ASSERT_TRUE(
+        fixtures::writeFile(photo, fixtures::encode(fixtures::leftRedRightBlue(1000, 700), "bmp")));
+    auto peakMegabytes = [] {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return usage.ru_maxrss / 1024;
+    };
+    ImageLoader loader;
+    auto reports = record(loader);
+    const long before = peakMegabytes();
+    for (int i = 0; i < 100; ++i) loader.loadFile(photo);
+    loader.loadFile(other_);
+    ASSERT_TRUE(fixtures::runEventsUntil([&] { return !reports->empty(); }));
+    fixtures::drainBackgroundWork();
+    ASSERT_EQ(reports->size(), 1u);
+    EXPECT_EQ(reports->at(0).source, other_);
+    // Each decode of the photo takes its 2.1 MB file and 2.8 MB of pixels;
+    // two of them fit well within this, a hundred do not.
+    EXPECT_LT(peakMegabytes() - before, 40) << "megabytes taken by the burst";
 }
 
 TEST_F(ImageLoaderTest, CancelledRequestIsNotReported) {
