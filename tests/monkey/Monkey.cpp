@@ -1,0 +1,188 @@
+#include "Monkey.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QThreadPool>
+#include <QWindow>
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <unistd.h>
+
+#include "platform/Node.h"
+#include "support/WaitUntil.h"
+#include "vanelle.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/common_interface_defs.h>
+#endif
+
+namespace monkey {
+
+namespace {
+
+// The monkey whose run is in progress, for the crash report.
+const Monkey* g_running = nullptr;
+QString (*g_report)(const Monkey&) = nullptr;
+
+void printCrashReport() {
+    if (g_running && g_report)
+        std::fprintf(stderr, "\n%s\n", qPrintable(g_report(*g_running)));
+    std::fflush(stderr);
+}
+
+extern "C" void onFatalSignal(int signal) {
+    printCrashReport();
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+// A crash names the seed and the event too: the sanitizers' report, or a
+// fatal signal's, is followed by the monkey's.
+void installCrashReport() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+#if defined(__SANITIZE_ADDRESS__)
+    __sanitizer_set_death_callback(printCrashReport);
+#endif
+    for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) std::signal(s, onFatalSignal);
+}
+
+}  // namespace
+
+long residentKiB() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly)) return -1;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    if (fields.size() < 2) return -1;
+    return fields[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+Monkey::Monkey(vanelle& app, const QString& photoPath, std::chrono::milliseconds hangLimit)
+    : app_(app),
+      walker_(app, photoPath),
+      player_(app, photoPath),
+      watchdog_(hangLimit, [this, hangLimit](long index) {
+          std::fprintf(stderr,
+                       "\nmonkey: HANG: event #%ld kept the UI thread for more than %lld ms\n%s\n",
+                       index, static_cast<long long>(hangLimit.count()),
+                       qPrintable(g_report ? g_report(*this) : QString()));
+          std::fflush(stderr);
+      }) {
+    installCrashReport();
+    g_report = [](const Monkey& m) {
+        return QStringLiteral("monkey: seed %1, event #%2 of %3; the last events:\n%4%5")
+            .arg(m.seed_)
+            .arg(m.index_)
+            .arg(m.events_)
+            .arg(m.log_.text(), replayHint(m.seed_, m.events_));
+    };
+}
+
+Monkey::~Monkey() {
+    if (g_running == this) g_running = nullptr;
+}
+
+QString Monkey::replayHint(unsigned long long seed, long events) {
+    return QStringLiteral(
+               "replay: VANELLE_MONKEY_SEED=%1 VANELLE_MONKEY_EVENTS=%2 "
+               "./build/release/test_monkey --gtest_filter='Monkey.*'")
+        .arg(seed)
+        .arg(events);
+}
+
+void Monkey::countVisits() {
+    for (const QString& name : walker_.showing()) ++visits_[name];
+}
+
+QString Monkey::visitTable() const {
+    QString s;
+    for (const auto& [name, count] : visits_) s += QStringLiteral("  %1: %2\n").arg(name).arg(count);
+    return s;
+}
+
+void Monkey::fail(const QString& what) {
+    ADD_FAILURE() << "monkey: " << what.toStdString() << "\n"
+                  << g_report(*this).toStdString();
+}
+
+bool Monkey::run(unsigned long long seed, long events, RunFigures* figures) {
+    g_running = this;
+    seed_ = seed;
+    events_ = events;
+    index_ = -1;
+    log_.clear();
+    *figures = RunFigures{};
+    figures->seed = seed;
+    EventGenerator generator(seed);
+
+    // Episodes visit the start points in a seeded order, each as often as
+    // the run allows and every one at least once when it has room for them.
+    std::vector<StartPoint> starts = StartPoint::all();
+    std::shuffle(starts.begin(), starts.end(), generator.rng());
+    const long perEpisode = std::clamp(events / long(2 * starts.size()), 10L, 250L);
+
+    for (index_ = 0; index_ < events;) {
+        const StartPoint start = starts[std::size_t(figures->episodes) % starts.size()];
+        ++figures->episodes;
+        app_.resize(generator.startSize());
+        settle();
+        QString failure;
+        log_.record(index_, QStringLiteral("episode %1 from %2 at %3x%4")
+                                .arg(figures->episodes)
+                                .arg(start.describe())
+                                .arg(app_.width())
+                                .arg(app_.height()));
+        if (!walker_.reach(start, &failure)) {
+            fail(QStringLiteral("could not reach %1: %2").arg(start.describe(), failure));
+            return false;
+        }
+        countVisits();
+        const long length = std::uniform_int_distribution<long>(perEpisode / 2,
+                                                                 perEpisode * 3 / 2)(generator.rng());
+        for (long k = 0; k < length && index_ < events; ++k, ++index_) {
+            const MonkeyEvent e = generator.next(walker_.targets(), app_.size(),
+                                                 openPhotoDialog() != nullptr);
+            log_.record(index_, e.describe());
+            const auto idle = std::chrono::milliseconds(e.kind == MonkeyEvent::Kind::Idle ? e.ms : 0);
+            const auto began = std::chrono::steady_clock::now();
+            watchdog_.arm(index_, idle);
+            player_.play(e);
+            watchdog_.disarm();
+            const double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began - idle)
+                    .count();
+            if (ms > figures->slowestMs) {
+                figures->slowestMs = ms;
+                figures->slowestEvent = QStringLiteral("#%1 %2").arg(index_).arg(e.describe());
+            }
+            countVisits();
+            if (const QString broken = walker_.brokenInvariant(); !broken.isEmpty()) {
+                fail(broken);
+                return false;
+            }
+        }
+    }
+    figures->events = index_;
+    measure(figures);
+    g_running = nullptr;
+    return true;
+}
+
+void Monkey::measure(RunFigures* figures) {
+    walker_.goHome();
+    app_.resize(360, 640);
+    // Image loads still running deliver into screens that are gone; let them land.
+    QThreadPool::globalInstance()->waitForDone();
+    for (int i = 0; i < 3; ++i) {
+        settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    figures->liveNodes = platform::Node::liveCount();
+    figures->rssKiB = residentKiB();
+}
+
+}  // namespace monkey

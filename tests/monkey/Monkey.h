@@ -1,0 +1,69 @@
+#pragma once
+// The monkey: episode after episode, a start screen reached by its scripted
+// path, then random input on whatever shows, every event timed, watched and
+// checked. A run is a number of events from one seed; the same seed replays
+// the same run.
+#include <QString>
+#include <chrono>
+#include <map>
+
+#include "EventLog.h"
+#include "EventPlayer.h"
+#include "ScreenWalker.h"
+#include "Watchdog.h"
+
+class vanelle;
+
+namespace monkey {
+
+// What a run ends with, measured on the home screen once every discarded
+// screen is gone.
+struct RunFigures {
+    unsigned long long seed = 0;
+    long events = 0;
+    int episodes = 0;
+    long liveNodes = 0;
+    long rssKiB = 0;
+    double slowestMs = 0;
+    QString slowestEvent;
+};
+
+class Monkey {
+  public:
+    // `hangLimit`: the longest one event may keep the UI thread.
+    Monkey(vanelle& app, const QString& photoPath, std::chrono::milliseconds hangLimit);
+    ~Monkey();
+
+    // Plays `events` events from `seed`; false, after reporting the failure
+    // as a test failure with the seed, the event and how to replay, when
+    // something broke.
+    bool run(unsigned long long seed, long events, RunFigures* figures);
+    // How often each screen was showing, at the start of an episode and after
+    // each event, over every run so far (ScreenWalker::showing's names).
+    const std::map<QString, long>& visits() const { return visits_; }
+    QString visitTable() const;
+
+    // How to run this seed again.
+    static QString replayHint(unsigned long long seed, long events);
+
+  private:
+    void countVisits();
+    void fail(const QString& what);
+    // Back home, deferred deletions and image loads finished, then measured.
+    void measure(RunFigures* figures);
+
+    vanelle& app_;
+    ScreenWalker walker_;
+    EventPlayer player_;
+    EventLog log_;
+    Watchdog watchdog_;
+    std::map<QString, long> visits_;
+    unsigned long long seed_ = 0;
+    long events_ = 0;
+    long index_ = -1;
+};
+
+// Resident memory of this process, KiB.
+long residentKiB();
+
+}  // namespace monkey
