@@ -26,8 +26,7 @@ class EventLog {
     QString text() const {
         std::lock_guard lock(mutex_);
         QString s;
-        for (const Entry& e : entries_)
-            s += QStringLiteral("  #%1 %2\n").arg(e.index).arg(e.what);
+        for (const Entry& e : entries_) s += QStringLiteral("  #%1 %2\n").arg(e.index).arg(e.what);
         return s;
     }
 

@@ -1,6 +1,8 @@
 #include "Monkey.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QFile>
@@ -9,7 +11,6 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
-#include <unistd.h>
 
 #include "platform/Node.h"
 #include "support/WaitUntil.h"
@@ -28,8 +29,7 @@ const Monkey* g_running = nullptr;
 QString (*g_report)(const Monkey&) = nullptr;
 
 void printCrashReport() {
-    if (g_running && g_report)
-        std::fprintf(stderr, "\n%s\n", qPrintable(g_report(*g_running)));
+    if (g_running && g_report) std::fprintf(stderr, "\n%s\n", qPrintable(g_report(*g_running)));
     std::fflush(stderr);
 }
 
@@ -89,7 +89,7 @@ Monkey::~Monkey() {
 QString Monkey::replayHint(unsigned long long seed, long events) {
     return QStringLiteral(
                "replay: VANELLE_MONKEY_SEED=%1 VANELLE_MONKEY_EVENTS=%2 "
-               "./build/release/test_monkey --gtest_filter='Monkey.*'")
+               "./build/release/test_monkey --gtest_filter='MonkeyTest.*'")
         .arg(seed)
         .arg(events);
 }
@@ -100,13 +100,13 @@ void Monkey::countVisits() {
 
 QString Monkey::visitTable() const {
     QString s;
-    for (const auto& [name, count] : visits_) s += QStringLiteral("  %1: %2\n").arg(name).arg(count);
+    for (const auto& [name, count] : visits_)
+        s += QStringLiteral("  %1: %2\n").arg(name).arg(count);
     return s;
 }
 
 void Monkey::fail(const QString& what) {
-    ADD_FAILURE() << "monkey: " << what.toStdString() << "\n"
-                  << g_report(*this).toStdString();
+    ADD_FAILURE() << "monkey: " << what.toStdString() << "\n" << g_report(*this).toStdString();
 }
 
 bool Monkey::run(unsigned long long seed, long events, RunFigures* figures) {
@@ -123,7 +123,7 @@ bool Monkey::run(unsigned long long seed, long events, RunFigures* figures) {
     // the run allows and every one at least once when it has room for them.
     std::vector<StartPoint> starts = StartPoint::all();
     std::shuffle(starts.begin(), starts.end(), generator.rng());
-    const long perEpisode = std::clamp(events / long(2 * starts.size()), 10L, 250L);
+    const long perEpisode = std::clamp(events / long(2 * starts.size()), 4L, 250L);
 
     for (index_ = 0; index_ < events;) {
         const StartPoint start = starts[std::size_t(figures->episodes) % starts.size()];
@@ -136,25 +136,32 @@ bool Monkey::run(unsigned long long seed, long events, RunFigures* figures) {
                                 .arg(start.describe())
                                 .arg(app_.width())
                                 .arg(app_.height()));
-        if (!walker_.reach(start, &failure)) {
+        const auto walk = std::chrono::steady_clock::now();
+        const bool reached = walker_.reach(start, &failure);
+        figures->scriptedMs +=
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - walk)
+                .count();
+        if (!reached) {
             fail(QStringLiteral("could not reach %1: %2").arg(start.describe(), failure));
             return false;
         }
         countVisits();
-        const long length = std::uniform_int_distribution<long>(perEpisode / 2,
-                                                                 perEpisode * 3 / 2)(generator.rng());
+        const long length = std::uniform_int_distribution<long>(
+            perEpisode / 2, perEpisode * 3 / 2)(generator.rng());
         for (long k = 0; k < length && index_ < events; ++k, ++index_) {
-            const MonkeyEvent e = generator.next(walker_.targets(), app_.size(),
-                                                 openPhotoDialog() != nullptr);
+            const MonkeyEvent e =
+                generator.next(walker_.targets(), app_.size(), openPhotoDialog() != nullptr);
             log_.record(index_, e.describe());
-            const auto idle = std::chrono::milliseconds(e.kind == MonkeyEvent::Kind::Idle ? e.ms : 0);
+            const auto idle =
+                std::chrono::milliseconds(e.kind == MonkeyEvent::Kind::Idle ? e.ms : 0);
             const auto began = std::chrono::steady_clock::now();
             watchdog_.arm(index_, idle);
             player_.play(e);
             watchdog_.disarm();
-            const double ms =
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began - idle)
-                    .count();
+            const double ms = std::chrono::duration<double, std::milli>(
+                                  std::chrono::steady_clock::now() - began - idle)
+                                  .count();
+            figures->eventsMs += ms;
             if (ms > figures->slowestMs) {
                 figures->slowestMs = ms;
                 figures->slowestEvent = QStringLiteral("#%1 %2").arg(index_).arg(e.describe());
@@ -173,8 +180,8 @@ bool Monkey::run(unsigned long long seed, long events, RunFigures* figures) {
 }
 
 void Monkey::measure(RunFigures* figures) {
-    walker_.goHome();
     app_.resize(360, 640);
+    walker_.goHome();
     // Image loads still running deliver into screens that are gone; let them land.
     QThreadPool::globalInstance()->waitForDone();
     for (int i = 0; i < 3; ++i) {
@@ -182,6 +189,11 @@ void Monkey::measure(RunFigures* figures) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     figures->liveNodes = platform::Node::liveCount();
+#if defined(__GLIBC__)
+    // Memory freed but kept by the allocator for reuse is given back first:
+    // what stays resident then is what the process holds.
+    malloc_trim(0);
+#endif
     figures->rssKiB = residentKiB();
 }
 

@@ -24,6 +24,9 @@ struct RunFigures {
     int episodes = 0;
     long liveNodes = 0;
     long rssKiB = 0;
+    // Time spent on the scripted ways to the start screens and on the events.
+    double scriptedMs = 0;
+    double eventsMs = 0;
     double slowestMs = 0;
     QString slowestEvent;
 };

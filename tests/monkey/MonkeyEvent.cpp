@@ -136,9 +136,9 @@ MonkeyEvent EventGenerator::next(const std::vector<Target>& targets, QSize windo
         for (int i = 1; i <= moves; ++i) {
             // A finger wavers a little on its way.
             const QPointF jitter(uniform(-3, 3), uniform(-3, 3));
-            e.path.push_back(inside(from + (to - from) * (double(i) / moves) +
-                                        (i < moves ? jitter : QPointF()),
-                                    window));
+            e.path.push_back(
+                inside(from + (to - from) * (double(i) / moves) + (i < moves ? jitter : QPointF()),
+                       window));
         }
     } else if (roll < 72) {
         e.kind = MonkeyEvent::Kind::Pinch;

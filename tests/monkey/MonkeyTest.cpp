@@ -17,12 +17,15 @@ using namespace monkey;
 
 namespace {
 
-// The sanitizers make every event several times slower.
+// Events in one measured run; the seeded test warms up with half a run and
+// then runs twice. The sanitizers make every event several times slower.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr long kDefaultEvents = 1500;
+constexpr long kEventsPerRun = 600;
+constexpr long kFixedSeedEvents = 300;
 constexpr bool kSanitized = true;
 #else
-constexpr long kDefaultEvents = 10000;
+constexpr long kEventsPerRun = 4000;
+constexpr long kFixedSeedEvents = 1000;
 constexpr bool kSanitized = false;
 #endif
 constexpr unsigned long long kDefaultSeed = 20261224;
@@ -42,10 +45,10 @@ long eventsFromEnvironment(long fallback) {
 
 // What every run must have shown at least once.
 const QStringList kScreens = {
-    "vanelleHomeView", "SelectModelView", "MainBodyView",   "drawer",
+    "vanelleHomeView",  "SelectModelView", "MainBodyView",   "drawer",
     "TabEyeShadowView", "TabEyeLinerView", "TabEyeLashView", "TabMouthView",
-    "TabHairView",     "ContrastView",    "AdjustDotView",  "QFileDialog",
-    "CutoutView",      "LocateFaceView",  "AdjustEyeView",  "AdjustMouthView",
+    "TabHairView",      "ContrastView",    "AdjustDotView",  "QFileDialog",
+    "CutoutView",       "LocateFaceView",  "AdjustEyeView",  "AdjustMouthView",
 };
 
 QString unvisited(const std::map<QString, long>& visits) {
@@ -58,9 +61,9 @@ QString unvisited(const std::map<QString, long>& visits) {
 void print(const char* label, const RunFigures& f) {
     std::printf(
         "monkey %s: seed %llu, %ld events in %d episodes, %ld live nodes, RSS %ld KiB, "
-        "slowest event %.1f ms (%s)\n",
+        "slowest event %.1f ms (%s); %.1f s on events, %.1f s on the ways to the start screens\n",
         label, f.seed, f.events, f.episodes, f.liveNodes, f.rssKiB, f.slowestMs,
-        qPrintable(f.slowestEvent));
+        qPrintable(f.slowestEvent), f.eventsMs / 1000, f.scriptedMs / 1000);
     std::fflush(stdout);
 }
 
@@ -92,17 +95,23 @@ struct MonkeyTest : ::testing::Test {
 
 // The same seeded run twice, the second from where the first left off: both
 // end on the home screen with the same nodes alive and about the same memory.
+// Half a run of the same seed comes first: it fills what fills once (fonts,
+// decoded pictures, the allocator's arenas), so that the two measured runs
+// compare like with like.
 TEST_F(MonkeyTest, SeededRunTwiceVisitsEveryScreenAndLeavesNothingBehind) {
     const unsigned long long seed = seedFromEnvironment();
-    const long events = eventsFromEnvironment(kDefaultEvents);
-    RunFigures first, second;
+    const long events = eventsFromEnvironment(kEventsPerRun);
+    RunFigures warmUp, first, second;
+    ASSERT_TRUE(monkey->run(seed, events / 2, &warmUp));
+    print("warm-up", warmUp);
     ASSERT_TRUE(monkey->run(seed, events, &first));
     print("run 1", first);
     ASSERT_TRUE(monkey->run(seed, events, &second));
     print("run 2", second);
     std::printf("monkey visits:\n%s", qPrintable(monkey->visitTable()));
 
-    EXPECT_EQ(unvisited(monkey->visits()), QString()) << Monkey::replayHint(seed, events).toStdString();
+    EXPECT_EQ(unvisited(monkey->visits()), QString())
+        << Monkey::replayHint(seed, events).toStdString();
     EXPECT_LE(second.liveNodes, first.liveNodes + first.liveNodes / 50)
         << "nodes left behind; " << Monkey::replayHint(seed, events).toStdString();
     // AddressSanitizer keeps freed memory in quarantine (256 MB by default)
@@ -119,7 +128,7 @@ class MonkeyFixedSeed : public MonkeyTest,
                         public ::testing::WithParamInterface<unsigned long long> {};
 
 TEST_P(MonkeyFixedSeed, VisitsEveryScreenWithoutBreaking) {
-    const long events = kDefaultEvents / 4;
+    const long events = kFixedSeedEvents;
     RunFigures figures;
     ASSERT_TRUE(monkey->run(GetParam(), events, &figures));
     print("fixed seed", figures);

@@ -57,10 +57,10 @@ QRectF visibleRect(const QWidget& w, const QWidget& window) {
 // Controls a finger goes for: buttons, sliders, tiles, list rows, colour bars.
 bool isControl(QWidget* w) {
     return qobject_cast<QAbstractButton*>(w) || qobject_cast<QAbstractSlider*>(w) ||
-           qobject_cast<QTabBar*>(w) ||
-           dynamic_cast<thumbPhotoCell*>(w) || dynamic_cast<imageCell*>(w) ||
-           dynamic_cast<PickColorBar*>(w) || dynamic_cast<TapMessage*>(w) ||
-           dynamic_cast<platform::DisplayHost*>(w) || dynamic_cast<platform::SpinnerList*>(w);
+           qobject_cast<QTabBar*>(w) || dynamic_cast<thumbPhotoCell*>(w) ||
+           dynamic_cast<imageCell*>(w) || dynamic_cast<PickColorBar*>(w) ||
+           dynamic_cast<TapMessage*>(w) || dynamic_cast<platform::DisplayHost*>(w) ||
+           dynamic_cast<platform::SpinnerList*>(w);
 }
 
 bool shownOnStage(const platform::Node& n) {
@@ -78,7 +78,8 @@ void addNodeTargets(platform::DisplayHost& host, const QWidget& window, const pl
         QRectF r = n.bounds(nullptr);
         r.moveTopLeft(r.topLeft() + QPointF(host.mapTo(&window, QPoint(0, 0))));
         r &= visibleRect(host, window);
-        if (!r.isEmpty()) out.push_back({r, dot ? QStringLiteral("dot") : QStringLiteral("splitter")});
+        if (!r.isEmpty())
+            out.push_back({r, dot ? QStringLiteral("dot") : QStringLiteral("splitter")});
     }
     for (const platform::NodePtr& c : n.children()) addNodeTargets(host, window, *c, out);
 }
@@ -86,10 +87,10 @@ void addNodeTargets(platform::DisplayHost& host, const QWidget& window, const pl
 }  // namespace
 
 QString StartPoint::describe() const {
-    static const char* names[] = {"home",      "models",        "design",     "drawer tab",
-                                  "contrast",  "adjust dots",   "photo library",
-                                  "cutout",    "locate face",   "adjust eyes",
-                                  "adjust mouth", "own-photo design"};
+    static const char* names[] = {"home",          "models",       "design",
+                                  "drawer tab",    "contrast",     "adjust dots",
+                                  "photo library", "cutout",       "locate face",
+                                  "adjust eyes",   "adjust mouth", "own-photo design"};
     QString s = QString::fromLatin1(names[int(screen)]);
     if (screen == Screen::DrawerTab || screen == Screen::Design || screen == Screen::Contrast ||
         screen == Screen::AdjustDot)
@@ -99,10 +100,10 @@ QString StartPoint::describe() const {
 
 std::vector<StartPoint> StartPoint::all() {
     using S = StartPoint::Screen;
-    std::vector<StartPoint> out = {{S::Home, 0},         {S::Models, 0},     {S::Design, 0},
-                                   {S::Contrast, 1},     {S::AdjustDot, 2},  {S::PhotoLibrary, 0},
-                                   {S::Cutout, 0},       {S::LocateFace, 0}, {S::AdjustEye, 0},
-                                   {S::AdjustMouth, 0},  {S::OwnPhotoDesign, 0}};
+    std::vector<StartPoint> out = {{S::Home, 0},        {S::Models, 0},        {S::Design, 0},
+                                   {S::Contrast, 1},    {S::AdjustDot, 2},     {S::PhotoLibrary, 0},
+                                   {S::Cutout, 0},      {S::LocateFace, 0},    {S::AdjustEye, 0},
+                                   {S::AdjustMouth, 0}, {S::OwnPhotoDesign, 0}};
     for (int tab = 0; tab < int(kLayerKindCount); ++tab) out.push_back({S::DrawerTab, tab});
     return out;
 }
@@ -129,7 +130,8 @@ bool ScreenWalker::reach(const StartPoint& start, QString* failure) {
             return true;
         case S::Models:
             clickCentre(active<vanelleHomeView>()->modelBtn());
-            if (!active<SelectModelView>()) return (*failure = "the model grid did not open"), false;
+            if (!active<SelectModelView>())
+                return (*failure = "the model grid did not open"), false;
             return true;
         case S::Design:
             return toDesignOnModel(start.arg, failure);
@@ -182,7 +184,8 @@ bool ScreenWalker::reach(const StartPoint& start, QString* failure) {
             auto* mouth = active<AdjustMouthView>();
             QTest::mouseClick(mouth->noBtn(), Qt::LeftButton);
             QTest::mouseClick(mouth->nextBtn(), Qt::LeftButton);
-            if (!active<MainBodyView>()) return (*failure = "the design screen did not open"), false;
+            if (!active<MainBodyView>())
+                return (*failure = "the design screen did not open"), false;
             return true;
         }
     }
@@ -278,8 +281,8 @@ std::vector<Target> ScreenWalker::targets() const {
         }
         const QRectF r = visibleRect(*w, window);
         if (r.isEmpty()) continue;
-        const QString name = w->objectName().isEmpty() ? platform::typeName(typeid(*w))
-                                                       : w->objectName();
+        const QString name =
+            w->objectName().isEmpty() ? platform::typeName(typeid(*w)) : w->objectName();
         out.push_back({r, name});
         if (auto* host = dynamic_cast<platform::DisplayHost*>(w))
             addNodeTargets(*host, window, host->stage(), out);
