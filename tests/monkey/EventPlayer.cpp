@@ -16,6 +16,13 @@ QPoint whole(QPointF p) {
     return p.toPoint();
 }
 
+// One touchscreen for the process: Qt keeps every device registered until it
+// exits, so a device per player would pile up.
+QPointingDevice* touchScreen() {
+    static QPointingDevice* device = QTest::createTouchDevice();
+    return device;
+}
+
 }  // namespace
 
 void settle() {
@@ -25,7 +32,7 @@ void settle() {
 }
 
 EventPlayer::EventPlayer(QWidget& window, QString photoPath)
-    : window_(window), photoPath_(std::move(photoPath)), finger_(QTest::createTouchDevice()) {}
+    : window_(window), photoPath_(std::move(photoPath)), finger_(touchScreen()) {}
 
 void EventPlayer::play(const MonkeyEvent& e) {
     using Kind = MonkeyEvent::Kind;

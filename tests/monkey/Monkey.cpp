@@ -78,7 +78,8 @@ Monkey::Monkey(vanelle& app, const QString& photoPath, std::chrono::milliseconds
             .arg(m.seed_)
             .arg(m.index_)
             .arg(m.events_)
-            .arg(m.log_.text(), replayHint(m.seed_, m.events_));
+            .arg(m.log_.text(),
+                 replayHint(m.seed_, m.eventsSetting_ ? m.eventsSetting_ : m.events_));
     };
 }
 
@@ -87,11 +88,22 @@ Monkey::~Monkey() {
 }
 
 QString Monkey::replayHint(unsigned long long seed, long events) {
+#if defined(__SANITIZE_ADDRESS__)
+    const QString binary = QStringLiteral("./build/asan/test_monkey");
+#else
+    const QString binary = QStringLiteral("./build/release/test_monkey");
+#endif
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const QString filter = test ? QStringLiteral("%1.%2").arg(test->test_suite_name(), test->name())
+                                : QStringLiteral("MonkeyTest.*");
+    // A test of a fixed seed runs it whatever the environment says.
+    if (test && test->value_param())
+        return QStringLiteral("replay: %1 --gtest_filter='%2'").arg(binary, filter);
     return QStringLiteral(
-               "replay: VANELLE_MONKEY_SEED=%1 VANELLE_MONKEY_EVENTS=%2 "
-               "./build/release/test_monkey --gtest_filter='MonkeyTest.*'")
+               "replay: VANELLE_MONKEY_SEED=%1 VANELLE_MONKEY_EVENTS=%2 %3 --gtest_filter='%4'")
         .arg(seed)
-        .arg(events);
+        .arg(events)
+        .arg(binary, filter);
 }
 
 void Monkey::countVisits() {

@@ -46,8 +46,12 @@ class Monkey {
     const std::map<QString, long>& visits() const { return visits_; }
     QString visitTable() const;
 
-    // How to run this seed again.
+    // How to run this seed again; `events`: the VANELLE_MONKEY_EVENTS the
+    // test reads.
     static QString replayHint(unsigned long long seed, long events);
+    // The VANELLE_MONKEY_EVENTS a failure's replay hint names, when the test
+    // runs other lengths than that (0: the length of the failing run).
+    void setEventsSetting(long events) { eventsSetting_ = events; }
 
   private:
     void countVisits();
@@ -64,6 +68,7 @@ class Monkey {
     unsigned long long seed_ = 0;
     long events_ = 0;
     long index_ = -1;
+    long eventsSetting_ = 0;
 };
 
 // Resident memory of this process, KiB.

@@ -20,8 +20,8 @@ namespace {
 // Events in one measured run; the seeded test warms up with half a run and
 // then runs twice. The sanitizers make every event several times slower.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr long kEventsPerRun = 600;
-constexpr long kFixedSeedEvents = 300;
+constexpr long kEventsPerRun = 1000;
+constexpr long kFixedSeedEvents = 400;
 constexpr bool kSanitized = true;
 #else
 constexpr long kEventsPerRun = 4000;
@@ -101,6 +101,7 @@ struct MonkeyTest : ::testing::Test {
 TEST_F(MonkeyTest, SeededRunTwiceVisitsEveryScreenAndLeavesNothingBehind) {
     const unsigned long long seed = seedFromEnvironment();
     const long events = eventsFromEnvironment(kEventsPerRun);
+    monkey->setEventsSetting(events);
     RunFigures warmUp, first, second;
     ASSERT_TRUE(monkey->run(seed, events / 2, &warmUp));
     print("warm-up", warmUp);
