@@ -61,6 +61,23 @@ long residentKiB() {
     return fields[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
+long heapInUseKiB() {
+#if defined(__GLIBC__)
+    const struct mallinfo2 m = mallinfo2();
+    return long((m.uordblks + m.hblkhd) / 1024);
+#else
+    return -1;
+#endif
+}
+
+void useSystemMemoryForLargeBlocks() {
+#if defined(__GLIBC__)
+    // A fixed threshold also stops glibc raising it after each large free,
+    // which would move later photos into the heap, never to leave it.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
+}
+
 Monkey::Monkey(vanelle& app, const QString& photoPath, std::chrono::milliseconds hangLimit)
     : app_(app),
       walker_(app, photoPath),
@@ -207,6 +224,7 @@ void Monkey::measure(RunFigures* figures) {
     malloc_trim(0);
 #endif
     figures->rssKiB = residentKiB();
+    figures->heapKiB = heapInUseKiB();
 }
 
 }  // namespace monkey

@@ -24,6 +24,8 @@ struct RunFigures {
     int episodes = 0;
     long liveNodes = 0;
     long rssKiB = 0;
+    // What the allocator has handed out and not had back, KiB (-1: unknown).
+    long heapKiB = -1;
     // Time spent on the scripted ways to the start screens and on the events.
     double scriptedMs = 0;
     double eventsMs = 0;
@@ -73,5 +75,11 @@ class Monkey {
 
 // Resident memory of this process, KiB.
 long residentKiB();
+// The heap memory in use, KiB, or -1 where the C library does not tell.
+long heapInUseKiB();
+// Has the allocator serve large blocks (decoded photos, frames) straight from
+// the system and give them back when freed, so that resident memory follows
+// what is alive rather than how the heap happens to be cut up. Call once, early.
+void useSystemMemoryForLargeBlocks();
 
 }  // namespace monkey

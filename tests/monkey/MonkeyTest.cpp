@@ -60,15 +60,17 @@ QString unvisited(const std::map<QString, long>& visits) {
 
 void print(const char* label, const RunFigures& f) {
     std::printf(
-        "monkey %s: seed %llu, %ld events in %d episodes, %ld live nodes, RSS %ld KiB, "
+        "monkey %s: seed %llu, %ld events in %d episodes, %ld live nodes, RSS %ld KiB, heap %ld "
+        "KiB, "
         "slowest event %.1f ms (%s); %.1f s on events, %.1f s on the ways to the start screens\n",
-        label, f.seed, f.events, f.episodes, f.liveNodes, f.rssKiB, f.slowestMs,
+        label, f.seed, f.events, f.episodes, f.liveNodes, f.rssKiB, f.heapKiB, f.slowestMs,
         qPrintable(f.slowestEvent), f.eventsMs / 1000, f.scriptedMs / 1000);
     std::fflush(stdout);
 }
 
 struct MonkeyTest : ::testing::Test {
     void SetUp() override {
+        useSystemMemoryForLargeBlocks();
         ASSERT_TRUE(dir.isValid());
         photo = dir.filePath("portrait.png");
         // A face on a plain ground, as the own-photo road's tests use.
