@@ -62,7 +62,9 @@ long residentKiB() {
 }
 
 long heapInUseKiB() {
-#if defined(__GLIBC__)
+    // AddressSanitizer's allocator replaces the C library's, whose statistics
+    // then stay at zero.
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
     const struct mallinfo2 m = mallinfo2();
     return long((m.uordblks + m.hblkhd) / 1024);
 #else

@@ -29,7 +29,10 @@ constexpr long kFixedSeedEvents = 1000;
 constexpr bool kSanitized = false;
 #endif
 constexpr unsigned long long kDefaultSeed = 20261224;
-constexpr auto kHangLimit = std::chrono::milliseconds(1000);
+// Longer than any event takes (a few hundred ms at most in Release, on a
+// 1600 × 2560 window); the sanitizers' slower events get three times as long,
+// so that a loaded machine does not pass for a hang.
+constexpr auto kHangLimit = std::chrono::milliseconds(kSanitized ? 3000 : 1000);
 
 unsigned long long seedFromEnvironment() {
     bool ok = false;
