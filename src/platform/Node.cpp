@@ -22,15 +22,23 @@ double finiteOr(double v, double fallback) {
 // Every change to any node takes the next number.
 std::atomic<uint64_t> lastRevision{0};
 
+std::atomic<long> liveNodes{0};
+
 }  // namespace
 
 Node::Node() : revision_(++lastRevision) {
     graphics_.setChangeCallback([this] { invalidate(); });
+    liveNodes.fetch_add(1, std::memory_order_relaxed);
 }
 
 Node::~Node() {
+    liveNodes.fetch_sub(1, std::memory_order_relaxed);
     for (const NodePtr& c : children_) c->parent_ = nullptr;
     if (mask_) --mask_->maskUsers_;
+}
+
+long Node::liveCount() {
+    return liveNodes.load(std::memory_order_relaxed);
 }
 
 // --- children ---

@@ -47,6 +47,10 @@ class Node : public EventDispatcher, public std::enable_shared_from_this<Node> {
     Node();
     ~Node() override;
 
+    // How many nodes exist in the process right now, on a display or not: a
+    // cheap check that screens leave none behind.
+    static long liveCount();
+
     // --- children ---
     // Adding a node that has a parent first removes it from that parent.
     // Adding a node to itself or to one of its own descendants is refused.

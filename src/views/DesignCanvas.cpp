@@ -57,6 +57,11 @@ DesignCanvas::DesignCanvas(QWidget* parent)
     });
 }
 
+DesignCanvas::~DesignCanvas() {
+    // The pool's layers are this canvas's until another canvas makes its own.
+    SpritePool::release(layerPool_);
+}
+
 void DesignCanvas::dispatchPlain(const char* type) {
     platform::Event e(type, true);
     dispatchEvent(e);
@@ -74,7 +79,7 @@ void DesignCanvas::setBitmap(platform::BitmapPtr photo) {
 void DesignCanvas::creationComplete(int screenWidth, int screenHeight) {
     // A fresh set of layers for this canvas; the layers of an earlier canvas
     // stay with it.
-    SpritePool::initialize();
+    layerPool_ = SpritePool::initialize();
     resize(screenWidth, screenHeight);
     stage_->layoutForScreen(screenWidth, screenHeight);
     // Shown again after the comparison or re-adjustment screen: the layers

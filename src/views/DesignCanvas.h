@@ -3,6 +3,7 @@
 #include <QString>
 #include <QWidget>
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -39,6 +40,7 @@ class DesignCanvas : public QWidget, public platform::WidgetDispatcher {
     static constexpr const char* HAIR_CONFIRM_LABEL = "确定调整";
 
     explicit DesignCanvas(QWidget* parent = nullptr);
+    ~DesignCanvas() override;
 
     // --- setters ---
     // An absent photo is ignored; the photo must be set before creationComplete().
@@ -175,4 +177,6 @@ class DesignCanvas : public QWidget, public platform::WidgetDispatcher {
     HairData hairData_;
     platform::Subscription hairFitted_;
     platform::Subscription viewAdded_;
+    // The layer pool this canvas made (SpritePool::initialize), 0 before.
+    std::uint64_t layerPool_ = 0;
 };

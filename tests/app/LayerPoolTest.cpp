@@ -71,3 +71,38 @@ TEST_F(MakeupScreen, TheCanvasGivesTheLeftEyeElementOneOfEveryPairEveryTime) {
     EXPECT_EQ(SpritePool::getTransformEyeShadow(), left);
     EXPECT_EQ(SpritePool::getTransformEyeShadow(), right);
 }
+
+// A design screen left for home takes its layers with it: the pool does not
+// keep them, with the record's dots they hold, until the next design screen.
+TEST_F(MakeupScreen, ADesignScreenThatGoesTakesItsLayersWithIt) {
+    ASSERT_TRUE(openModel(0));
+    apply(fullLook());
+    ASSERT_TRUE(waitSettled());
+    const std::weak_ptr<TransformEyeShadow> shadow = canvas->eyeShadowLayer(EyeSide::Left);
+    const std::weak_ptr<DistortHair> hair = SpritePool::getHair();
+    ASSERT_FALSE(shadow.expired());
+    ASSERT_FALSE(hair.expired());
+    app->navigator()->popToFirstView();
+    ASSERT_TRUE(waitUntil([&] { return app->navigator()->length() == 1; }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(shadow.expired());
+    EXPECT_TRUE(hair.expired());
+}
+
+// The old screen goes after the new one made its pool (deferred deletion):
+// the new screen's pool is not emptied by it.
+TEST_F(MakeupScreen, ADesignScreenThatGoesAfterTheNextOneCameLeavesTheNextOnesLayers) {
+    ASSERT_TRUE(openModel(0));
+    app->navigator()->popToFirstView();
+    app->navigator()->pushView<MainBodyView>(record);
+    auto* next = dynamic_cast<MainBodyView*>(app->navigator()->activeView());
+    ASSERT_NE(next, nullptr);
+    ASSERT_NE(next, design);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    pane = next->designPane();
+    canvas = pane->designCanvas();
+    apply(fullLook());
+    EXPECT_NE(canvas->eyeShadowLayer(EyeSide::Left), nullptr);
+    EXPECT_NE(SpritePool::getHair(), nullptr);
+    EXPECT_TRUE(waitSettled());
+}

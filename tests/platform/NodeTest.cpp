@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "EngineTestSupport.h"
+#include "platform/BitmapNode.h"
 
 using namespace enginetest;
 using platform::Matrix;
@@ -49,6 +50,18 @@ TEST(Node, RemovedChildOutlivesItsParentSafely) {
     p->removeChildren();
     EXPECT_EQ(child->parent(), nullptr);
     EXPECT_EQ(p->numChildren(), 0);
+}
+
+// Subclasses and nodes freed with their parent are counted too.
+TEST(Node, LiveCountFollowsConstructionAndDestruction) {
+    const long before = platform::Node::liveCount();
+    {
+        auto parent = makeNode();
+        parent->addChild(makeNode());
+        parent->addChild(std::make_shared<platform::BitmapNode>());
+        EXPECT_EQ(platform::Node::liveCount(), before + 3);
+    }
+    EXPECT_EQ(platform::Node::liveCount(), before);
 }
 
 TEST(Node, MatrixAndComponentsStayConsistent) {

@@ -13,6 +13,7 @@
 namespace {
 
 struct Pool {
+    std::uint64_t number = 0;
     std::size_t counter = 0;
     std::vector<std::shared_ptr<OriginalEyeShadow>> eyeShadowTemplates;
     std::vector<std::shared_ptr<OriginalEyeLiner>> eyeLinerTemplates;
@@ -57,8 +58,9 @@ void fillDownwards(std::vector<std::shared_ptr<T>>& list, std::size_t size, Make
 
 }  // namespace
 
-void SpritePool::initialize() {
+std::uint64_t SpritePool::initialize() {
     Pool& p = pool();
+    ++p.number;
     p.counter = MAX_VALUE;
     fillDownwards(p.eyeShadowTemplates, MAX_VALUE,
                   [] { return std::make_shared<OriginalEyeShadow>(); });
@@ -78,6 +80,15 @@ void SpritePool::initialize() {
     });
     p.mouth = std::make_shared<ShapeMouth>();
     p.hair = std::make_shared<DistortHair>();
+    return p.number;
+}
+
+void SpritePool::release(std::uint64_t number) {
+    Pool& p = pool();
+    if (number != p.number) return;
+    const std::uint64_t kept = p.number;
+    p = Pool{};
+    p.number = kept;
 }
 
 std::shared_ptr<OriginalEyeShadow> SpritePool::getOriginalEyeShadow() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -30,8 +31,13 @@ class SpritePool {
     static constexpr std::size_t MAX_VALUE = 2;
 
     // (Re)builds the whole pool with new instances; those of the previous
-    // pool stay with whoever holds them. Ends with the counter at 0.
-    static void initialize();
+    // pool stay with whoever holds them. Ends with the counter at 0. Returns
+    // the new pool's number, for release().
+    static std::uint64_t initialize();
+    // Empties the pool when it is still the one initialize() numbered `pool`:
+    // its canvas is gone, and the layers must not keep that canvas's dots
+    // and pictures alive until the next canvas. A newer pool is left alone.
+    static void release(std::uint64_t pool);
 
     static std::shared_ptr<OriginalEyeShadow> getOriginalEyeShadow();
     static std::shared_ptr<OriginalEyeLiner> getOriginalEyeLiner();
