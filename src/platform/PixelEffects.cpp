@@ -6,6 +6,8 @@
 #include <numbers>
 #include <vector>
 
+#include "platform/BitmapRows.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -260,38 +262,21 @@ void applyColorTransform(QImage& image, const ColorTransform& ct) {
     // Each output channel depends on its own un-premultiplied input channel
     // only, so one table per channel gives exactly ColorTransform::apply's
     // result without its per-pixel arithmetic.
-    std::array<uint8_t, 256> red, green, blue, alpha;
-    const auto fill = [](std::array<uint8_t, 256>& table, double multiplier, double offset) {
+    std::array<uint32_t, 256> red, green, blue, alpha;
+    const auto fill = [](std::array<uint32_t, 256>& table, double multiplier, double offset) {
         for (int v = 0; v < 256; ++v)
             table[static_cast<std::size_t>(v)] =
-                static_cast<uint8_t>(std::clamp(std::lround(v * multiplier + offset), 0L, 255L));
+                static_cast<uint32_t>(std::clamp(std::lround(v * multiplier + offset), 0L, 255L));
     };
     fill(red, ct.redMultiplier, ct.redOffset);
     fill(green, ct.greenMultiplier, ct.greenOffset);
     fill(blue, ct.blueMultiplier, ct.blueOffset);
     fill(alpha, ct.alphaMultiplier, ct.alphaOffset);
-    const bool opaqueStaysOpaque = alpha[255] == 255;
-    const bool clearStaysClear = ct.alphaOffset <= 0;
-    const int width = image.width(), height = image.height();
-    for (int y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(image.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const uint32_t pm = row[x];
-            const uint32_t a = pm >> 24;
-            // Fully transparent pixels only change when an alpha offset gives them alpha.
-            if (a == 0 && clearStaysClear) continue;
-            if (a == 255 && opaqueStaysOpaque) {
-                row[x] = 0xFF000000u | uint32_t(red[(pm >> 16) & 0xFF]) << 16 |
-                         uint32_t(green[(pm >> 8) & 0xFF]) << 8 | blue[pm & 0xFF];
-                continue;
-            }
-            const QRgb c = qUnpremultiply(pm);
-            row[x] = qPremultiply(qRgba(red[static_cast<std::size_t>(qRed(c))],
-                                        green[static_cast<std::size_t>(qGreen(c))],
-                                        blue[static_cast<std::size_t>(qBlue(c))],
-                                        alpha[static_cast<std::size_t>(qAlpha(c))]));
-        }
-    }
+    // Fully transparent pixels only change when an alpha offset gives them alpha.
+    const rows::ChannelTables tables{red.data(), green.data(), blue.data(), alpha.data(),
+                                     ct.alphaOffset <= 0};
+    for (int y = 0; y < image.height(); ++y)
+        rows::mapChannels(reinterpret_cast<uint32_t*>(image.scanLine(y)), image.width(), tables);
 }
 
 int filterMargin(const Filter& f, double sx, double sy) {
