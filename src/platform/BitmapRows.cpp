@@ -1,7 +1,9 @@
 #include "platform/BitmapRows.h"
 
+#include <cstring>
+
 #include "platform/PremultipliedArithmetic.h"
-#include "platform/VectorClones.h"
+#include "platform/VectorIsa.h"
 
 namespace platform::rows {
 
@@ -10,10 +12,14 @@ using premultiplied::premultiply;
 
 namespace {
 
-// A row whose pixels are all opaque (templates, masks and photos are) skips
+// Each primitive works in two stages over chunks of a row: first the
+// un-premultiplied result words, in 32-bit lanes, then their premultiplying,
+// in 16-bit lanes, where it costs half as many instructions.
+constexpr int kChunk = 64;
+
+// A run whose pixels are all opaque (templates, masks and photos are) skips
 // the un-premultiplying, which is the identity there and the one part of the
 // work that needs a table lookup per pixel.
-// Qt's un-premultiply, or nothing where the caller knows alpha is 0xFF.
 template <bool Opaque>
 [[gnu::always_inline]] inline uint32_t unpremultiply(uint32_t c, uint32_t a) {
     if constexpr (Opaque)
@@ -22,16 +28,150 @@ template <bool Opaque>
         return premultiplied::unpremultiply(c, a);
 }
 
-[[gnu::always_inline]] inline uint32_t pack(uint32_t a, uint32_t r, uint32_t g, uint32_t b) {
-    return (a << 24) | (premultiply(r, a) << 16) | (premultiply(g, a) << 8) | premultiply(b, a);
+// The whole pixel, its three colour channels sharing one reciprocal.
+template <bool Opaque>
+[[gnu::always_inline]] inline uint32_t unpremultiplyPixel(uint32_t p) {
+    if constexpr (Opaque) {
+        return p;
+    } else {
+        const uint32_t a = p >> 24, inverse = premultiplied::inverseAlpha(a);
+        return (a << 24) | (premultiplied::unpremultiply(channel(p, 16), a, inverse) << 16) |
+               (premultiplied::unpremultiply(channel(p, 8), a, inverse) << 8) |
+               premultiplied::unpremultiply(channel(p, 0), a, inverse);
+    }
 }
 
-// Whether all n pixels of every run given have alpha 0xFF.
-template <typename... Runs>
-[[gnu::always_inline]] inline bool allOpaque(int n, const Runs*... runs) {
-    uint32_t all = 0xFFu;
-    for (int k = 0; k < n; ++k) all &= ((runs[k] >> 24) & ...);
-    return all == 0xFFu;
+// Whether all n pixels of the run have alpha 0xFF.
+[[gnu::always_inline]] inline bool allOpaque(int n, const uint32_t* run) {
+    uint32_t all = 0xFF000000u;
+    for (int k = 0; k < n; ++k) all &= run[k];
+    return all == 0xFF000000u;
+}
+
+// W bytes of 16-bit lanes: W / 8 pixels widened, and their W / 2 bytes. W is
+// the register width (32 for AVX2, 64 for AVX-512): the shuffles below stay
+// within 128-bit lanes, one instruction each, where a type wider than the
+// registers would be split into element-wise code.
+template <int W>
+struct VectorTypes;
+template <>
+struct VectorTypes<32> {
+    using Bytes = uint8_t __attribute__((vector_size(16)));
+    using Words = uint16_t __attribute__((vector_size(32)));
+};
+template <>
+struct VectorTypes<64> {
+    using Bytes = uint8_t __attribute__((vector_size(32)));
+    using Words = uint16_t __attribute__((vector_size(64)));
+};
+
+template <int W>
+struct Lanes {
+    using Bytes = typename VectorTypes<W>::Bytes;
+    using Words = typename VectorTypes<W>::Words;
+    static constexpr int kPixels = W / 8;
+    static constexpr int kCount = W / 2;
+
+    // Lane i takes lane (i rounded down to its pixel) + byte: a pixel's one
+    // channel spread over all four of its lanes.
+    // (Filled in place: a vector return value would depend on the ABI.)
+    [[gnu::always_inline]] static void spread(Words& v, int byte) {
+        for (int i = 0; i < kCount; ++i) v[i] = static_cast<uint16_t>((i & ~3) + byte);
+    }
+    // All ones in the alpha lanes.
+    [[gnu::always_inline]] static void alphaLanes(Words& v) {
+        for (int i = 0; i < kCount; ++i) v[i] = (i & 3) == 3 ? 0xFFFF : 0;
+    }
+};
+
+// qPremultiply of n un-premultiplied 0xAARRGGBB words: each channel c
+// becomes (t + (t >> 8) + 0x80) >> 8 with t = c · alpha, which stays below
+// 2¹⁶, so 16-bit lanes hold it.
+template <int W>
+[[gnu::always_inline]] inline void premultiplyRun(const uint32_t* __restrict in,
+                                                  uint32_t* __restrict out, int n) {
+    using L = Lanes<W>;
+    using Bytes = typename L::Bytes;
+    using Words = typename L::Words;
+    int x = 0;
+    for (; x + L::kPixels <= n; x += L::kPixels) {
+        Bytes bytes;
+        std::memcpy(&bytes, in + x, sizeof bytes);
+        const Words c = __builtin_convertvector(bytes, Words);
+        Words toAlpha, isAlpha;
+        L::spread(toAlpha, 3);
+        L::alphaLanes(isAlpha);
+        const Words a = __builtin_shuffle(c, toAlpha);
+        Words t = c * a;
+        t = (t + (t >> 8) + 0x80) >> 8;
+        t = (t & ~isAlpha) | (a & isAlpha);
+        const Bytes result = __builtin_convertvector(t, Bytes);
+        std::memcpy(out + x, &result, sizeof result);
+    }
+    for (; x < n; ++x) {
+        const uint32_t p = in[x], a = p >> 24;
+        out[x] = (a << 24) | (premultiply(channel(p, 16), a) << 16) |
+                 (premultiply(channel(p, 8), a) << 8) | premultiply(channel(p, 0), a);
+    }
+}
+
+// Runs stage(from, count, words) over chunks of [0, n), each writing `count`
+// un-premultiplied words, and premultiplies them into out.
+template <int W, typename Stage>
+[[gnu::always_inline]] inline void inChunks(uint32_t* __restrict out, int n, Stage stage) {
+    alignas(64) uint32_t words[kChunk];
+    for (int x = 0; x < n; x += kChunk) {
+        const int count = n - x < kChunk ? n - x : kChunk;
+        stage(x, count, words);
+        premultiplyRun<W>(words, out + x, count);
+    }
+}
+
+// The application's one use of copyChannel, a template's or mask's colour
+// channel (byte F of the pixel: 0 blue, 1 green, 2 red) into the alpha of a
+// bitmap filled with one colour, with both opaque: the channel becomes the
+// alpha the destination's colour is premultiplied by, all in one pass of
+// 16-bit lanes.
+template <int W, int F>
+[[gnu::always_inline]] inline void opaqueChannelToAlpha(const uint32_t* __restrict s,
+                                                        uint32_t* __restrict d, int n) {
+    using L = Lanes<W>;
+    using Bytes = typename L::Bytes;
+    using Words = typename L::Words;
+    int x = 0;
+    for (; x + L::kPixels <= n; x += L::kPixels) {
+        Bytes sourceBytes, destinationBytes;
+        std::memcpy(&sourceBytes, s + x, sizeof sourceBytes);
+        std::memcpy(&destinationBytes, d + x, sizeof destinationBytes);
+        Words picked, isAlpha;
+        L::spread(picked, F);
+        L::alphaLanes(isAlpha);
+        const Words a = __builtin_shuffle(__builtin_convertvector(sourceBytes, Words), picked);
+        Words t = __builtin_convertvector(destinationBytes, Words) * a;
+        t = (t + (t >> 8) + 0x80) >> 8;
+        t = (t & ~isAlpha) | (a & isAlpha);
+        const Bytes result = __builtin_convertvector(t, Bytes);
+        std::memcpy(d + x, &result, sizeof result);
+    }
+    for (; x < n; ++x) {
+        const uint32_t a = channel(s[x], 8 * F), p = d[x];
+        d[x] = (a << 24) | (premultiply(channel(p, 16), a) << 16) |
+               (premultiply(channel(p, 8), a) << 8) | premultiply(channel(p, 0), a);
+    }
+}
+
+// The same with a source that has alpha (eye lashes): its channel is
+// un-premultiplied first, in 32-bit lanes, then the words premultiplied.
+template <int W, int F>
+[[gnu::always_inline]] inline void channelToOpaqueAlpha(const uint32_t* __restrict s,
+                                                        uint32_t* __restrict d, int n) {
+    inChunks<W>(d, n, [&](int x0, int count, uint32_t* __restrict words) {
+        for (int x = 0; x < count; ++x) {
+            const uint32_t sp = s[x0 + x];
+            const uint32_t v = premultiplied::unpremultiply(channel(sp, 8 * F), sp >> 24);
+            words[x] = (v << 24) | (d[x0 + x] & 0x00FFFFFFu);
+        }
+    });
 }
 
 struct ChannelSelect {
@@ -40,23 +180,26 @@ struct ChannelSelect {
     uint32_t toA, toR, toG, toB;  // all ones for the channel written
 };
 
-template <bool O>
+// S and D: whether the source and destination runs are all opaque.
+template <int W, bool S, bool D>
 [[gnu::always_inline]] inline void copyChannelLoop(const uint32_t* __restrict s,
                                                    uint32_t* __restrict d, int n,
                                                    const ChannelSelect c) {
-    for (int x = 0; x < n; ++x) {
-        const uint32_t sp = s[x], dp = d[x];
-        const uint32_t sa = sp >> 24, da = dp >> 24;
-        // Both read, then one picked: a load under a condition stops the
-        // vectoriser.
-        const uint32_t picked = unpremultiply<O>(channel(sp, c.from), sa);
-        const uint32_t v = (sa & c.fromAlpha) | (picked & ~c.fromAlpha);
-        const uint32_t a = (v & c.toA) | (da & ~c.toA);
-        const uint32_t r = (v & c.toR) | (unpremultiply<O>(channel(dp, 16), da) & ~c.toR);
-        const uint32_t g = (v & c.toG) | (unpremultiply<O>(channel(dp, 8), da) & ~c.toG);
-        const uint32_t b = (v & c.toB) | (unpremultiply<O>(channel(dp, 0), da) & ~c.toB);
-        d[x] = pack(a, r, g, b);
-    }
+    inChunks<W>(d, n, [&](int x0, int count, uint32_t* __restrict words) {
+        for (int x = 0; x < count; ++x) {
+            const uint32_t sp = s[x0 + x], dp = unpremultiplyPixel<D>(d[x0 + x]);
+            const uint32_t sa = sp >> 24;
+            // Both read, then one picked: a load under a condition stops the
+            // vectoriser.
+            const uint32_t picked = unpremultiply<S>(channel(sp, c.from), sa);
+            const uint32_t v = (sa & c.fromAlpha) | (picked & ~c.fromAlpha);
+            const uint32_t a = (v & c.toA) | ((dp >> 24) & ~c.toA);
+            const uint32_t r = (v & c.toR) | (channel(dp, 16) & ~c.toR);
+            const uint32_t g = (v & c.toG) | (channel(dp, 8) & ~c.toG);
+            const uint32_t b = (v & c.toB) | (channel(dp, 0) & ~c.toB);
+            words[x] = (a << 24) | (r << 16) | (g << 8) | b;
+        }
+    });
 }
 
 struct ThresholdMasks {
@@ -69,10 +212,8 @@ template <bool O>
                                                 const ThresholdMasks t) {
     int passed = 0;
     for (int x = 0; x < n; ++x) {
-        const uint32_t sp = s[x], a = sp >> 24;
-        const uint32_t value = (a << 24) | (unpremultiply<O>(channel(sp, 16), a) << 16) |
-                               (unpremultiply<O>(channel(sp, 8), a) << 8) |
-                               unpremultiply<O>(channel(sp, 0), a);
+        const uint32_t sp = s[x];
+        const uint32_t value = unpremultiplyPixel<O>(sp);
         const uint32_t masked = value & t.mask;
         const uint32_t less = masked < t.limit ? ~0u : 0u;
         const uint32_t equal = masked == t.limit ? ~0u : 0u;
@@ -85,7 +226,7 @@ template <bool O>
     return passed;
 }
 
-template <bool O, bool MapAlpha>
+template <int W, bool O, bool MapAlpha>
 [[gnu::always_inline]] inline void mapChannelsLoop(uint32_t* __restrict px, int n,
                                                    const ChannelTables& t) {
     const uint32_t* __restrict red = t.red;
@@ -93,39 +234,59 @@ template <bool O, bool MapAlpha>
     const uint32_t* __restrict blue = t.blue;
     const uint32_t* __restrict alpha = t.alpha;
     const uint32_t keepClear = t.keepClear ? ~0u : 0u;
-    for (int x = 0; x < n; ++x) {
-        const uint32_t p = px[x], a = p >> 24;
-        const uint32_t r = red[unpremultiply<O>(channel(p, 16), a)];
-        const uint32_t g = green[unpremultiply<O>(channel(p, 8), a)];
-        const uint32_t b = blue[unpremultiply<O>(channel(p, 0), a)];
-        uint32_t mapped;
-        if constexpr (MapAlpha)
-            mapped = pack(alpha[a], r, g, b);
-        else
-            mapped = pack(a, r, g, b);
-        const uint32_t keep = a == 0 ? keepClear : 0u;
-        px[x] = (p & keep) | (mapped & ~keep);
+    for (int x0 = 0; x0 < n; x0 += kChunk) {
+        const int count = n - x0 < kChunk ? n - x0 : kChunk;
+        uint32_t* __restrict p0 = px + x0;
+        alignas(64) uint32_t words[kChunk], mapped[kChunk];
+        for (int x = 0; x < count; ++x) {
+            const uint32_t p = unpremultiplyPixel<O>(p0[x]), a = p0[x] >> 24;
+            const uint32_t r = red[channel(p, 16)];
+            const uint32_t g = green[channel(p, 8)];
+            const uint32_t b = blue[channel(p, 0)];
+            uint32_t na = a;
+            if constexpr (MapAlpha) na = alpha[a];
+            words[x] = (na << 24) | (r << 16) | (g << 8) | b;
+        }
+        premultiplyRun<W>(words, mapped, count);
+        for (int x = 0; x < count; ++x) {
+            const uint32_t keep = (p0[x] >> 24) == 0 ? keepClear : 0u;
+            p0[x] = (p0[x] & keep) | (mapped[x] & ~keep);
+        }
     }
 }
 
-}  // namespace
-
-VANELLE_VECTOR_CLONES
-void copyChannel(const uint32_t* __restrict s, uint32_t* __restrict d, int n, int fromShift,
-                 int toShift) {
+template <int W>
+[[gnu::always_inline]] inline void copyChannelImpl(const uint32_t* __restrict s,
+                                                   uint32_t* __restrict d, int n, int fromShift,
+                                                   int toShift) {
     // Selects rather than branches: one loop body for every pair of channels.
     const ChannelSelect c{fromShift == 24 ? ~0u : 0u, fromShift == 24 ? 16 : fromShift,
                           toShift == 24 ? ~0u : 0u,   toShift == 16 ? ~0u : 0u,
                           toShift == 8 ? ~0u : 0u,    toShift == 0 ? ~0u : 0u};
-    if (allOpaque(n, s, d))
-        copyChannelLoop<true>(s, d, n, c);
+    const bool sourceOpaque = allOpaque(n, s), destinationOpaque = allOpaque(n, d);
+    if (destinationOpaque && toShift == 24 && fromShift != 24) {
+        const int f = fromShift / 8;
+        if (sourceOpaque)
+            f == 2   ? opaqueChannelToAlpha<W, 2>(s, d, n)
+            : f == 1 ? opaqueChannelToAlpha<W, 1>(s, d, n)
+                     : opaqueChannelToAlpha<W, 0>(s, d, n);
+        else
+            f == 2   ? channelToOpaqueAlpha<W, 2>(s, d, n)
+            : f == 1 ? channelToOpaqueAlpha<W, 1>(s, d, n)
+                     : channelToOpaqueAlpha<W, 0>(s, d, n);
+    } else if (sourceOpaque && destinationOpaque)
+        copyChannelLoop<W, true, true>(s, d, n, c);
+    else if (sourceOpaque)
+        copyChannelLoop<W, true, false>(s, d, n, c);
+    else if (destinationOpaque)
+        copyChannelLoop<W, false, true>(s, d, n, c);
     else
-        copyChannelLoop<false>(s, d, n, c);
+        copyChannelLoop<W, false, false>(s, d, n, c);
 }
 
-VANELLE_VECTOR_CLONES
-int threshold(const uint32_t* __restrict s, uint32_t* __restrict d, int n,
-              const ThresholdTest& test) {
+[[gnu::always_inline]] inline int thresholdImpl(const uint32_t* __restrict s,
+                                                uint32_t* __restrict d, int n,
+                                                const ThresholdTest& test) {
     const ThresholdMasks t{test.mask,
                            test.limit,
                            test.color,
@@ -137,19 +298,99 @@ int threshold(const uint32_t* __restrict s, uint32_t* __restrict d, int n,
     return allOpaque(n, s) ? thresholdLoop<true>(s, d, n, t) : thresholdLoop<false>(s, d, n, t);
 }
 
-VANELLE_VECTOR_CLONES
-void recolor(uint32_t* __restrict px, int n, uint32_t rgb) {
-    const uint32_t r = channel(rgb, 16), g = channel(rgb, 8), b = channel(rgb, 0);
-    for (int x = 0; x < n; ++x) px[x] = pack(px[x] >> 24, r, g, b);
+template <int W>
+[[gnu::always_inline]] inline void recolorImpl(uint32_t* __restrict px, int n, uint32_t rgb) {
+    inChunks<W>(px, n, [&](int x0, int count, uint32_t* __restrict words) {
+        for (int x = 0; x < count; ++x) words[x] = (px[x0 + x] & 0xFF000000u) | rgb;
+    });
 }
 
-VANELLE_VECTOR_CLONES
-void mapChannels(uint32_t* __restrict px, int n, const ChannelTables& t) {
+template <int W>
+[[gnu::always_inline]] inline void mapChannelsImpl(uint32_t* __restrict px, int n,
+                                                   const ChannelTables& t) {
     const bool opaque = allOpaque(n, px);
     if (t.alpha == nullptr)
-        opaque ? mapChannelsLoop<true, false>(px, n, t) : mapChannelsLoop<false, false>(px, n, t);
+        opaque ? mapChannelsLoop<W, true, false>(px, n, t)
+               : mapChannelsLoop<W, false, false>(px, n, t);
     else
-        opaque ? mapChannelsLoop<true, true>(px, n, t) : mapChannelsLoop<false, true>(px, n, t);
+        opaque ? mapChannelsLoop<W, true, true>(px, n, t)
+               : mapChannelsLoop<W, false, true>(px, n, t);
+}
+
+// One compiled form of each loop per instruction set (the loops themselves
+// are the templates above, inlined into each), and the pick at run time.
+#define VANELLE_ROW_FORMS(ATTRIBUTE, SUFFIX, W)                                                   \
+    ATTRIBUTE void copyChannel##SUFFIX(const uint32_t* s, uint32_t* d, int n, int from, int to) { \
+        copyChannelImpl<W>(s, d, n, from, to);                                                    \
+    }                                                                                             \
+    ATTRIBUTE int threshold##SUFFIX(const uint32_t* s, uint32_t* d, int n,                        \
+                                    const ThresholdTest& test) {                                  \
+        return thresholdImpl(s, d, n, test);                                                      \
+    }                                                                                             \
+    ATTRIBUTE void recolor##SUFFIX(uint32_t* px, int n, uint32_t rgb) {                           \
+        recolorImpl<W>(px, n, rgb);                                                               \
+    }
+
+VANELLE_ROW_FORMS(, Baseline, 32)
+VANELLE_ROW_FORMS(VANELLE_TARGET_AVX2, Avx2, 32)
+VANELLE_ROW_FORMS(VANELLE_TARGET_AVX512, Avx512, 64)
+
+void mapChannelsBaseline(uint32_t* px, int n, const ChannelTables& t) {
+    mapChannelsImpl<32>(px, n, t);
+}
+VANELLE_TARGET_AVX2 void mapChannelsAvx2(uint32_t* px, int n, const ChannelTables& t) {
+    mapChannelsImpl<32>(px, n, t);
+}
+
+}  // namespace
+
+void copyChannel(const uint32_t* s, uint32_t* d, int n, int fromShift, int toShift) {
+    switch (vectorIsa()) {
+        case VectorIsa::Avx512:
+            return copyChannelAvx512(s, d, n, fromShift, toShift);
+        case VectorIsa::Avx2:
+            return copyChannelAvx2(s, d, n, fromShift, toShift);
+        case VectorIsa::Baseline:
+            break;
+    }
+    copyChannelBaseline(s, d, n, fromShift, toShift);
+}
+
+int threshold(const uint32_t* s, uint32_t* d, int n, const ThresholdTest& test) {
+    switch (vectorIsa()) {
+        case VectorIsa::Avx512:
+            return thresholdAvx512(s, d, n, test);
+        case VectorIsa::Avx2:
+            return thresholdAvx2(s, d, n, test);
+        case VectorIsa::Baseline:
+            break;
+    }
+    return thresholdBaseline(s, d, n, test);
+}
+
+void recolor(uint32_t* px, int n, uint32_t rgb) {
+    switch (vectorIsa()) {
+        case VectorIsa::Avx512:
+            return recolorAvx512(px, n, rgb);
+        case VectorIsa::Avx2:
+            return recolorAvx2(px, n, rgb);
+        case VectorIsa::Baseline:
+            break;
+    }
+    recolorBaseline(px, n, rgb);
+}
+
+void mapChannels(uint32_t* px, int n, const ChannelTables& t) {
+    // GCC's AVX-512 tuning declines to gather, which leaves the table
+    // lookups scalar: the AVX2 form is the faster one there.
+    switch (vectorIsa()) {
+        case VectorIsa::Avx512:
+        case VectorIsa::Avx2:
+            return mapChannelsAvx2(px, n, t);
+        case VectorIsa::Baseline:
+            break;
+    }
+    mapChannelsBaseline(px, n, t);
 }
 
 }  // namespace platform::rows
