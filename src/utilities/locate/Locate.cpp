@@ -193,16 +193,26 @@ CellGrid edgesOf(const CellGrid& mask, const FaceEllipse& e) {
     const auto valueRow = [&](int r) { return values.data() + std::size_t(r - 1) * w; };
     for (int r = 3; r <= h - 3; ++r) {
         const double rowTerm = ellipseTerm(r, e.cy, e.a);
+        // The columns near the ellipse form one run: the column term grows
+        // away from the centre column, and so does the rounded sum.
+        const auto near = [&](int c) { return rowTerm + colTerm[std::size_t(c)] < kBandOuter; };
+        const int centre = std::clamp(e.cx, 3, w - 3);
+        if (w - 3 < 3 || !near(centre)) continue;
+        const auto edgeOfRun = [&](int inside, int outside) {  // the last near column
+            while (std::abs(outside - inside) > 1) {
+                const int mid = inside + (outside - inside) / 2;
+                (near(mid) ? inside : outside) = mid;
+            }
+            return inside;
+        };
+        const int first = edgeOfRun(centre, 2), last = edgeOfRun(centre, w - 2);
         const uint8_t* up = mask.row(r - 1);
         const uint8_t* here = mask.row(r);
         const uint8_t* down = mask.row(r + 1);
         int8_t* out = valueRow(r);
-        for (int c = 3; c <= w - 3; ++c) {
-            const int i = c - 1;
-            const int v = 4 * here[i] - up[i - 1] - up[i + 1] - down[i - 1] - down[i + 1];
-            out[i] =
-                rowTerm + colTerm[std::size_t(c)] < kBandOuter ? static_cast<int8_t>(v) : out[i];
-        }
+        for (int i = first - 1; i <= last - 1; ++i)
+            out[i] = static_cast<int8_t>(4 * here[i] - up[i - 1] - up[i + 1] - down[i - 1] -
+                                         down[i + 1]);
     }
     int mx = std::numeric_limits<int>::min(), mn = std::numeric_limits<int>::max();
     for (const int8_t v : values) {

@@ -73,12 +73,13 @@ QImage unpremultipliedPixels(const QImage& photo) {
     const QImage::Format f = photo.format();
     if (f == QImage::Format_ARGB32 || f == QImage::Format_RGB32) return photo;
     if (f == QImage::Format_ARGB32_Premultiplied) {
-        uint32_t all = 0xFFu;
-        for (int y = 0; y < photo.height(); ++y) {
+        const int w = photo.width(), h = photo.height();
+        uint32_t all = 0xFF000000u;
+        for (int y = 0; y < h; ++y) {
             const auto* line = reinterpret_cast<const QRgb*>(photo.constScanLine(y));
-            for (int x = 0; x < photo.width(); ++x) all &= line[x] >> 24;
+            for (int x = 0; x < w; ++x) all &= line[x];
         }
-        if (all == 0xFFu) return photo;
+        if ((all & 0xFF000000u) == 0xFF000000u) return photo;
     }
     return photo.convertToFormat(QImage::Format_ARGB32);
 }
