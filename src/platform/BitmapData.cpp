@@ -37,6 +37,33 @@ const uint32_t* row(const QImage& image, int y) {
     return reinterpret_cast<const uint32_t*>(image.constScanLine(y));
 }
 
+// Row addresses from one look at the image: QImage::scanLine() checks for
+// shared pixels on every call, which costs as much as a short row's work.
+class Rows {
+  public:
+    explicit Rows(QImage& image)
+        : bits_(image.bits()), stride_(static_cast<std::size_t>(image.bytesPerLine())) {}
+    uint32_t* operator()(int y) const {
+        return reinterpret_cast<uint32_t*>(bits_ + static_cast<std::size_t>(y) * stride_);
+    }
+
+  private:
+    uchar* bits_;
+    std::size_t stride_;
+};
+class ConstRows {
+  public:
+    explicit ConstRows(const QImage& image)
+        : bits_(image.constBits()), stride_(static_cast<std::size_t>(image.bytesPerLine())) {}
+    const uint32_t* operator()(int y) const {
+        return reinterpret_cast<const uint32_t*>(bits_ + static_cast<std::size_t>(y) * stride_);
+    }
+
+  private:
+    const uchar* bits_;
+    std::size_t stride_;
+};
+
 // A source rectangle and the offset that carries it onto the destination,
 // both clipped so that every pixel lies inside both bitmaps.
 struct Span {
@@ -128,8 +155,9 @@ void BitmapData::fillRect(QRect r, uint32_t argb) {
     if (r.isEmpty()) return;
     if (!transparent_) argb |= kOpaque;
     const uint32_t p = qPremultiply(argb);
+    const Rows rows(image_);
     for (int y = r.top(); y <= r.bottom(); ++y) {
-        uint32_t* px = row(image_, y);
+        uint32_t* px = rows(y);
         std::fill(px + r.left(), px + r.left() + r.width(), p);
     }
 }
@@ -182,9 +210,11 @@ void BitmapData::copyChannel(const BitmapData& source, QRect sourceRect, QPoint 
     if (span.source.isEmpty()) return;
     const QImage src = &source == this ? image_.copy() : source.image_;
     const int w = span.source.width();
+    const ConstRows sourceRows(src);
+    const Rows into(image_);
     for (int y = span.source.top(); y <= span.source.bottom(); ++y) {
-        const uint32_t* s = row(src, y) + span.source.left();
-        uint32_t* d = row(image_, y + span.shift.y()) + (span.source.left() + span.shift.x());
+        const uint32_t* s = sourceRows(y) + span.source.left();
+        uint32_t* d = into(y + span.shift.y()) + (span.source.left() + span.shift.x());
         rows::copyChannel(s, d, w, shiftOf(from), shiftOf(to));
     }
 }
@@ -210,9 +240,11 @@ int BitmapData::threshold(const BitmapData& source, QRect sourceRect, QPoint des
     test.sourceAsOpaque = !transparent_;
     int passed = 0;
     const int w = span.source.width();
+    const ConstRows sourceRows(src);
+    const Rows into(image_);
     for (int y = span.source.top(); y <= span.source.bottom(); ++y) {
-        const uint32_t* s = row(src, y) + span.source.left();
-        uint32_t* d = row(image_, y + span.shift.y()) + (span.source.left() + span.shift.x());
+        const uint32_t* s = sourceRows(y) + span.source.left();
+        uint32_t* d = into(y + span.shift.y()) + (span.source.left() + span.shift.x());
         passed += rows::threshold(s, d, w, test);
     }
     return passed;
@@ -220,7 +252,8 @@ int BitmapData::threshold(const BitmapData& source, QRect sourceRect, QPoint des
 
 void BitmapData::recolor(uint32_t rgb) {
     if (isEmpty()) return;
-    for (int y = 0; y < height(); ++y) rows::recolor(row(image_, y), width(), rgb & 0x00FFFFFFu);
+    const Rows pixels(image_);
+    for (int y = 0; y < height(); ++y) rows::recolor(pixels(y), width(), rgb & 0x00FFFFFFu);
 }
 
 void BitmapData::recolor(const ColorTransform& t, QRect r) {
@@ -235,8 +268,9 @@ void BitmapData::recolor(const ColorTransform& t, QRect r) {
         blue[i] = clampChannel(v * t.blueMultiplier + t.blueOffset);
     }
     const rows::ChannelTables tables{red.data(), green.data(), blue.data()};
+    const Rows pixels(image_);
     for (int y = r.top(); y <= r.bottom(); ++y)
-        rows::mapChannels(row(image_, y) + r.left(), r.width(), tables);
+        rows::mapChannels(pixels(y) + r.left(), r.width(), tables);
 }
 
 void BitmapData::blur3(double radiusX, double radiusY) {

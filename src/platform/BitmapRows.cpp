@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "platform/PremultipliedArithmetic.h"
 #include "platform/VectorIsa.h"
 
@@ -226,28 +230,57 @@ template <bool O>
     return passed;
 }
 
-template <int W, bool O, bool MapAlpha>
+// Each un-premultiplied word's channels through the tables.
+using LookupRun = void (*)(const uint32_t* words, uint32_t* out, int n, const ChannelTables& t);
+
+void lookUpEach(const uint32_t* words, uint32_t* out, int n, const ChannelTables& t) {
+    for (int x = 0; x < n; ++x) {
+        const uint32_t p = words[x], a = p >> 24;
+        out[x] = ((t.alpha ? t.alpha[a] : a) << 24) | (t.red[channel(p, 16)] << 16) |
+                 (t.green[channel(p, 8)] << 8) | t.blue[channel(p, 0)];
+    }
+}
+
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+// The same with AVX2's gathers, written out: GCC's vectoriser does not emit
+// them under the generic tuning of this build, and its element-by-element
+// stand-in costs three times as much.
+VANELLE_TARGET_AVX2 void gatherEach(const uint32_t* words, uint32_t* out, int n,
+                                    const ChannelTables& t) {
+    const __m256i byte = _mm256_set1_epi32(0xFF);
+    int x = 0;
+    for (; x + 8 <= n; x += 8) {
+        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(words + x));
+        __m256i a = _mm256_srli_epi32(p, 24);
+        if (t.alpha) a = _mm256_i32gather_epi32(reinterpret_cast<const int*>(t.alpha), a, 4);
+        const __m256i r =
+            _mm256_i32gather_epi32(reinterpret_cast<const int*>(t.red),
+                                   _mm256_and_si256(_mm256_srli_epi32(p, 16), byte), 4);
+        const __m256i g =
+            _mm256_i32gather_epi32(reinterpret_cast<const int*>(t.green),
+                                   _mm256_and_si256(_mm256_srli_epi32(p, 8), byte), 4);
+        const __m256i b = _mm256_i32gather_epi32(reinterpret_cast<const int*>(t.blue),
+                                                 _mm256_and_si256(p, byte), 4);
+        const __m256i result =
+            _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(a, 24), _mm256_slli_epi32(r, 16)),
+                            _mm256_or_si256(_mm256_slli_epi32(g, 8), b));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), result);
+    }
+    lookUpEach(words + x, out + x, n - x, t);
+}
+#endif
+
+template <int W, bool O>
 [[gnu::always_inline]] inline void mapChannelsLoop(uint32_t* __restrict px, int n,
-                                                   const ChannelTables& t) {
-    const uint32_t* __restrict red = t.red;
-    const uint32_t* __restrict green = t.green;
-    const uint32_t* __restrict blue = t.blue;
-    const uint32_t* __restrict alpha = t.alpha;
+                                                   const ChannelTables& t, LookupRun lookUp) {
     const uint32_t keepClear = t.keepClear ? ~0u : 0u;
     for (int x0 = 0; x0 < n; x0 += kChunk) {
         const int count = n - x0 < kChunk ? n - x0 : kChunk;
         uint32_t* __restrict p0 = px + x0;
-        alignas(64) uint32_t words[kChunk], mapped[kChunk];
-        for (int x = 0; x < count; ++x) {
-            const uint32_t p = unpremultiplyPixel<O>(p0[x]), a = p0[x] >> 24;
-            const uint32_t r = red[channel(p, 16)];
-            const uint32_t g = green[channel(p, 8)];
-            const uint32_t b = blue[channel(p, 0)];
-            uint32_t na = a;
-            if constexpr (MapAlpha) na = alpha[a];
-            words[x] = (na << 24) | (r << 16) | (g << 8) | b;
-        }
-        premultiplyRun<W>(words, mapped, count);
+        alignas(64) uint32_t words[kChunk], looked[kChunk], mapped[kChunk];
+        for (int x = 0; x < count; ++x) words[x] = unpremultiplyPixel<O>(p0[x]);
+        lookUp(words, looked, count, t);
+        premultiplyRun<W>(looked, mapped, count);
         for (int x = 0; x < count; ++x) {
             const uint32_t keep = (p0[x] >> 24) == 0 ? keepClear : 0u;
             p0[x] = (p0[x] & keep) | (mapped[x] & ~keep);
@@ -307,14 +340,11 @@ template <int W>
 
 template <int W>
 [[gnu::always_inline]] inline void mapChannelsImpl(uint32_t* __restrict px, int n,
-                                                   const ChannelTables& t) {
-    const bool opaque = allOpaque(n, px);
-    if (t.alpha == nullptr)
-        opaque ? mapChannelsLoop<W, true, false>(px, n, t)
-               : mapChannelsLoop<W, false, false>(px, n, t);
+                                                   const ChannelTables& t, LookupRun lookUp) {
+    if (allOpaque(n, px))
+        mapChannelsLoop<W, true>(px, n, t, lookUp);
     else
-        opaque ? mapChannelsLoop<W, true, true>(px, n, t)
-               : mapChannelsLoop<W, false, true>(px, n, t);
+        mapChannelsLoop<W, false>(px, n, t, lookUp);
 }
 
 // One compiled form of each loop per instruction set (the loops themselves
@@ -336,11 +366,23 @@ VANELLE_ROW_FORMS(VANELLE_TARGET_AVX2, Avx2, 32)
 VANELLE_ROW_FORMS(VANELLE_TARGET_AVX512, Avx512, 64)
 
 void mapChannelsBaseline(uint32_t* px, int n, const ChannelTables& t) {
-    mapChannelsImpl<32>(px, n, t);
+    mapChannelsImpl<32>(px, n, t, lookUpEach);
 }
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
 VANELLE_TARGET_AVX2 void mapChannelsAvx2(uint32_t* px, int n, const ChannelTables& t) {
-    mapChannelsImpl<32>(px, n, t);
+    mapChannelsImpl<32>(px, n, t, gatherEach);
 }
+VANELLE_TARGET_AVX512 void mapChannelsAvx512(uint32_t* px, int n, const ChannelTables& t) {
+    mapChannelsImpl<64>(px, n, t, gatherEach);
+}
+#else
+void mapChannelsAvx2(uint32_t* px, int n, const ChannelTables& t) {
+    mapChannelsImpl<32>(px, n, t, lookUpEach);
+}
+void mapChannelsAvx512(uint32_t* px, int n, const ChannelTables& t) {
+    mapChannelsImpl<32>(px, n, t, lookUpEach);
+}
+#endif
 
 }  // namespace
 
@@ -381,10 +423,9 @@ void recolor(uint32_t* px, int n, uint32_t rgb) {
 }
 
 void mapChannels(uint32_t* px, int n, const ChannelTables& t) {
-    // GCC's AVX-512 tuning declines to gather, which leaves the table
-    // lookups scalar: the AVX2 form is the faster one there.
     switch (vectorIsa()) {
         case VectorIsa::Avx512:
+            return mapChannelsAvx512(px, n, t);
         case VectorIsa::Avx2:
             return mapChannelsAvx2(px, n, t);
         case VectorIsa::Baseline:

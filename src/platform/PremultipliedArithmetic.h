@@ -29,7 +29,11 @@ inline uint32_t inverseAlpha(uint32_t a) {
 // exceeds its alpha (no valid premultiplied pixel has one).
 inline uint32_t unpremultiply(uint32_t c, uint32_t a, uint32_t inverse) {
     const uint32_t v = ((c * inverse + 0x8000u) >> 16) & 0xFFu;
-    return a == 0xFFu ? c : v;
+    // A mask rather than a conditional, which the compiler would otherwise
+    // carry into the address of a table lookup that follows and so no
+    // longer gather it.
+    const uint32_t opaque = 0u - uint32_t(a == 0xFFu);
+    return (c & opaque) | (v & ~opaque);
 }
 inline uint32_t unpremultiply(uint32_t c, uint32_t a) {
     return unpremultiply(c, a, inverseAlpha(a));
