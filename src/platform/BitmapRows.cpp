@@ -88,6 +88,18 @@ struct Lanes {
     }
 };
 
+// Holds a narrowed vector in a register before it is stored: GCC would fold
+// the narrowing into the store (vpmovwb to memory), which AMD's processors
+// run several times slower than the two instructions.
+template <typename V>
+[[gnu::always_inline]] inline void keepInRegister(V& v) {
+#if defined(__GNUC__) && defined(__x86_64__)
+    asm("" : "+v"(v));
+#else
+    (void)v;
+#endif
+}
+
 // qPremultiply of n un-premultiplied 0xAARRGGBB words: each channel c
 // becomes (t + (t >> 8) + 0x80) >> 8 with t = c · alpha, which stays below
 // 2¹⁶, so 16-bit lanes hold it.
@@ -109,7 +121,8 @@ template <int W>
         Words t = c * a;
         t = (t + (t >> 8) + 0x80) >> 8;
         t = (t & ~isAlpha) | (a & isAlpha);
-        const Bytes result = __builtin_convertvector(t, Bytes);
+        Bytes result = __builtin_convertvector(t, Bytes);
+        keepInRegister(result);
         std::memcpy(out + x, &result, sizeof result);
     }
     for (; x < n; ++x) {
@@ -135,18 +148,27 @@ template <int W, typename Stage>
 // channel (byte F of the pixel: 0 blue, 1 green, 2 red) into the alpha of a
 // bitmap filled with one colour, with both opaque: the channel becomes the
 // alpha the destination's colour is premultiplied by, all in one pass of
-// 16-bit lanes.
+// 16-bit lanes. Each block checks that its pixels are opaque as it goes,
+// rather than a pass ahead; at the first that is not, the pass stops and
+// returns how many pixels it has done.
 template <int W, int F>
-[[gnu::always_inline]] inline void opaqueChannelToAlpha(const uint32_t* __restrict s,
-                                                        uint32_t* __restrict d, int n) {
+[[gnu::always_inline]] inline int opaqueChannelToAlpha(const uint32_t* __restrict s,
+                                                       uint32_t* __restrict d, int n) {
     using L = Lanes<W>;
     using Bytes = typename L::Bytes;
     using Words = typename L::Words;
+    constexpr uint64_t kAlphas = 0xFF000000FF000000u;
     int x = 0;
     for (; x + L::kPixels <= n; x += L::kPixels) {
         Bytes sourceBytes, destinationBytes;
         std::memcpy(&sourceBytes, s + x, sizeof sourceBytes);
         std::memcpy(&destinationBytes, d + x, sizeof destinationBytes);
+        const Bytes both = sourceBytes & destinationBytes;
+        uint64_t halves[sizeof(Bytes) / 8];
+        std::memcpy(halves, &both, sizeof halves);
+        uint64_t all = kAlphas;
+        for (const uint64_t h : halves) all &= h;
+        if (all != kAlphas) return x;
         Words picked, isAlpha;
         L::spread(picked, F);
         L::alphaLanes(isAlpha);
@@ -154,14 +176,11 @@ template <int W, int F>
         Words t = __builtin_convertvector(destinationBytes, Words) * a;
         t = (t + (t >> 8) + 0x80) >> 8;
         t = (t & ~isAlpha) | (a & isAlpha);
-        const Bytes result = __builtin_convertvector(t, Bytes);
+        Bytes result = __builtin_convertvector(t, Bytes);
+        keepInRegister(result);
         std::memcpy(d + x, &result, sizeof result);
     }
-    for (; x < n; ++x) {
-        const uint32_t a = channel(s[x], 8 * F), p = d[x];
-        d[x] = (a << 24) | (premultiply(channel(p, 16), a) << 16) |
-               (premultiply(channel(p, 8), a) << 8) | premultiply(channel(p, 0), a);
-    }
+    return x;
 }
 
 // The same with a source that has alpha (eye lashes): its channel is
@@ -296,17 +315,20 @@ template <int W>
     const ChannelSelect c{fromShift == 24 ? ~0u : 0u, fromShift == 24 ? 16 : fromShift,
                           toShift == 24 ? ~0u : 0u,   toShift == 16 ? ~0u : 0u,
                           toShift == 8 ? ~0u : 0u,    toShift == 0 ? ~0u : 0u};
+    if (toShift == 24 && fromShift != 24) {
+        const int f = fromShift / 8;
+        const int done = f == 2   ? opaqueChannelToAlpha<W, 2>(s, d, n)
+                         : f == 1 ? opaqueChannelToAlpha<W, 1>(s, d, n)
+                                  : opaqueChannelToAlpha<W, 0>(s, d, n);
+        s += done, d += done, n -= done;
+        if (n == 0) return;
+    }
     const bool sourceOpaque = allOpaque(n, s), destinationOpaque = allOpaque(n, d);
     if (destinationOpaque && toShift == 24 && fromShift != 24) {
         const int f = fromShift / 8;
-        if (sourceOpaque)
-            f == 2   ? opaqueChannelToAlpha<W, 2>(s, d, n)
-            : f == 1 ? opaqueChannelToAlpha<W, 1>(s, d, n)
-                     : opaqueChannelToAlpha<W, 0>(s, d, n);
-        else
-            f == 2   ? channelToOpaqueAlpha<W, 2>(s, d, n)
-            : f == 1 ? channelToOpaqueAlpha<W, 1>(s, d, n)
-                     : channelToOpaqueAlpha<W, 0>(s, d, n);
+        f == 2   ? channelToOpaqueAlpha<W, 2>(s, d, n)
+        : f == 1 ? channelToOpaqueAlpha<W, 1>(s, d, n)
+                 : channelToOpaqueAlpha<W, 0>(s, d, n);
     } else if (sourceOpaque && destinationOpaque)
         copyChannelLoop<W, true, true>(s, d, n, c);
     else if (sourceOpaque)
