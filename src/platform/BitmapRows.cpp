@@ -23,7 +23,7 @@ constexpr int kChunk = 64;
 
 // A run whose pixels are all opaque (templates, masks and photos are) skips
 // the un-premultiplying, which is the identity there and the one part of the
-// work that needs a table lookup per pixel.
+// work that needs a division per pixel.
 template <bool Opaque>
 [[gnu::always_inline]] inline uint32_t unpremultiply(uint32_t c, uint32_t a) {
     if constexpr (Opaque)

@@ -40,7 +40,8 @@ const double kBound = -2 * std::log(kSkinThreshold);
 // A first decision for a row of pixels in single precision, all pixels side
 // by side: skin or not where the float distance is clearly on one side of
 // the bound, undecided within kFloatMargin of it (its rounding error is some
-// 1e-3 at most near the bound), to be decided by isSkinPixel.
+// 1e-3 at most near the bound, multiplies and adds fused or not), to be
+// decided by isSkinPixel.
 constexpr float kFloatMargin = 0.05f;
 
 VANELLE_VECTOR_CLONES
