@@ -1,13 +1,19 @@
-// Speed of the automatic face placement on a reduced photo and of one trace of
-// a hair mask's outline.
+// Speed of the automatic face placement on a reduced photo, beside OpenCV's
+// conversion of the same pixels to YCrCb (the first step of any skin-colour
+// search), and of one trace of a hair mask's outline.
 #include "utilities/locate/Locate.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QImage>
 #include <cmath>
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
 #include <random>
 
+#include "platform/BitmapData.h"
+#include "support/CvImage.h"
+#include "support/Pictures.h"
 #include "utilities/contourFollowing/ContourFollowing.h"
 
 namespace {
@@ -78,6 +84,44 @@ void BM_LocateFace500(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LocateFace500)->Unit(benchmark::kMillisecond);
+
+// A model photo brought to 500 × 500, as a bitmap the way the placement
+// screen holds the photo it places dots on.
+platform::BitmapData modelPhoto(const char* file) {
+    const platform::BitmapData photo = bench::assetBitmap(file);
+    return platform::BitmapData(
+        photo.image().scaled(500, 500, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), false);
+}
+
+void Vanelle_LocateFace(benchmark::State& state, const char* file) {
+    const platform::BitmapData photo = modelPhoto(file);
+    for (auto _ : state) {
+        DotList dots = Locate::locateFace(photo);
+        benchmark::DoNotOptimize(dots);
+    }
+}
+void OpenCV_LocateFace(benchmark::State& state, const char* file) {
+    const platform::BitmapData photo = modelPhoto(file);
+    const cv::Mat pixels = bench::wrapConstPremulBgra(photo.image());
+    cv::Mat ycrcb;
+    for (auto _ : state) {
+        cv::cvtColor(pixels, ycrcb, cv::COLOR_BGR2YCrCb);
+        benchmark::DoNotOptimize(ycrcb.data);
+    }
+}
+#define MODEL(name)                                                    \
+    BENCHMARK_CAPTURE(Vanelle_LocateFace, name, "model/" #name ".jpg") \
+        ->Name("Vanelle_LocateFace/" #name "_500x500")                 \
+        ->UseRealTime()                                                \
+        ->Unit(benchmark::kMicrosecond);                               \
+    BENCHMARK_CAPTURE(OpenCV_LocateFace, name, "model/" #name ".jpg")  \
+        ->Name("OpenCV_LocateFace/" #name "_500x500")                  \
+        ->UseRealTime()                                                \
+        ->Unit(benchmark::kMicrosecond)
+MODEL(m1);
+MODEL(m2);
+MODEL(m3);
+MODEL(m5);
 
 void BM_FollowHairContour900x1000(benchmark::State& state) {
     const QImage mask = hairMask();

@@ -6,6 +6,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/BitmapRows.h"
+#include "platform/IntegerBoxBlur.h"
+
 namespace platform {
 
 namespace {
@@ -27,39 +30,39 @@ int shiftOf(Channel c) {
     return 0;
 }
 
-uint32_t channelValue(uint32_t argb, Channel c) {
-    return (argb >> shiftOf(c)) & 0xFFu;
-}
-
-uint32_t withChannel(uint32_t argb, Channel c, uint32_t value) {
-    const int s = shiftOf(c);
-    return (argb & ~(0xFFu << s)) | ((value & 0xFFu) << s);
-}
-
-bool passes(ThresholdOperation op, uint32_t value, uint32_t limit) {
-    switch (op) {
-        case ThresholdOperation::Less:
-            return value < limit;
-        case ThresholdOperation::LessOrEqual:
-            return value <= limit;
-        case ThresholdOperation::Greater:
-            return value > limit;
-        case ThresholdOperation::GreaterOrEqual:
-            return value >= limit;
-        case ThresholdOperation::Equal:
-            return value == limit;
-        case ThresholdOperation::NotEqual:
-            return value != limit;
-    }
-    return false;
-}
-
 uint32_t* row(QImage& image, int y) {
     return reinterpret_cast<uint32_t*>(image.scanLine(y));
 }
 const uint32_t* row(const QImage& image, int y) {
     return reinterpret_cast<const uint32_t*>(image.constScanLine(y));
 }
+
+// Row addresses from one look at the image: QImage::scanLine() checks for
+// shared pixels on every call, which costs as much as a short row's work.
+class Rows {
+  public:
+    explicit Rows(QImage& image)
+        : bits_(image.bits()), stride_(static_cast<std::size_t>(image.bytesPerLine())) {}
+    uint32_t* operator()(int y) const {
+        return reinterpret_cast<uint32_t*>(bits_ + static_cast<std::size_t>(y) * stride_);
+    }
+
+  private:
+    uchar* bits_;
+    std::size_t stride_;
+};
+class ConstRows {
+  public:
+    explicit ConstRows(const QImage& image)
+        : bits_(image.constBits()), stride_(static_cast<std::size_t>(image.bytesPerLine())) {}
+    const uint32_t* operator()(int y) const {
+        return reinterpret_cast<const uint32_t*>(bits_ + static_cast<std::size_t>(y) * stride_);
+    }
+
+  private:
+    const uchar* bits_;
+    std::size_t stride_;
+};
 
 // A source rectangle and the offset that carries it onto the destination,
 // both clipped so that every pixel lies inside both bitmaps.
@@ -73,107 +76,6 @@ Span clipSpan(QRect sourceRect, QPoint dest, const QRect& sourceBounds, const QR
     QRect src = sourceRect.intersected(sourceBounds);
     src = src.translated(shift).intersected(destBounds).translated(-shift);
     return {src, shift};
-}
-
-// How a box treats the pixels beyond the edge: as transparent (a transparent
-// bitmap fades out there) or as absent (an opaque one stays opaque).
-enum class Edge { Transparent, Absent };
-
-// The number of samples that the box divides by at position i of a line.
-int boxDivisor(Edge edge, int i, int count, int before, int after) {
-    if (edge == Edge::Transparent) return before + after + 1;
-    return std::min(count - 1, i + after) - std::max(0, i - before) + 1;
-}
-
-// Divides channel sums by a box's sample count, rounding to nearest, with a
-// multiplication instead of a division (the blur's inner loops do four per
-// pixel). Monotonic in the sum, so a premultiplied colour never exceeds its
-// alpha afterwards, and exact for a sum of equal values (opaque stays 0xFF).
-struct Divider {
-    uint64_t multiplier;
-    explicit Divider(int count) : multiplier(((uint64_t(1) << 24) + count / 2) / count) {}
-    uint32_t operator()(int sum) const {
-        return static_cast<uint32_t>((uint64_t(sum) * multiplier + (1u << 23)) >> 24);
-    }
-    uint32_t pack(int a, int r, int g, int b) const {
-        return ((*this)(a) << 24) | ((*this)(r) << 16) | ((*this)(g) << 8) | (*this)(b);
-    }
-};
-
-// One pass of a box filter along a line: out[i] = mean of in[i - before ..
-// i + after].
-void boxLine(const uint32_t* in, uint32_t* out, int count, int before, int after, Edge edge) {
-    int a = 0, r = 0, g = 0, b = 0;
-    auto add = [&](uint32_t p, int sign) {
-        a += sign * static_cast<int>(p >> 24);
-        r += sign * static_cast<int>((p >> 16) & 0xFF);
-        g += sign * static_cast<int>((p >> 8) & 0xFF);
-        b += sign * static_cast<int>(p & 0xFF);
-    };
-    for (int i = 0; i <= after && i < count; ++i) add(in[i], 1);
-    const Divider whole(before + after + 1);
-    for (int i = 0; i < count; ++i) {
-        const bool partial = edge == Edge::Absent && (i < before || i + after >= count);
-        out[i] = partial ? Divider(boxDivisor(edge, i, count, before, after)).pack(a, r, g, b)
-                         : whole.pack(a, r, g, b);
-        const int entering = i + after + 1;
-        const int leaving = i - before;
-        if (entering < count) add(in[entering], 1);
-        if (leaving >= 0) add(in[leaving], -1);
-    }
-}
-
-void boxHorizontal(QImage& image, int before, int after, Edge edge) {
-    const int w = image.width();
-    std::vector<uint32_t> line(static_cast<size_t>(w));
-    for (int y = 0; y < image.height(); ++y) {
-        uint32_t* px = row(image, y);
-        std::memcpy(line.data(), px, line.size() * sizeof(uint32_t));
-        boxLine(line.data(), px, w, before, after, edge);
-    }
-}
-
-// The vertical pass keeps one running sum per column and walks down the rows,
-// so that it reads the image in memory order.
-void boxVertical(QImage& image, int before, int after, Edge edge) {
-    const int w = image.width(), h = image.height();
-    std::vector<int> sums(static_cast<size_t>(w) * 4, 0);
-    std::vector<uint32_t> out(static_cast<size_t>(w) * h);
-    auto add = [&](int y, int sign) {
-        const uint32_t* px = row(std::as_const(image), y);
-        for (int x = 0; x < w; ++x) {
-            const uint32_t p = px[x];
-            int* s = &sums[static_cast<size_t>(x) * 4];
-            s[0] += sign * static_cast<int>(p >> 24);
-            s[1] += sign * static_cast<int>((p >> 16) & 0xFF);
-            s[2] += sign * static_cast<int>((p >> 8) & 0xFF);
-            s[3] += sign * static_cast<int>(p & 0xFF);
-        }
-    };
-    for (int y = 0; y <= after && y < h; ++y) add(y, 1);
-    for (int y = 0; y < h; ++y) {
-        uint32_t* o = &out[static_cast<size_t>(y) * w];
-        const Divider divide(boxDivisor(edge, y, h, before, after));
-        for (int x = 0; x < w; ++x) {
-            const int* s = &sums[static_cast<size_t>(x) * 4];
-            o[x] = divide.pack(s[0], s[1], s[2], s[3]);
-        }
-        if (y + after + 1 < h) add(y + after + 1, 1);
-        if (y - before >= 0) add(y - before, -1);
-    }
-    for (int y = 0; y < h; ++y)
-        std::memcpy(row(image, y), &out[static_cast<size_t>(y) * w], sizeof(uint32_t) * w);
-}
-
-// Three box passes of `width` pixels. An even box cannot be centred, so its
-// extra pixel alternates sides between passes and the result does not drift.
-template <typename Pass>
-void threePasses(QImage& image, int width, Edge edge, Pass pass) {
-    if (width < 2) return;
-    const int small = (width - 1) / 2, large = width / 2;
-    pass(image, small, large, edge);
-    pass(image, large, small, edge);
-    pass(image, small, large, edge);
 }
 
 int boxWidth(double radius) {
@@ -253,8 +155,9 @@ void BitmapData::fillRect(QRect r, uint32_t argb) {
     if (r.isEmpty()) return;
     if (!transparent_) argb |= kOpaque;
     const uint32_t p = qPremultiply(argb);
+    const Rows rows(image_);
     for (int y = r.top(); y <= r.bottom(); ++y) {
-        uint32_t* px = row(image_, y);
+        uint32_t* px = rows(y);
         std::fill(px + r.left(), px + r.left() + r.width(), p);
     }
 }
@@ -307,13 +210,12 @@ void BitmapData::copyChannel(const BitmapData& source, QRect sourceRect, QPoint 
     if (span.source.isEmpty()) return;
     const QImage src = &source == this ? image_.copy() : source.image_;
     const int w = span.source.width();
+    const ConstRows sourceRows(src);
+    const Rows into(image_);
     for (int y = span.source.top(); y <= span.source.bottom(); ++y) {
-        const uint32_t* s = row(src, y) + span.source.left();
-        uint32_t* d = row(image_, y + span.shift.y()) + (span.source.left() + span.shift.x());
-        for (int x = 0; x < w; ++x) {
-            const uint32_t value = channelValue(qUnpremultiply(s[x]), from);
-            d[x] = qPremultiply(withChannel(qUnpremultiply(d[x]), to, value));
-        }
+        const uint32_t* s = sourceRows(y) + span.source.left();
+        uint32_t* d = into(y + span.shift.y()) + (span.source.left() + span.shift.x());
+        rows::copyChannel(s, d, w, shiftOf(from), shiftOf(to));
     }
 }
 
@@ -323,58 +225,59 @@ int BitmapData::threshold(const BitmapData& source, QRect sourceRect, QPoint des
     const Span span = clipSpan(sourceRect, dest, source.rect(), rect());
     if (span.source.isEmpty()) return 0;
     const QImage src = &source == this ? image_.copy() : source.image_;
-    const uint32_t limit = thresholdValue & mask;
-    const uint32_t colorPixel = qPremultiply(transparent_ ? color : color | kOpaque);
+    rows::ThresholdTest test;
+    test.mask = mask;
+    test.limit = thresholdValue & mask;
+    // Every operation is (<, ==) or its negation.
+    using Op = ThresholdOperation;
+    test.less = operation == Op::Less || operation == Op::LessOrEqual || operation == Op::Greater ||
+                operation == Op::GreaterOrEqual;
+    test.equal = operation != Op::Less && operation != Op::GreaterOrEqual;
+    test.invert =
+        operation == Op::Greater || operation == Op::GreaterOrEqual || operation == Op::NotEqual;
+    test.color = qPremultiply(transparent_ ? color : color | kOpaque);
+    test.copySource = copySource;
+    test.sourceAsOpaque = !transparent_;
     int passed = 0;
     const int w = span.source.width();
+    const ConstRows sourceRows(src);
+    const Rows into(image_);
     for (int y = span.source.top(); y <= span.source.bottom(); ++y) {
-        const uint32_t* s = row(src, y) + span.source.left();
-        uint32_t* d = row(image_, y + span.shift.y()) + (span.source.left() + span.shift.x());
-        for (int x = 0; x < w; ++x) {
-            const uint32_t value = qUnpremultiply(s[x]);
-            if (passes(operation, value & mask, limit)) {
-                d[x] = colorPixel;
-                ++passed;
-            } else if (copySource) {
-                d[x] = transparent_ ? s[x] : (value | kOpaque);
-            }
-        }
+        const uint32_t* s = sourceRows(y) + span.source.left();
+        uint32_t* d = into(y + span.shift.y()) + (span.source.left() + span.shift.x());
+        passed += rows::threshold(s, d, w, test);
     }
     return passed;
 }
 
 void BitmapData::recolor(uint32_t rgb) {
     if (isEmpty()) return;
-    // One premultiplied result per alpha value: the pass is a table lookup.
-    std::array<uint32_t, 256> byAlpha;
-    for (uint32_t a = 0; a < 256; ++a) byAlpha[a] = qPremultiply((a << 24) | (rgb & 0x00FFFFFFu));
-    for (int y = 0; y < height(); ++y) {
-        uint32_t* px = row(image_, y);
-        for (int x = 0; x < width(); ++x) px[x] = byAlpha[px[x] >> 24];
-    }
+    const Rows pixels(image_);
+    for (int y = 0; y < height(); ++y) rows::recolor(pixels(y), width(), rgb & 0x00FFFFFFu);
 }
 
 void BitmapData::recolor(const ColorTransform& t, QRect r) {
     r = r.isNull() ? rect() : r.intersected(rect());
     if (r.isEmpty()) return;
-    for (int y = r.top(); y <= r.bottom(); ++y) {
-        uint32_t* px = row(image_, y);
-        for (int x = r.left(); x <= r.right(); ++x) {
-            const QRgb p = qUnpremultiply(px[x]);
-            const uint32_t red = clampChannel(qRed(p) * t.redMultiplier + t.redOffset);
-            const uint32_t green = clampChannel(qGreen(p) * t.greenMultiplier + t.greenOffset);
-            const uint32_t blue = clampChannel(qBlue(p) * t.blueMultiplier + t.blueOffset);
-            px[x] = qPremultiply(qRgba(static_cast<int>(red), static_cast<int>(green),
-                                       static_cast<int>(blue), qAlpha(p)));
-        }
+    // Each channel's result depends on its own value only: one table each.
+    std::array<uint32_t, 256> red, green, blue;
+    for (int v = 0; v < 256; ++v) {
+        const auto i = static_cast<std::size_t>(v);
+        red[i] = clampChannel(v * t.redMultiplier + t.redOffset);
+        green[i] = clampChannel(v * t.greenMultiplier + t.greenOffset);
+        blue[i] = clampChannel(v * t.blueMultiplier + t.blueOffset);
     }
+    const rows::ChannelTables tables{red.data(), green.data(), blue.data()};
+    const Rows pixels(image_);
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        rows::mapChannels(pixels(y) + r.left(), r.width(), tables);
 }
 
 void BitmapData::blur3(double radiusX, double radiusY) {
     if (isEmpty()) return;
-    const Edge edge = transparent_ ? Edge::Transparent : Edge::Absent;
-    threePasses(image_, boxWidth(radiusX), edge, boxHorizontal);
-    threePasses(image_, boxWidth(radiusY), edge, boxVertical);
+    const auto edge = transparent_ ? boxblur::Edge::Transparent : boxblur::Edge::Absent;
+    boxblur::threeHorizontal(image_, boxWidth(radiusX), edge);
+    boxblur::threeVertical(image_, boxWidth(radiusY), edge);
 }
 
 void BitmapData::dispose() {

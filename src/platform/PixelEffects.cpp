@@ -6,6 +6,8 @@
 #include <numbers>
 #include <vector>
 
+#include "platform/BitmapRows.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -103,8 +105,8 @@ void boxColumns(std::vector<float>& buf, int w, int h, const Box& b, std::vector
 
 // Interleaved float buffer of an image (CH = 4: premultiplied b, g, r, a; or 1).
 template <int CH>
-void blurBuffer(std::vector<float>& buf, int w, int h, double wx, double wy, int passes) {
-    std::vector<float> scratch;
+void blurBuffer(std::vector<float>& buf, int w, int h, double wx, double wy, int passes,
+                std::vector<float>& scratch) {
     const Box bx(std::max(1.0, wx)), by(std::max(1.0, wy));
     for (int p = 0; p < passes; ++p) {
         if (wx > 1)
@@ -170,7 +172,8 @@ void dropShadow(QImage& img, const DropShadowFilter& f, double sx, double sy) {
     std::vector<float> b = f.inner ? std::vector<float>(a.size()) : a;
     if (f.inner)
         for (size_t i = 0; i < a.size(); ++i) b[i] = 1.f - a[i];
-    blurBuffer<1>(b, w, h, f.blurX * sx, f.blurY * sy, passesOf(f.quality));
+    std::vector<float> scratch;
+    blurBuffer<1>(b, w, h, f.blurX * sx, f.blurY * sy, passesOf(f.quality), scratch);
     const double rad = f.angle * std::numbers::pi / 180.0;
     const double dx = f.distance * std::cos(rad) * sx, dy = f.distance * std::sin(rad) * sy;
     const float strength = static_cast<float>(f.strength), alpha = static_cast<float>(f.alpha);
@@ -196,7 +199,8 @@ void bevel(QImage& img, const BevelFilter& f, double sx, double sy) {
     const int w = img.width(), h = img.height();
     const std::vector<float> a = alphaOf(img);
     std::vector<float> b = a;
-    blurBuffer<1>(b, w, h, f.blurX * sx, f.blurY * sy, passesOf(f.quality));
+    std::vector<float> scratch;
+    blurBuffer<1>(b, w, h, f.blurX * sx, f.blurY * sy, passesOf(f.quality), scratch);
     // The shadow side lies along the angle; sample half the distance each way.
     const double rad = f.angle * std::numbers::pi / 180.0;
     const double dx = f.distance * std::cos(rad) * sx / 2, dy = f.distance * std::sin(rad) * sy / 2;
@@ -229,7 +233,10 @@ void bevel(QImage& img, const BevelFilter& f, double sx, double sy) {
 void boxBlur(QImage& image, double wx, double wy, int passes) {
     if (image.isNull() || passes <= 0 || (wx <= 1 && wy <= 1)) return;
     const int w = image.width(), h = image.height();
-    std::vector<float> buf(static_cast<size_t>(w) * h * 4);
+    // Kept from call to call on this thread: the filter runs every frame, and
+    // fresh buffers of this size cost more in page faults than the blur.
+    thread_local std::vector<float> buf, scratch;
+    buf.resize(static_cast<size_t>(w) * h * 4);
     for (int y = 0; y < h; ++y) {
         const auto* row = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
         float* out = buf.data() + static_cast<size_t>(y) * w * 4;
@@ -237,7 +244,7 @@ void boxBlur(QImage& image, double wx, double wy, int passes) {
             for (int c = 0; c < 4; ++c)
                 out[x * 4 + c] = static_cast<float>((row[x] >> (8 * c)) & 0xFF);
     }
-    blurBuffer<4>(buf, w, h, wx, wy, passes);
+    blurBuffer<4>(buf, w, h, wx, wy, passes, scratch);
     for (int y = 0; y < h; ++y) {
         auto* row = reinterpret_cast<uint32_t*>(image.scanLine(y));
         const float* in = buf.data() + static_cast<size_t>(y) * w * 4;
@@ -260,38 +267,21 @@ void applyColorTransform(QImage& image, const ColorTransform& ct) {
     // Each output channel depends on its own un-premultiplied input channel
     // only, so one table per channel gives exactly ColorTransform::apply's
     // result without its per-pixel arithmetic.
-    std::array<uint8_t, 256> red, green, blue, alpha;
-    const auto fill = [](std::array<uint8_t, 256>& table, double multiplier, double offset) {
+    std::array<uint32_t, 256> red, green, blue, alpha;
+    const auto fill = [](std::array<uint32_t, 256>& table, double multiplier, double offset) {
         for (int v = 0; v < 256; ++v)
             table[static_cast<std::size_t>(v)] =
-                static_cast<uint8_t>(std::clamp(std::lround(v * multiplier + offset), 0L, 255L));
+                static_cast<uint32_t>(std::clamp(std::lround(v * multiplier + offset), 0L, 255L));
     };
     fill(red, ct.redMultiplier, ct.redOffset);
     fill(green, ct.greenMultiplier, ct.greenOffset);
     fill(blue, ct.blueMultiplier, ct.blueOffset);
     fill(alpha, ct.alphaMultiplier, ct.alphaOffset);
-    const bool opaqueStaysOpaque = alpha[255] == 255;
-    const bool clearStaysClear = ct.alphaOffset <= 0;
-    const int width = image.width(), height = image.height();
-    for (int y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(image.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const uint32_t pm = row[x];
-            const uint32_t a = pm >> 24;
-            // Fully transparent pixels only change when an alpha offset gives them alpha.
-            if (a == 0 && clearStaysClear) continue;
-            if (a == 255 && opaqueStaysOpaque) {
-                row[x] = 0xFF000000u | uint32_t(red[(pm >> 16) & 0xFF]) << 16 |
-                         uint32_t(green[(pm >> 8) & 0xFF]) << 8 | blue[pm & 0xFF];
-                continue;
-            }
-            const QRgb c = qUnpremultiply(pm);
-            row[x] = qPremultiply(qRgba(red[static_cast<std::size_t>(qRed(c))],
-                                        green[static_cast<std::size_t>(qGreen(c))],
-                                        blue[static_cast<std::size_t>(qBlue(c))],
-                                        alpha[static_cast<std::size_t>(qAlpha(c))]));
-        }
-    }
+    // Fully transparent pixels only change when an alpha offset gives them alpha.
+    const rows::ChannelTables tables{red.data(), green.data(), blue.data(), alpha.data(),
+                                     ct.alphaOffset <= 0};
+    for (int y = 0; y < image.height(); ++y)
+        rows::mapChannels(reinterpret_cast<uint32_t*>(image.scanLine(y)), image.width(), tables);
 }
 
 int filterMargin(const Filter& f, double sx, double sy) {

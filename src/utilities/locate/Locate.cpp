@@ -4,23 +4,17 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "platform/BitmapData.h"
+#include "utilities/locate/CellGrid.h"
+#include "utilities/locate/SkinPixels.h"
 #include "views/bspline/CirclePoint.h"
 
 namespace {
 
-// Mean chroma of skin and the inverse covariance of the skin model.
-constexpr double kMeanCb = 106.1308;
-constexpr double kMeanCr = 156.4379;
-constexpr double kInvCovCbCb = 0.1429;
-constexpr double kInvCovCbCr = 0.0856;
-constexpr double kInvCovCrCr = 0.1484;
-// A pixel whose likelihood exceeds this is skin.
-constexpr double kSkinThreshold = 0.001;
-
-constexpr int kSkin = 0;
-constexpr int kNotSkin = 1;
+constexpr uint8_t kSkin = 0;
+constexpr uint8_t kNotSkin = 1;
 
 // Side dots are searched in the band 0.7 < e < 1.1 of the ellipse value e;
 // the edge filter works where e < 1.1.
@@ -42,11 +36,11 @@ int defaultB(int w) {
     return std::max(1, static_cast<int>(w * kDefaultWidthShare));
 }
 
-bool isSkinAt(const Mat& m, int r, int c) {
-    return m.getElement(r, c) == kSkin;
+bool isSkinAt(const CellGrid& m, int r, int c) {
+    return m.at(r, c) == kSkin;
 }
-bool isNotSkinAt(const Mat& m, int r, int c) {
-    return m.getElement(r, c) == kNotSkin;
+bool isNotSkinAt(const CellGrid& m, int r, int c) {
+    return m.at(r, c) == kNotSkin;
 }
 
 // One term of the ellipse value: (index − centre)² / semi-axis².
@@ -72,7 +66,7 @@ struct SideDot {
 // first 1 after a 0 (the pixel just beyond the edge); going left on the 0
 // before a 1 (the pixel just inside it). An element read outside the map is
 // neither 0 nor 1, so it fixes nothing.
-void scanSide(std::span<SideDot> dots, const Mat& edges, const FaceEllipse& e, int step,
+void scanSide(std::span<SideDot> dots, const CellGrid& edges, const FaceEllipse& e, int step,
               int lastColumn) {
     const int w = edges.numCol();
     auto allFixed = [&] {
@@ -83,8 +77,8 @@ void scanSide(std::span<SideDot> dots, const Mat& edges, const FaceEllipse& e, i
             if (dot.fixed) continue;
             const double value = ellipseValue(dot.row, c, e);
             const int r = static_cast<int>(dot.row);  // truncated to read the map
-            const double before = edges.getElement(r, c - 1);
-            const double here = edges.getElement(r, c);
+            const uint8_t before = edges.at(r, c - 1);
+            const uint8_t here = edges.at(r, c);
             const bool edgeHere =
                 step > 0 ? (before == 0 && here == 1) : (before == 1 && here == 0);
             if ((kBandInner < value && value < kBandOuter && edgeHere) || value >= kBandOuter) {
@@ -101,71 +95,33 @@ void scanSide(std::span<SideDot> dots, const Mat& edges, const FaceEllipse& e, i
     }
 }
 
-// The exponent's quadratic form: the squared Mahalanobis distance of the
-// chroma from the skin mean.
-double skinDistance(double cb, double cr) {
-    const double dCb = cb - kMeanCb;
-    const double dCr = cr - kMeanCr;
-    return kInvCovCbCb * dCb * dCb + (kInvCovCbCr + kInvCovCbCr) * dCr * dCb +
-           kInvCovCrCr * dCr * dCr;
-}
-
-// The likelihood exp(−d / 2) exceeds the threshold exactly when d is below
-// −2 ln(threshold). Far from that bound the comparison of d decides at once;
-// near it the likelihood itself is computed, so that its rounding decides as
-// it always has. This spares an exponential for nearly every pixel.
-bool isSkinChroma(double cb, double cr) {
-    static const double bound = -2 * std::log(kSkinThreshold);
-    constexpr double margin = 1e-6;
-    const double d = skinDistance(cb, cr);
-    if (d < bound - margin) return true;
-    if (d > bound + margin) return false;
-    return std::exp(-0.5 * d) > kSkinThreshold;
-}
-
 }  // namespace
 
 double Locate::calculate(double cb, double cr) {
-    return std::exp(-0.5 * skinDistance(cb, cr));
+    return std::exp(-0.5 * skin::distance(cb, cr));
 }
 
-Mat Locate::skinMask(const QImage& photo) {
-    const QImage pixels = photo.convertToFormat(QImage::Format_ARGB32);
-    const int w = pixels.width();
-    const int h = pixels.height();
-    Mat mask = Mat::allOnes(h, w);
-    for (int y = 0; y < h; ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
-        for (int x = 0; x < w; ++x) {
-            // The model was fitted with red one higher and green one lower
-            // than the pixel's, green wrapping round as an unsigned 32-bit
-            // value: a pixel without green is never skin.
-            const double red = qRed(line[x]) + 1.0;
-            const double green = static_cast<uint32_t>(qGreen(line[x]) - 1u);
-            const double blue = qBlue(line[x]);
-            const double cb = -0.1687 * red - 0.3313 * green + 0.5 * blue + 128;
-            const double cr = 0.5 * red - 0.4187 * green - 0.0813 * blue + 128;
-            if (isSkinChroma(cb, cr)) mask.setElement(y + 1, x + 1, kSkin);
-        }
-    }
-    return mask;
-}
+namespace {
 
-FaceEllipse Locate::faceEllipse(const Mat& mask) {
+FaceEllipse ellipseOf(const CellGrid& mask) {
     const int h = mask.numRow();
     const int w = mask.numCol();
     FaceEllipse e;
 
     // Centre of the skin elements.
-    double count = 0, rowSum = 0, colSum = 0;
+    // Whole numbers, exact in 64 bits as they were in the doubles.
+    int64_t count = 0, rowSum = 0, colSum = 0;
     for (int r = 1; r <= h; ++r) {
+        const uint8_t* cells = mask.row(r);
+        int32_t inRow = 0, columns = 0;
         for (int c = 1; c <= w; ++c) {
-            if (isSkinAt(mask, r, c)) {
-                count += 1;
-                rowSum += r;
-                colSum += c;
-            }
+            const int32_t skin = cells[c - 1] == kSkin;
+            inRow += skin;
+            columns += skin * c;
         }
+        count += inRow;
+        rowSum += int64_t(inRow) * r;
+        colSum += columns;
     }
     if (count == 0) {
         e.cy = (h + 1) / 2;
@@ -175,8 +131,8 @@ FaceEllipse Locate::faceEllipse(const Mat& mask) {
         e.isDefault = true;
         return e;
     }
-    e.cy = static_cast<int>(rowSum / count);
-    e.cx = static_cast<int>(colSum / count);
+    e.cy = static_cast<int>(double(rowSum) / double(count));
+    e.cx = static_cast<int>(double(colSum) / double(count));
 
     // Top of the face: going down the centre column, three non-skin elements
     // followed by two skin elements.
@@ -225,42 +181,73 @@ FaceEllipse Locate::faceEllipse(const Mat& mask) {
     return e;
 }
 
-Mat Locate::edgeMap(const Mat& mask, const FaceEllipse& e) {
+// The centre against its four diagonal neighbours, near the ellipse only
+// (elsewhere 1), reduced to 0 and 1 about the middle of the value range.
+CellGrid edgesOf(const CellGrid& mask, const FaceEllipse& e) {
     const int h = mask.numRow();
     const int w = mask.numCol();
-    Mat edges = Mat::allOnes(h, w);
     // The two terms of the ellipse value, once per row and once per column.
-    std::vector<double> rowTerm(std::size_t(std::max(h, 0)) + 1),
-        colTerm(std::size_t(std::max(w, 0)) + 1);
-    for (int r = 1; r <= h; ++r) rowTerm[std::size_t(r)] = ellipseTerm(r, e.cy, e.a);
+    std::vector<double> colTerm(std::size_t(std::max(w, 0)) + 1);
     for (int c = 1; c <= w; ++c) colTerm[std::size_t(c)] = ellipseTerm(c, e.cx, e.b);
-    // The centre against its four diagonal neighbours, near the ellipse only.
+    std::vector<int8_t> values(std::size_t(std::max(w, 0)) * std::size_t(std::max(h, 0)), 1);
+    const auto valueRow = [&](int r) { return values.data() + std::size_t(r - 1) * w; };
     for (int r = 3; r <= h - 3; ++r) {
-        for (int c = 3; c <= w - 3; ++c) {
-            if (rowTerm[std::size_t(r)] + colTerm[std::size_t(c)] < kBandOuter) {
-                edges.setElement(r, c,
-                                 4 * mask.getElement(r, c) - mask.getElement(r - 1, c - 1) -
-                                     mask.getElement(r - 1, c + 1) - mask.getElement(r + 1, c - 1) -
-                                     mask.getElement(r + 1, c + 1));
+        const double rowTerm = ellipseTerm(r, e.cy, e.a);
+        // The columns near the ellipse form one run: the column term grows
+        // away from the centre column, and so does the rounded sum.
+        const auto near = [&](int c) { return rowTerm + colTerm[std::size_t(c)] < kBandOuter; };
+        const int centre = std::clamp(e.cx, 3, w - 3);
+        if (w - 3 < 3 || !near(centre)) continue;
+        const auto edgeOfRun = [&](int inside, int outside) {  // the last near column
+            while (std::abs(outside - inside) > 1) {
+                const int mid = inside + (outside - inside) / 2;
+                (near(mid) ? inside : outside) = mid;
             }
-        }
+            return inside;
+        };
+        const int first = edgeOfRun(centre, 2), last = edgeOfRun(centre, w - 2);
+        const uint8_t* up = mask.row(r - 1);
+        const uint8_t* here = mask.row(r);
+        const uint8_t* down = mask.row(r + 1);
+        int8_t* out = valueRow(r);
+        for (int i = first - 1; i <= last - 1; ++i)
+            out[i] = static_cast<int8_t>(4 * here[i] - up[i - 1] - up[i + 1] - down[i - 1] -
+                                         down[i + 1]);
     }
-    // Reduce to 0 and 1 about the middle of the value range.
-    const double mx = edges.getMax();
-    const double mn = edges.getMin();
-    for (int r = 1; r <= h; ++r) {
-        for (int c = 1; c <= w; ++c) {
-            const bool high = mx > mn && (edges.getElement(r, c) - mn) / (mx - mn) > 0.5;
-            edges.setElement(r, c, high ? 1 : 0);
-        }
+    int mx = std::numeric_limits<int>::min(), mn = std::numeric_limits<int>::max();
+    for (const int8_t v : values) {
+        mx = std::max<int>(mx, v);
+        mn = std::min<int>(mn, v);
+    }
+    // (v − mn) / (mx − mn) > 0.5 in whole numbers: exact, as the range is
+    // at most 8.
+    CellGrid edges(h, w, 0);
+    for (int r = 1; r <= h && mx > mn; ++r) {
+        const int8_t* in = valueRow(r);
+        uint8_t* out = edges.row(r);
+        for (int c = 0; c < w; ++c) out[c] = 2 * (in[c] - mn) > mx - mn;
     }
     return edges;
 }
 
+}  // namespace
+
+Mat Locate::skinMask(const QImage& photo) {
+    return skin::mask(photo).toMat();
+}
+
+FaceEllipse Locate::faceEllipse(const Mat& mask) {
+    return ellipseOf(CellGrid::fromMat(mask));
+}
+
+Mat Locate::edgeMap(const Mat& mask, const FaceEllipse& e) {
+    return edgesOf(CellGrid::fromMat(mask), e).toMat();
+}
+
 std::vector<QPointF> Locate::facePoints(const QImage& photo) {
-    const Mat mask = skinMask(photo);
-    const FaceEllipse e = faceEllipse(mask);
-    const Mat edges = edgeMap(mask, e);
+    const CellGrid mask = skin::mask(photo);
+    const FaceEllipse e = ellipseOf(mask);
+    const CellGrid edges = edgesOf(mask, e);
     const int h = mask.numRow();
     const int w = mask.numCol();
 

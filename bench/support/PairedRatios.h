@@ -1,0 +1,63 @@
+#pragma once
+
+// The console report with a summary after it: for every benchmark named
+// "Vanelle_<work>…" that has an "OpenCV_<work>…" beside it (same work, same
+// arguments, same aggregate), the two times and their ratio, wall and CPU.
+// With --benchmark_repetitions the medians are compared.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace bench {
+
+class PairedRatios : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred) continue;
+            const bool aggregate = run.run_type == Run::RT_Aggregate;
+            if (aggregate && run.aggregate_name != "median") continue;
+            std::string name = run.benchmark_name();
+            for (const char* side : {"Vanelle_", "OpenCV_"}) {
+                const std::string prefix = side;
+                if (name.compare(0, prefix.size(), prefix) != 0) continue;
+                Times& t = times_[name.substr(prefix.size())];
+                (prefix == "Vanelle_" ? t.vanelle : t.opencv) = {run.GetAdjustedRealTime(),
+                                                                 run.GetAdjustedCPUTime()};
+                t.unit = benchmark::GetTimeUnitString(run.time_unit);
+            }
+        }
+    }
+
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        bool header = false;
+        for (const auto& [work, t] : times_) {
+            if (t.vanelle.first <= 0 || t.opencv.first <= 0) continue;
+            if (!header) {
+                std::printf("\n%-52s %12s %12s %8s %8s\n", "work (median)", "Vanelle", "OpenCV",
+                            "wall", "cpu");
+                header = true;
+            }
+            std::printf("%-52s %9.1f %-2s %9.1f %-2s %8.2f %8.2f\n", work.c_str(), t.vanelle.first,
+                        t.unit.c_str(), t.opencv.first, t.unit.c_str(),
+                        t.vanelle.first / t.opencv.first, t.vanelle.second / t.opencv.second);
+        }
+        std::fflush(stdout);
+    }
+
+  private:
+    struct Times {
+        std::pair<double, double> vanelle{0, 0}, opencv{0, 0};  // wall, CPU
+        std::string unit;
+    };
+    std::map<std::string, Times> times_;
+};
+
+}  // namespace bench

@@ -1,0 +1,459 @@
+#include "platform/BitmapRows.h"
+
+#include <cstring>
+
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+#include "platform/PremultipliedArithmetic.h"
+#include "platform/VectorIsa.h"
+
+namespace platform::rows {
+
+using premultiplied::channel;
+using premultiplied::premultiply;
+
+namespace {
+
+// Each primitive works in two stages over chunks of a row: first the
+// un-premultiplied result words, in 32-bit lanes, then their premultiplying,
+// in 16-bit lanes, where it costs half as many instructions.
+constexpr int kChunk = 64;
+
+// A run whose pixels are all opaque (templates, masks and photos are) skips
+// the un-premultiplying, which is the identity there and the one part of the
+// work that needs a division per pixel.
+template <bool Opaque>
+[[gnu::always_inline]] inline uint32_t unpremultiply(uint32_t c, uint32_t a) {
+    if constexpr (Opaque)
+        return c;
+    else
+        return premultiplied::unpremultiply(c, a);
+}
+
+// The whole pixel, its three colour channels sharing one reciprocal.
+template <bool Opaque>
+[[gnu::always_inline]] inline uint32_t unpremultiplyPixel(uint32_t p) {
+    if constexpr (Opaque) {
+        return p;
+    } else {
+        const uint32_t a = p >> 24, inverse = premultiplied::inverseAlpha(a);
+        return (a << 24) | (premultiplied::unpremultiply(channel(p, 16), a, inverse) << 16) |
+               (premultiplied::unpremultiply(channel(p, 8), a, inverse) << 8) |
+               premultiplied::unpremultiply(channel(p, 0), a, inverse);
+    }
+}
+
+// Whether all n pixels of the run have alpha 0xFF.
+[[gnu::always_inline]] inline bool allOpaque(int n, const uint32_t* run) {
+    uint32_t all = 0xFF000000u;
+    for (int k = 0; k < n; ++k) all &= run[k];
+    return all == 0xFF000000u;
+}
+
+// W bytes of 16-bit lanes: W / 8 pixels widened, and their W / 2 bytes. W is
+// the register width (32 for AVX2, 64 for AVX-512): the shuffles below stay
+// within 128-bit lanes, one instruction each, where a type wider than the
+// registers would be split into element-wise code.
+template <int W>
+struct VectorTypes;
+template <>
+struct VectorTypes<32> {
+    using Bytes = uint8_t __attribute__((vector_size(16)));
+    using Words = uint16_t __attribute__((vector_size(32)));
+};
+template <>
+struct VectorTypes<64> {
+    using Bytes = uint8_t __attribute__((vector_size(32)));
+    using Words = uint16_t __attribute__((vector_size(64)));
+};
+
+template <int W>
+struct Lanes {
+    using Bytes = typename VectorTypes<W>::Bytes;
+    using Words = typename VectorTypes<W>::Words;
+    static constexpr int kPixels = W / 8;
+    static constexpr int kCount = W / 2;
+
+    // Lane i takes lane (i rounded down to its pixel) + byte: a pixel's one
+    // channel spread over all four of its lanes.
+    // (Filled in place: a vector return value would depend on the ABI.)
+    [[gnu::always_inline]] static void spread(Words& v, int byte) {
+        for (int i = 0; i < kCount; ++i) v[i] = static_cast<uint16_t>((i & ~3) + byte);
+    }
+    // All ones in the alpha lanes.
+    [[gnu::always_inline]] static void alphaLanes(Words& v) {
+        for (int i = 0; i < kCount; ++i) v[i] = (i & 3) == 3 ? 0xFFFF : 0;
+    }
+};
+
+// Holds a narrowed vector in a register before it is stored: GCC would fold
+// the narrowing into the store (vpmovwb to memory), which AMD's processors
+// run several times slower than the two instructions.
+template <typename V>
+[[gnu::always_inline]] inline void keepInRegister(V& v) {
+#if defined(__GNUC__) && defined(__x86_64__)
+    asm("" : "+v"(v));
+#else
+    (void)v;
+#endif
+}
+
+// qPremultiply of n un-premultiplied 0xAARRGGBB words: each channel c
+// becomes (t + (t >> 8) + 0x80) >> 8 with t = c · alpha, which stays below
+// 2¹⁶, so 16-bit lanes hold it.
+template <int W>
+[[gnu::always_inline]] inline void premultiplyRun(const uint32_t* __restrict in,
+                                                  uint32_t* __restrict out, int n) {
+    using L = Lanes<W>;
+    using Bytes = typename L::Bytes;
+    using Words = typename L::Words;
+    int x = 0;
+    for (; x + L::kPixels <= n; x += L::kPixels) {
+        Bytes bytes;
+        std::memcpy(&bytes, in + x, sizeof bytes);
+        const Words c = __builtin_convertvector(bytes, Words);
+        Words toAlpha, isAlpha;
+        L::spread(toAlpha, 3);
+        L::alphaLanes(isAlpha);
+        const Words a = __builtin_shuffle(c, toAlpha);
+        Words t = c * a;
+        t = (t + (t >> 8) + 0x80) >> 8;
+        t = (t & ~isAlpha) | (a & isAlpha);
+        Bytes result = __builtin_convertvector(t, Bytes);
+        keepInRegister(result);
+        std::memcpy(out + x, &result, sizeof result);
+    }
+    for (; x < n; ++x) {
+        const uint32_t p = in[x], a = p >> 24;
+        out[x] = (a << 24) | (premultiply(channel(p, 16), a) << 16) |
+                 (premultiply(channel(p, 8), a) << 8) | premultiply(channel(p, 0), a);
+    }
+}
+
+// Runs stage(from, count, words) over chunks of [0, n), each writing `count`
+// un-premultiplied words, and premultiplies them into out.
+template <int W, typename Stage>
+[[gnu::always_inline]] inline void inChunks(uint32_t* __restrict out, int n, Stage stage) {
+    alignas(64) uint32_t words[kChunk];
+    for (int x = 0; x < n; x += kChunk) {
+        const int count = n - x < kChunk ? n - x : kChunk;
+        stage(x, count, words);
+        premultiplyRun<W>(words, out + x, count);
+    }
+}
+
+// The application's one use of copyChannel, a template's or mask's colour
+// channel (byte F of the pixel: 0 blue, 1 green, 2 red) into the alpha of a
+// bitmap filled with one colour, with both opaque: the channel becomes the
+// alpha the destination's colour is premultiplied by, all in one pass of
+// 16-bit lanes. Each block checks that its pixels are opaque as it goes,
+// rather than a pass ahead; at the first that is not, the pass stops and
+// returns how many pixels it has done.
+template <int W, int F>
+[[gnu::always_inline]] inline int opaqueChannelToAlpha(const uint32_t* __restrict s,
+                                                       uint32_t* __restrict d, int n) {
+    using L = Lanes<W>;
+    using Bytes = typename L::Bytes;
+    using Words = typename L::Words;
+    constexpr uint64_t kAlphas = 0xFF000000FF000000u;
+    int x = 0;
+    for (; x + L::kPixels <= n; x += L::kPixels) {
+        Bytes sourceBytes, destinationBytes;
+        std::memcpy(&sourceBytes, s + x, sizeof sourceBytes);
+        std::memcpy(&destinationBytes, d + x, sizeof destinationBytes);
+        const Bytes both = sourceBytes & destinationBytes;
+        uint64_t halves[sizeof(Bytes) / 8];
+        std::memcpy(halves, &both, sizeof halves);
+        uint64_t all = kAlphas;
+        for (const uint64_t h : halves) all &= h;
+        if (all != kAlphas) return x;
+        Words picked, isAlpha;
+        L::spread(picked, F);
+        L::alphaLanes(isAlpha);
+        const Words a = __builtin_shuffle(__builtin_convertvector(sourceBytes, Words), picked);
+        Words t = __builtin_convertvector(destinationBytes, Words) * a;
+        t = (t + (t >> 8) + 0x80) >> 8;
+        t = (t & ~isAlpha) | (a & isAlpha);
+        Bytes result = __builtin_convertvector(t, Bytes);
+        keepInRegister(result);
+        std::memcpy(d + x, &result, sizeof result);
+    }
+    return x;
+}
+
+// The same with a source that has alpha (eye lashes): its channel is
+// un-premultiplied first, in 32-bit lanes, then the words premultiplied.
+template <int W, int F>
+[[gnu::always_inline]] inline void channelToOpaqueAlpha(const uint32_t* __restrict s,
+                                                        uint32_t* __restrict d, int n) {
+    inChunks<W>(d, n, [&](int x0, int count, uint32_t* __restrict words) {
+        for (int x = 0; x < count; ++x) {
+            const uint32_t sp = s[x0 + x];
+            const uint32_t v = premultiplied::unpremultiply(channel(sp, 8 * F), sp >> 24);
+            words[x] = (v << 24) | (d[x0 + x] & 0x00FFFFFFu);
+        }
+    });
+}
+
+struct ChannelSelect {
+    uint32_t fromAlpha;  // all ones when the alpha is copied
+    int from;
+    uint32_t toA, toR, toG, toB;  // all ones for the channel written
+};
+
+// S and D: whether the source and destination runs are all opaque.
+template <int W, bool S, bool D>
+[[gnu::always_inline]] inline void copyChannelLoop(const uint32_t* __restrict s,
+                                                   uint32_t* __restrict d, int n,
+                                                   const ChannelSelect c) {
+    inChunks<W>(d, n, [&](int x0, int count, uint32_t* __restrict words) {
+        for (int x = 0; x < count; ++x) {
+            const uint32_t sp = s[x0 + x], dp = unpremultiplyPixel<D>(d[x0 + x]);
+            const uint32_t sa = sp >> 24;
+            // Both read, then one picked: a load under a condition stops the
+            // vectoriser.
+            const uint32_t picked = unpremultiply<S>(channel(sp, c.from), sa);
+            const uint32_t v = (sa & c.fromAlpha) | (picked & ~c.fromAlpha);
+            const uint32_t a = (v & c.toA) | ((dp >> 24) & ~c.toA);
+            const uint32_t r = (v & c.toR) | (channel(dp, 16) & ~c.toR);
+            const uint32_t g = (v & c.toG) | (channel(dp, 8) & ~c.toG);
+            const uint32_t b = (v & c.toB) | (channel(dp, 0) & ~c.toB);
+            words[x] = (a << 24) | (r << 16) | (g << 8) | b;
+        }
+    });
+}
+
+struct ThresholdMasks {
+    uint32_t mask, limit, color, useLess, useEqual, invert, copy, asOpaque;
+};
+
+template <bool O>
+[[gnu::always_inline]] inline int thresholdLoop(const uint32_t* __restrict s,
+                                                uint32_t* __restrict d, int n,
+                                                const ThresholdMasks t) {
+    int passed = 0;
+    for (int x = 0; x < n; ++x) {
+        const uint32_t sp = s[x];
+        const uint32_t value = unpremultiplyPixel<O>(sp);
+        const uint32_t masked = value & t.mask;
+        const uint32_t less = masked < t.limit ? ~0u : 0u;
+        const uint32_t equal = masked == t.limit ? ~0u : 0u;
+        const uint32_t pass = ((less & t.useLess) | (equal & t.useEqual)) ^ t.invert;
+        const uint32_t source = (sp & ~t.asOpaque) | ((value | 0xFF000000u) & t.asOpaque);
+        const uint32_t failed = (source & t.copy) | (d[x] & ~t.copy);
+        d[x] = (t.color & pass) | (failed & ~pass);
+        passed += static_cast<int>(pass & 1u);
+    }
+    return passed;
+}
+
+// Each un-premultiplied word's channels through the tables.
+using LookupRun = void (*)(const uint32_t* words, uint32_t* out, int n, const ChannelTables& t);
+
+void lookUpEach(const uint32_t* words, uint32_t* out, int n, const ChannelTables& t) {
+    for (int x = 0; x < n; ++x) {
+        const uint32_t p = words[x], a = p >> 24;
+        out[x] = ((t.alpha ? t.alpha[a] : a) << 24) | (t.red[channel(p, 16)] << 16) |
+                 (t.green[channel(p, 8)] << 8) | t.blue[channel(p, 0)];
+    }
+}
+
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+// The same with AVX2's gathers, written out: GCC's vectoriser does not emit
+// them under the generic tuning of this build, and its element-by-element
+// stand-in costs three times as much.
+VANELLE_TARGET_AVX2 void gatherEach(const uint32_t* words, uint32_t* out, int n,
+                                    const ChannelTables& t) {
+    const __m256i byte = _mm256_set1_epi32(0xFF);
+    int x = 0;
+    for (; x + 8 <= n; x += 8) {
+        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(words + x));
+        __m256i a = _mm256_srli_epi32(p, 24);
+        if (t.alpha) a = _mm256_i32gather_epi32(reinterpret_cast<const int*>(t.alpha), a, 4);
+        const __m256i r =
+            _mm256_i32gather_epi32(reinterpret_cast<const int*>(t.red),
+                                   _mm256_and_si256(_mm256_srli_epi32(p, 16), byte), 4);
+        const __m256i g =
+            _mm256_i32gather_epi32(reinterpret_cast<const int*>(t.green),
+                                   _mm256_and_si256(_mm256_srli_epi32(p, 8), byte), 4);
+        const __m256i b = _mm256_i32gather_epi32(reinterpret_cast<const int*>(t.blue),
+                                                 _mm256_and_si256(p, byte), 4);
+        const __m256i result =
+            _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(a, 24), _mm256_slli_epi32(r, 16)),
+                            _mm256_or_si256(_mm256_slli_epi32(g, 8), b));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), result);
+    }
+    lookUpEach(words + x, out + x, n - x, t);
+}
+#endif
+
+template <int W, bool O>
+[[gnu::always_inline]] inline void mapChannelsLoop(uint32_t* __restrict px, int n,
+                                                   const ChannelTables& t, LookupRun lookUp) {
+    const uint32_t keepClear = t.keepClear ? ~0u : 0u;
+    for (int x0 = 0; x0 < n; x0 += kChunk) {
+        const int count = n - x0 < kChunk ? n - x0 : kChunk;
+        uint32_t* __restrict p0 = px + x0;
+        alignas(64) uint32_t words[kChunk], looked[kChunk], mapped[kChunk];
+        for (int x = 0; x < count; ++x) words[x] = unpremultiplyPixel<O>(p0[x]);
+        lookUp(words, looked, count, t);
+        premultiplyRun<W>(looked, mapped, count);
+        for (int x = 0; x < count; ++x) {
+            const uint32_t keep = (p0[x] >> 24) == 0 ? keepClear : 0u;
+            p0[x] = (p0[x] & keep) | (mapped[x] & ~keep);
+        }
+    }
+}
+
+template <int W>
+[[gnu::always_inline]] inline void copyChannelImpl(const uint32_t* __restrict s,
+                                                   uint32_t* __restrict d, int n, int fromShift,
+                                                   int toShift) {
+    // Selects rather than branches: one loop body for every pair of channels.
+    const ChannelSelect c{fromShift == 24 ? ~0u : 0u, fromShift == 24 ? 16 : fromShift,
+                          toShift == 24 ? ~0u : 0u,   toShift == 16 ? ~0u : 0u,
+                          toShift == 8 ? ~0u : 0u,    toShift == 0 ? ~0u : 0u};
+    if (toShift == 24 && fromShift != 24) {
+        const int f = fromShift / 8;
+        const int done = f == 2   ? opaqueChannelToAlpha<W, 2>(s, d, n)
+                         : f == 1 ? opaqueChannelToAlpha<W, 1>(s, d, n)
+                                  : opaqueChannelToAlpha<W, 0>(s, d, n);
+        s += done, d += done, n -= done;
+        if (n == 0) return;
+    }
+    const bool sourceOpaque = allOpaque(n, s), destinationOpaque = allOpaque(n, d);
+    if (destinationOpaque && toShift == 24 && fromShift != 24) {
+        const int f = fromShift / 8;
+        f == 2   ? channelToOpaqueAlpha<W, 2>(s, d, n)
+        : f == 1 ? channelToOpaqueAlpha<W, 1>(s, d, n)
+                 : channelToOpaqueAlpha<W, 0>(s, d, n);
+    } else if (sourceOpaque && destinationOpaque)
+        copyChannelLoop<W, true, true>(s, d, n, c);
+    else if (sourceOpaque)
+        copyChannelLoop<W, true, false>(s, d, n, c);
+    else if (destinationOpaque)
+        copyChannelLoop<W, false, true>(s, d, n, c);
+    else
+        copyChannelLoop<W, false, false>(s, d, n, c);
+}
+
+[[gnu::always_inline]] inline int thresholdImpl(const uint32_t* __restrict s,
+                                                uint32_t* __restrict d, int n,
+                                                const ThresholdTest& test) {
+    const ThresholdMasks t{test.mask,
+                           test.limit,
+                           test.color,
+                           test.less ? ~0u : 0u,
+                           test.equal ? ~0u : 0u,
+                           test.invert ? ~0u : 0u,
+                           test.copySource ? ~0u : 0u,
+                           test.sourceAsOpaque ? ~0u : 0u};
+    return allOpaque(n, s) ? thresholdLoop<true>(s, d, n, t) : thresholdLoop<false>(s, d, n, t);
+}
+
+template <int W>
+[[gnu::always_inline]] inline void recolorImpl(uint32_t* __restrict px, int n, uint32_t rgb) {
+    inChunks<W>(px, n, [&](int x0, int count, uint32_t* __restrict words) {
+        for (int x = 0; x < count; ++x) words[x] = (px[x0 + x] & 0xFF000000u) | rgb;
+    });
+}
+
+template <int W>
+[[gnu::always_inline]] inline void mapChannelsImpl(uint32_t* __restrict px, int n,
+                                                   const ChannelTables& t, LookupRun lookUp) {
+    if (allOpaque(n, px))
+        mapChannelsLoop<W, true>(px, n, t, lookUp);
+    else
+        mapChannelsLoop<W, false>(px, n, t, lookUp);
+}
+
+// One compiled form of each loop per instruction set (the loops themselves
+// are the templates above, inlined into each), and the pick at run time.
+#define VANELLE_ROW_FORMS(ATTRIBUTE, SUFFIX, W)                                                   \
+    ATTRIBUTE void copyChannel##SUFFIX(const uint32_t* s, uint32_t* d, int n, int from, int to) { \
+        copyChannelImpl<W>(s, d, n, from, to);                                                    \
+    }                                                                                             \
+    ATTRIBUTE int threshold##SUFFIX(const uint32_t* s, uint32_t* d, int n,                        \
+                                    const ThresholdTest& test) {                                  \
+        return thresholdImpl(s, d, n, test);                                                      \
+    }                                                                                             \
+    ATTRIBUTE void recolor##SUFFIX(uint32_t* px, int n, uint32_t rgb) {                           \
+        recolorImpl<W>(px, n, rgb);                                                               \
+    }
+
+VANELLE_ROW_FORMS(, Baseline, 32)
+VANELLE_ROW_FORMS(VANELLE_TARGET_AVX2, Avx2, 32)
+VANELLE_ROW_FORMS(VANELLE_TARGET_AVX512, Avx512, 64)
+
+void mapChannelsBaseline(uint32_t* px, int n, const ChannelTables& t) {
+    mapChannelsImpl<32>(px, n, t, lookUpEach);
+}
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+VANELLE_TARGET_AVX2 void mapChannelsAvx2(uint32_t* px, int n, const ChannelTables& t) {
+    mapChannelsImpl<32>(px, n, t, gatherEach);
+}
+VANELLE_TARGET_AVX512 void mapChannelsAvx512(uint32_t* px, int n, const ChannelTables& t) {
+    mapChannelsImpl<64>(px, n, t, gatherEach);
+}
+#else
+void mapChannelsAvx2(uint32_t* px, int n, const ChannelTables& t) {
+    mapChannelsImpl<32>(px, n, t, lookUpEach);
+}
+void mapChannelsAvx512(uint32_t* px, int n, const ChannelTables& t) {
+    mapChannelsImpl<32>(px, n, t, lookUpEach);
+}
+#endif
+
+}  // namespace
+
+void copyChannel(const uint32_t* s, uint32_t* d, int n, int fromShift, int toShift) {
+    switch (vectorIsa()) {
+        case VectorIsa::Avx512:
+            return copyChannelAvx512(s, d, n, fromShift, toShift);
+        case VectorIsa::Avx2:
+            return copyChannelAvx2(s, d, n, fromShift, toShift);
+        case VectorIsa::Baseline:
+            break;
+    }
+    copyChannelBaseline(s, d, n, fromShift, toShift);
+}
+
+int threshold(const uint32_t* s, uint32_t* d, int n, const ThresholdTest& test) {
+    switch (vectorIsa()) {
+        case VectorIsa::Avx512:
+            return thresholdAvx512(s, d, n, test);
+        case VectorIsa::Avx2:
+            return thresholdAvx2(s, d, n, test);
+        case VectorIsa::Baseline:
+            break;
+    }
+    return thresholdBaseline(s, d, n, test);
+}
+
+void recolor(uint32_t* px, int n, uint32_t rgb) {
+    switch (vectorIsa()) {
+        case VectorIsa::Avx512:
+            return recolorAvx512(px, n, rgb);
+        case VectorIsa::Avx2:
+            return recolorAvx2(px, n, rgb);
+        case VectorIsa::Baseline:
+            break;
+    }
+    recolorBaseline(px, n, rgb);
+}
+
+void mapChannels(uint32_t* px, int n, const ChannelTables& t) {
+    switch (vectorIsa()) {
+        case VectorIsa::Avx512:
+            return mapChannelsAvx512(px, n, t);
+        case VectorIsa::Avx2:
+            return mapChannelsAvx2(px, n, t);
+        case VectorIsa::Baseline:
+            break;
+    }
+    mapChannelsBaseline(px, n, t);
+}
+
+}  // namespace platform::rows

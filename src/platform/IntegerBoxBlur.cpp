@@ -1,0 +1,154 @@
+#include "platform/IntegerBoxBlur.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "platform/VectorClones.h"
+
+namespace platform::boxblur {
+
+namespace {
+
+// The number of samples that the box divides by at position i of a line.
+int boxDivisor(Edge edge, int i, int count, int before, int after) {
+    if (edge == Edge::Transparent) return before + after + 1;
+    return std::min(count - 1, i + after) - std::max(0, i - before) + 1;
+}
+
+// The multiplier that divides a channel sum by `count`, rounding to nearest:
+// (sum · m + 2²³) >> 24. Monotonic in the sum, so a premultiplied colour
+// never exceeds its alpha afterwards, and exact for a sum of equal values
+// (opaque stays 0xFF). For count ≤ 65793 and sum ≤ 255 · count the product
+// fits 32 bits, which lets the loops multiply in 32-bit vector lanes.
+uint32_t divisorMultiplier(int count) {
+    return static_cast<uint32_t>(((uint64_t(1) << 24) + count / 2) / count);
+}
+uint8_t divide(uint32_t sum, uint32_t multiplier) {
+    return static_cast<uint8_t>((sum * multiplier + (1u << 23)) >> 24);
+}
+
+// Boxes up to this many samples are summed sample by sample, all channels of
+// a row side by side, which vectorises and needs 16-bit sums only; wider ones
+// (far wider than the liner blur) slide a running sum along the row.
+constexpr int kDirectSumWidth = 32;
+
+// out[i] = the box sums of in (channels interleaved, 4 per pixel) where
+// `padded` holds the row with `before` zero pixels ahead of it and `after`
+// behind.
+VANELLE_VECTOR_CLONES
+void directRow(const uint8_t* __restrict padded, uint8_t* __restrict out, uint16_t* __restrict sums,
+               int channels, int samples, uint32_t multiplier) {
+    std::memset(sums, 0, sizeof(uint16_t) * static_cast<size_t>(channels));
+    for (int k = 0; k < samples; ++k) {
+        const uint8_t* __restrict in = padded + 4 * k;
+        for (int i = 0; i < channels; ++i) sums[i] = static_cast<uint16_t>(sums[i] + in[i]);
+    }
+    for (int i = 0; i < channels; ++i) out[i] = divide(sums[i], multiplier);
+}
+
+void slidingRow(const uint8_t* padded, uint8_t* out, int n, int samples, uint32_t multiplier) {
+    uint32_t sum[4] = {};
+    for (int k = 0; k < samples; ++k)
+        for (int c = 0; c < 4; ++c) sum[c] += padded[4 * k + c];
+    for (int i = 0; i < n; ++i) {
+        for (int c = 0; c < 4; ++c) {
+            out[4 * i + c] = divide(sum[c], multiplier);
+            sum[c] += padded[4 * (i + samples) + c] - uint32_t(padded[4 * i + c]);
+        }
+    }
+}
+
+void horizontal(QImage& image, int before, int after, Edge edge) {
+    const int w = image.width(), samples = before + after + 1;
+    const uint32_t whole = divisorMultiplier(samples);
+    // One zero pixel more behind, for the sliding sum's last step.
+    std::vector<uint8_t> padded(4 * static_cast<size_t>(w + samples), 0);
+    std::vector<uint16_t> sums(4 * static_cast<size_t>(w));
+    for (int y = 0; y < image.height(); ++y) {
+        uint8_t* px = image.scanLine(y);
+        std::memcpy(padded.data() + 4 * before, px, 4 * static_cast<size_t>(w));
+        if (samples <= kDirectSumWidth)
+            directRow(padded.data(), px, sums.data(), 4 * w, samples, whole);
+        else
+            slidingRow(padded.data(), px, w, samples, whole);
+        if (edge == Edge::Transparent) continue;
+        // Near the ends an opaque bitmap's box holds fewer pixels: the same
+        // sums (the zeros add nothing), divided by fewer.
+        const auto redivide = [&](int i) {
+            const uint32_t m = divisorMultiplier(boxDivisor(edge, i, w, before, after));
+            for (int c = 0; c < 4; ++c) {
+                uint32_t sum = 0;
+                for (int k = 0; k < samples; ++k) sum += padded[4 * (i + k) + c];
+                px[4 * i + c] = divide(sum, m);
+            }
+        };
+        const int headEnd = std::min(before, w);
+        for (int i = 0; i < headEnd; ++i) redivide(i);
+        for (int i = std::max(headEnd, w - after); i < w; ++i) redivide(i);
+    }
+}
+
+VANELLE_VECTOR_CLONES
+void divideRow(const uint32_t* __restrict sums, uint8_t* __restrict out, int channels,
+               uint32_t multiplier) {
+    for (int i = 0; i < channels; ++i) out[i] = divide(sums[i], multiplier);
+}
+
+VANELLE_VECTOR_CLONES
+void slideSums(uint32_t* __restrict sums, const uint8_t* __restrict entering,
+               const uint8_t* __restrict leaving, int channels) {
+    for (int i = 0; i < channels; ++i) sums[i] += entering[i] - uint32_t(leaving[i]);
+}
+
+VANELLE_VECTOR_CLONES
+void addRow(uint32_t* __restrict sums, const uint8_t* __restrict row, int channels) {
+    for (int i = 0; i < channels; ++i) sums[i] += row[i];
+}
+
+// One running sum per channel of every column, slid down the rows so that
+// the pass reads the image in memory order and its loops run along whole
+// rows. Rows are written in place; the originals that the sums must still
+// drop are kept in a ring of before + 1 rows.
+void vertical(QImage& image, int before, int after, Edge edge) {
+    const int w = image.width(), h = image.height(), channels = 4 * w;
+    const auto row = [&](int y) { return image.scanLine(y); };
+    std::vector<uint32_t> sums(static_cast<size_t>(channels), 0);
+    std::vector<uint8_t> ring(static_cast<size_t>(channels) * (before + 1));
+    const std::vector<uint8_t> zeros(static_cast<size_t>(channels), 0);
+    const auto kept = [&](int y) {
+        return ring.data() + static_cast<size_t>(y % (before + 1)) * channels;
+    };
+    for (int y = 0; y <= after && y < h; ++y) addRow(sums.data(), row(y), channels);
+    for (int y = 0; y < h; ++y) {
+        uint8_t* px = row(y);
+        std::memcpy(kept(y), px, static_cast<size_t>(channels));
+        divideRow(sums.data(), px, channels,
+                  divisorMultiplier(boxDivisor(edge, y, h, before, after)));
+        const int entering = y + after + 1, leaving = y - before;
+        slideSums(sums.data(), entering < h ? row(entering) : zeros.data(),
+                  leaving >= 0 ? kept(leaving) : zeros.data(), channels);
+    }
+}
+
+template <typename Pass>
+void threePasses(QImage& image, int width, Edge edge, Pass pass) {
+    if (width < 2 || image.isNull()) return;
+    const int small = (width - 1) / 2, large = width / 2;
+    pass(image, small, large, edge);
+    pass(image, large, small, edge);
+    pass(image, small, large, edge);
+}
+
+}  // namespace
+
+void threeHorizontal(QImage& image, int width, Edge edge) {
+    threePasses(image, width, edge, horizontal);
+}
+
+void threeVertical(QImage& image, int width, Edge edge) {
+    threePasses(image, width, edge, vertical);
+}
+
+}  // namespace platform::boxblur

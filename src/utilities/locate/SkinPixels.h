@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QImage>
+
+#include "utilities/locate/CellGrid.h"
+
+// The skin-colour model of the automatic placement: a two-dimensional
+// Gaussian in the (Cb, Cr) chroma plane, and the mask it gives a photo.
+namespace skin {
+
+// The exponent's quadratic form: the squared Mahalanobis distance of the
+// chroma from the skin mean. The likelihood is exp(−distance / 2).
+double distance(double cb, double cr);
+
+// Whether the likelihood of (cb, cr) exceeds the skin threshold.
+bool isSkinChroma(double cb, double cr);
+
+// photo height × width; cell (y + 1, x + 1) is 0 where pixel (x, y) is skin,
+// 1 elsewhere. Alpha is ignored.
+CellGrid mask(const QImage& photo);
+
+}  // namespace skin
