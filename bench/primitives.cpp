@@ -13,7 +13,6 @@
 
 #include "platform/BitmapData.h"
 #include "platform/ColorTransform.h"
-#include "platform/PixelEffects.h"
 #include "support/CvImage.h"
 #include "support/Pictures.h"
 
@@ -226,22 +225,6 @@ void OpenCV_Blur3(benchmark::State& state) {
     setSize(state, b);
 }
 
-// The renderer's blur filter (fractional box widths, in floats), three passes.
-template <BitmapData (*Make)()>
-void Vanelle_FilterBlur(benchmark::State& state) {
-    BitmapData b = Make();
-    const double width = double(state.range(0));
-    for (auto _ : state) {
-        platform::effects::boxBlur(b.image(), width, width, 3);
-        benchmark::DoNotOptimize(b.image().constBits());
-    }
-    setSize(state, b);
-}
-template <BitmapData (*Make)()>
-void OpenCV_FilterBlur(benchmark::State& state) {
-    OpenCV_Blur3<Make>(state);
-}
-
 #define PAIR(work, input)                   \
     BENCHMARK(Vanelle_##work<input>)        \
         ->Name("Vanelle_" #work "/" #input) \
@@ -286,18 +269,6 @@ BENCHMARK(OpenCV_HairMaskToAlpha)
         ->Unit(benchmark::kMicrosecond)
 
 BLUR_PAIR(synthetic);
-BENCHMARK(Vanelle_FilterBlur<synthetic>)
-    ->Name("Vanelle_FilterBlur/synthetic")
-    ->Arg(3)
-    ->Arg(8)
-    ->UseRealTime()
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(OpenCV_FilterBlur<synthetic>)
-    ->Name("OpenCV_FilterBlur/synthetic")
-    ->Arg(3)
-    ->Arg(8)
-    ->UseRealTime()
-    ->Unit(benchmark::kMicrosecond);
 BLUR_PAIR(eyeLiner);
 
 }  // namespace

@@ -105,8 +105,8 @@ void boxColumns(std::vector<float>& buf, int w, int h, const Box& b, std::vector
 
 // Interleaved float buffer of an image (CH = 4: premultiplied b, g, r, a; or 1).
 template <int CH>
-void blurBuffer(std::vector<float>& buf, int w, int h, double wx, double wy, int passes,
-                std::vector<float>& scratch) {
+void blurBuffer(std::vector<float>& buf, int w, int h, double wx, double wy, int passes) {
+    std::vector<float> scratch;
     const Box bx(std::max(1.0, wx)), by(std::max(1.0, wy));
     for (int p = 0; p < passes; ++p) {
         if (wx > 1)
@@ -172,8 +172,7 @@ void dropShadow(QImage& img, const DropShadowFilter& f, double sx, double sy) {
     std::vector<float> b = f.inner ? std::vector<float>(a.size()) : a;
     if (f.inner)
         for (size_t i = 0; i < a.size(); ++i) b[i] = 1.f - a[i];
-    std::vector<float> scratch;
-    blurBuffer<1>(b, w, h, f.blurX * sx, f.blurY * sy, passesOf(f.quality), scratch);
+    blurBuffer<1>(b, w, h, f.blurX * sx, f.blurY * sy, passesOf(f.quality));
     const double rad = f.angle * std::numbers::pi / 180.0;
     const double dx = f.distance * std::cos(rad) * sx, dy = f.distance * std::sin(rad) * sy;
     const float strength = static_cast<float>(f.strength), alpha = static_cast<float>(f.alpha);
@@ -199,8 +198,7 @@ void bevel(QImage& img, const BevelFilter& f, double sx, double sy) {
     const int w = img.width(), h = img.height();
     const std::vector<float> a = alphaOf(img);
     std::vector<float> b = a;
-    std::vector<float> scratch;
-    blurBuffer<1>(b, w, h, f.blurX * sx, f.blurY * sy, passesOf(f.quality), scratch);
+    blurBuffer<1>(b, w, h, f.blurX * sx, f.blurY * sy, passesOf(f.quality));
     // The shadow side lies along the angle; sample half the distance each way.
     const double rad = f.angle * std::numbers::pi / 180.0;
     const double dx = f.distance * std::cos(rad) * sx / 2, dy = f.distance * std::sin(rad) * sy / 2;
@@ -233,10 +231,7 @@ void bevel(QImage& img, const BevelFilter& f, double sx, double sy) {
 void boxBlur(QImage& image, double wx, double wy, int passes) {
     if (image.isNull() || passes <= 0 || (wx <= 1 && wy <= 1)) return;
     const int w = image.width(), h = image.height();
-    // Kept from call to call on this thread: the filter runs every frame, and
-    // fresh buffers of this size cost more in page faults than the blur.
-    thread_local std::vector<float> buf, scratch;
-    buf.resize(static_cast<size_t>(w) * h * 4);
+    std::vector<float> buf(static_cast<size_t>(w) * h * 4);
     for (int y = 0; y < h; ++y) {
         const auto* row = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
         float* out = buf.data() + static_cast<size_t>(y) * w * 4;
@@ -244,7 +239,7 @@ void boxBlur(QImage& image, double wx, double wy, int passes) {
             for (int c = 0; c < 4; ++c)
                 out[x * 4 + c] = static_cast<float>((row[x] >> (8 * c)) & 0xFF);
     }
-    blurBuffer<4>(buf, w, h, wx, wy, passes, scratch);
+    blurBuffer<4>(buf, w, h, wx, wy, passes);
     for (int y = 0; y < h; ++y) {
         auto* row = reinterpret_cast<uint32_t*>(image.scanLine(y));
         const float* in = buf.data() + static_cast<size_t>(y) * w * 4;
