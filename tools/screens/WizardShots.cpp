@@ -1,5 +1,7 @@
 #include "WizardShots.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
 
@@ -45,6 +47,32 @@ void holdDot(AdjustmentView& view, const CirclePoint& dot, QPointF by) {
 void release(AdjustmentView& view) {
     platform::DisplayHost* host = view.fixedCanvas();
     host->pointerRelease(host->pointerPosition());
+}
+
+// A photo cut in half and closed with an end-of-image marker, which looks
+// whole to a reader that only walks the markers: the message the user gets.
+bool shootRefusedPhoto(const QString& dir, QSize size, double dpi, Shots& shots) {
+    QFile whole(platform::resolveAssetPath("assets/model/m2.jpg"));
+    if (!whole.open(QIODevice::ReadOnly)) return false;
+    QByteArray bytes = whole.readAll();
+    bytes.truncate(bytes.size() / 2);
+    bytes.append("\xFF\xD9", 2);
+    const QString path = QDir(dir).filePath("half-photo.jpg");
+    QFile half(path);
+    if (!half.open(QIODevice::WriteOnly) || half.write(bytes) != bytes.size()) return false;
+    half.close();
+    vanelle app(nullptr, dpi);
+    app.resize(size);
+    app.show();
+    pump(50);
+    app.openPhoto(path);
+    auto* cutout = active<CutoutView>(app);
+    if (!cutout || !waitFor([cutout] { return !cutout->message().isEmpty(); })) return false;
+    const bool ok = grabTo(
+        app, QString("%1/wizard-refused-%2x%3.png").arg(dir).arg(size.width()).arg(size.height()),
+        shots);
+    QFile::remove(path);
+    return ok;
 }
 
 bool shootSize(const QString& dir, QSize size, double dpi, Shots& shots) {
@@ -118,6 +146,7 @@ bool shootWizard(const QString& dir) {
           QPair<QSize, double>{{1280, 800}, 96}}) {
         Shots shots;
         ok &= shootSize(dir, size, dpi, shots);
+        ok &= shootRefusedPhoto(dir, size, dpi, shots);
         ok &= saveSheet(
             shots,
             QString("%1/wizard-sheet-%2x%3.png").arg(dir).arg(size.width()).arg(size.height()));
