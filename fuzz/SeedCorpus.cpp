@@ -23,9 +23,6 @@
 #include <functional>
 #include <vector>
 
-// jpeglib.h uses size_t and FILE without including their headers.
-#include <jpeglib.h>
-
 #include "platform/HostileFiles.h"
 #include "platform/ImageFixtures.h"
 
@@ -242,42 +239,6 @@ QByteArray gif89a(int w, int h) {
     return gif;
 }
 
-// CMYK as Photoshop saves it: four components, an Adobe APP14 marker
-// (libjpeg writes it for CMYK), inverted values. Qt cannot write CMYK.
-QByteArray cmykJpeg(int w, int h) {
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr jerr{};
-    cinfo.err = jpeg_std_error(&jerr);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long length = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &length);
-    cinfo.image_width = JDIMENSION(w);
-    cinfo.image_height = JDIMENSION(h);
-    cinfo.input_components = 4;
-    cinfo.in_color_space = JCS_CMYK;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_colorspace(&cinfo, JCS_CMYK);
-    cinfo.write_Adobe_marker = TRUE;
-    jpeg_set_quality(&cinfo, 90, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    std::vector<JSAMPLE> row(size_t(w) * 4);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        const int y = int(cinfo.next_scanline);
-        for (int x = 0; x < w; ++x) {
-            const int ink[4] = {x * 255 / (w - 1), y * 255 / (h - 1), 128, x < w / 2 ? 0 : 64};
-            for (int c = 0; c < 4; ++c) row[size_t(x) * 4 + size_t(c)] = JSAMPLE(255 - ink[c]);
-        }
-        JSAMPROW rows[] = {row.data()};
-        jpeg_write_scanlines(&cinfo, rows, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    QByteArray out(reinterpret_cast<const char*>(buffer), qsizetype(length));
-    std::free(buffer);
-    return out;
-}
-
 std::vector<Seed> seeds() {
     const QSize full(kWidth, kHeight);
     const QImage photo = fixtures::leftRedRightBlue(kWidth, kHeight);
@@ -299,7 +260,9 @@ std::vector<Seed> seeds() {
     // Orientation 6: stored landscape, shown turned a quarter clockwise.
     out.push_back({"jpeg-exif-orientation-6.jpg", fixtures::withExifOrientation(baseline, 6),
                    "jpeg", full.transposed(), contains(QByteArray("Exif\0\0MM", 8))});
-    out.push_back({"jpeg-cmyk-adobe.jpg", cmykJpeg(kWidth, kHeight), "jpeg", full,
+    out.push_back({"jpeg-cmyk-adobe.jpg",
+                   fixtures::cmykJpeg(kWidth, kHeight, {0, 255, 255, 0}, {255, 128, 0, 64}), "jpeg",
+                   full,
                    contains(QByteArray("\xFF\xEE\x00\x0E"
                                        "Adobe",
                                        9))});

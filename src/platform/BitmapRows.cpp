@@ -82,6 +82,17 @@ struct Lanes {
     [[gnu::always_inline]] static void spread(Words& v, int byte) {
         for (int i = 0; i < kCount; ++i) v[i] = static_cast<uint16_t>((i & ~3) + byte);
     }
+    // Lane i of `v` taken from lane `from[i]`: GCC's variable shuffle, which
+    // it turns into one instruction for these constant indices; clang has
+    // only the constant-index form, so there it is written out (the fuzz
+    // build is the one clang build).
+    [[gnu::always_inline]] static void shuffle(Words& out, const Words& v, const Words& from) {
+#if defined(__clang__)
+        for (int i = 0; i < kCount; ++i) out[i] = v[from[i] & (kCount - 1)];
+#else
+        out = __builtin_shuffle(v, from);
+#endif
+    }
     // All ones in the alpha lanes.
     [[gnu::always_inline]] static void alphaLanes(Words& v) {
         for (int i = 0; i < kCount; ++i) v[i] = (i & 3) == 3 ? 0xFFFF : 0;
@@ -93,7 +104,7 @@ struct Lanes {
 // run several times slower than the two instructions.
 template <typename V>
 [[gnu::always_inline]] inline void keepInRegister(V& v) {
-#if defined(__GNUC__) && defined(__x86_64__)
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
     asm("" : "+v"(v));
 #else
     (void)v;
@@ -117,7 +128,8 @@ template <int W>
         Words toAlpha, isAlpha;
         L::spread(toAlpha, 3);
         L::alphaLanes(isAlpha);
-        const Words a = __builtin_shuffle(c, toAlpha);
+        Words a;
+        L::shuffle(a, c, toAlpha);
         Words t = c * a;
         t = (t + (t >> 8) + 0x80) >> 8;
         t = (t & ~isAlpha) | (a & isAlpha);
@@ -172,7 +184,8 @@ template <int W, int F>
         Words picked, isAlpha;
         L::spread(picked, F);
         L::alphaLanes(isAlpha);
-        const Words a = __builtin_shuffle(__builtin_convertvector(sourceBytes, Words), picked);
+        Words a;
+        L::shuffle(a, __builtin_convertvector(sourceBytes, Words), picked);
         Words t = __builtin_convertvector(destinationBytes, Words) * a;
         t = (t + (t >> 8) + 0x80) >> 8;
         t = (t & ~isAlpha) | (a & isAlpha);

@@ -13,8 +13,8 @@
 
 namespace {
 
-constexpr uint8_t kSkin = 0;
-constexpr uint8_t kNotSkin = 1;
+using skin::kNotSkin;
+using skin::kSkin;
 
 // Side dots are searched in the band 0.7 < e < 1.1 of the ellipse value e;
 // the edge filter works where e < 1.1.

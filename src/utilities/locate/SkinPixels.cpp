@@ -18,8 +18,7 @@ constexpr double kInvCovCrCr = 0.1484;
 // A pixel whose likelihood exceeds this is skin.
 constexpr double kSkinThreshold = 0.001;
 
-constexpr uint8_t kSkin = 0;
-constexpr uint8_t kNotSkin = 1;
+// Between the two passes of the mask: decided again in double precision.
 constexpr uint8_t kUndecided = 2;
 
 // The chroma as the model was fitted: red one higher and green one lower

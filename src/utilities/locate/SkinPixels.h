@@ -8,6 +8,10 @@
 // Gaussian in the (Cb, Cr) chroma plane, and the mask it gives a photo.
 namespace skin {
 
+// The cells of a mask.
+inline constexpr uint8_t kSkin = 0;
+inline constexpr uint8_t kNotSkin = 1;
+
 // The exponent's quadratic form: the squared Mahalanobis distance of the
 // chroma from the skin mean. The likelihood is exp(−distance / 2).
 double distance(double cb, double cr);
