@@ -139,6 +139,11 @@ DecodedImage decodeImageData(const QByteArray& data, int64_t pixelBudget) {
     }
     QImage image = reader.read();
     if (image.isNull()) return {{}, DecodeError::Corrupt};
+    // The walks predict what Qt's readers make of a file, and a reader can
+    // parse a damaged file differently (a GIF whose screen has no width takes
+    // its size from a frame the walk did not see): the budget holds for what
+    // was really decoded, whose memory Qt's allocation limit bounds.
+    if (int64_t(image.width()) * image.height() > pixelBudget) return {{}, DecodeError::TooLarge};
     const bool hasAlpha = image.hasAlphaChannel();
     image.convertTo(QImage::Format_ARGB32_Premultiplied);
     if (image.isNull()) return {{}, DecodeError::TooLarge};  // out of memory

@@ -37,6 +37,7 @@ TEST(DecoderReproducers, EachIsRefusedForWhatIsWrongWithIt) {
         {"gif-cut-at-trailer-value", DecodeError::Truncated},
         {"bmp-rle8-cut-in-half", DecodeError::Truncated},
         {"bmp-rle8-data-stops", DecodeError::Truncated},
+        {"gif-frame-only-the-reader-sees", DecodeError::TooLarge},
     };
     for (const fixtures::NamedInput& input : fixtures::decoderReproducers()) {
         const auto it = expected.find(input.name);

@@ -181,6 +181,20 @@ inline QByteArray gifCutAtTrailerValue() {
     return gif.left(gif.indexOf('\x3B', data + 200) + 1);
 }
 
+// Found by fuzzing: a GIF whose logical screen has no width, and whose
+// extensions Qt's reader parses otherwise than their structure reads, so
+// that it finds a frame no walk of the blocks sees and decodes 1283 × 34816
+// pixels, over the default budget.
+inline QByteArray gifFrameOnlyTheReaderSees() {
+    return QByteArray(
+        "\x47\x49\x46\x38\x39\x61\x00\x00\x00\x88\x2C\x00\x00\x21\xFF\x00\x3B\x0A\x00\x2C"
+        "\x88\x2C\x9B\x00\x00\x00\x49\xF9\x04\x01\x0A\x08\x03\x00\x2C\x01\x00\x02\x02\x02"
+        "\x05\x0A\x0A\x0A\x0A\x0A\x0A\x0A\x3B\x02\x05\x0A\x0A\x0A\x0A\x3B\xC2\x6B\xBD\xBD"
+        "\x1A\xD9\x2E\x30\x03\x01\x00\x00\x00\x21\xF9\x04\x01\x0A\x08\x03\x00\x2C\x01\x00"
+        "\x02\x02\x02\x05\x0A\x0A\x0A\x0A\x3B\xC2",
+        90);
+}
+
 struct NamedInput {
     const char* name;
     QByteArray bytes;
@@ -204,6 +218,7 @@ inline std::vector<NamedInput> decoderReproducers() {
         {"bmp-rle8-cut-in-half",
          rle.left(kBmpRle8DataOffset + (rle.size() - kBmpRle8DataOffset) / 2)},
         {"bmp-rle8-data-stops", rleWithoutEnd},
+        {"gif-frame-only-the-reader-sees", gifFrameOnlyTheReaderSees()},
     };
 }
 
