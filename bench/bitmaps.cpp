@@ -8,6 +8,7 @@
 
 #include "platform/BitmapData.h"
 #include "platform/ImageDecoder.h"
+#include "platform/JpegScanCheck.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ void BM_Recolor500(benchmark::State& state) {
 }
 BENCHMARK(BM_Recolor500)->Unit(benchmark::kMicrosecond);
 
-void BM_DecodeJpeg500(benchmark::State& state) {
+QByteArray jpeg500() {
     QImage photo = makePicture(500, 375).image().convertToFormat(QImage::Format_RGB32);
     QByteArray jpeg;
     QBuffer buffer(&jpeg);
@@ -102,6 +103,12 @@ void BM_DecodeJpeg500(benchmark::State& state) {
     QImageWriter writer(&buffer, "jpeg");
     writer.setQuality(90);
     writer.write(photo);
+    return jpeg;
+}
+
+// The whole decode, its scan check (below) included.
+void BM_DecodeJpeg500(benchmark::State& state) {
+    const QByteArray jpeg = jpeg500();
     for (auto _ : state) {
         platform::DecodedImage d = platform::decodeImageData(jpeg);
         if (!d) state.SkipWithError("decode failed");
@@ -110,5 +117,17 @@ void BM_DecodeJpeg500(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * jpeg.size());
 }
 BENCHMARK(BM_DecodeJpeg500)->Unit(benchmark::kMicrosecond);
+
+// What the check that every scan is whole adds to a decode.
+void BM_JpegScanCheck500(benchmark::State& state) {
+    const QByteArray jpeg = jpeg500();
+    for (auto _ : state) {
+        const platform::JpegScanResult r = platform::checkJpegScans(jpeg, 64 << 20);
+        if (r != platform::JpegScanResult::Whole) state.SkipWithError("check failed");
+        benchmark::DoNotOptimize(r);
+    }
+    state.SetBytesProcessed(state.iterations() * jpeg.size());
+}
+BENCHMARK(BM_JpegScanCheck500)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
