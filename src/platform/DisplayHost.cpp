@@ -12,6 +12,7 @@
 
 #include "platform/Log.h"
 #include "platform/PointerEvent.h"
+#include "platform/RectClusters.h"
 #include "platform/RedrawTracker.h"
 #include "platform/Renderer.h"
 #include "platform/ZoomGestureEvent.h"
@@ -93,11 +94,13 @@ QRegion DisplayHost::renderChanges() {
     const Matrix toDevice = Matrix::scaling(dpr, dpr);
     QRegion dirty = RedrawTracker::collect(*stage_, toDevice) & frame_.rect();
     if (dirty.isEmpty()) return dirty;
-    // A few rectangles are drawn one by one; many, as their bounding box.
-    if (dirty.rectCount() > 6) dirty = dirty.boundingRect();
+    // Drawn as a few rectangles, one by one: near ones together.
+    constexpr int kMostRects = 6;
+    constexpr long long kFreeArea = 64 * 64;
+    const std::vector<QRect> rects = clusterRects(dirty, kMostRects, kFreeArea);
     frame_.setDevicePixelRatio(1.0);
     const QColor background = palette().color(QPalette::Window);
-    for (const QRect& r : dirty) {
+    for (const QRect& r : rects) {
         {
             QPainter clear(&frame_);
             clear.setCompositionMode(QPainter::CompositionMode_Source);
@@ -107,7 +110,9 @@ QRegion DisplayHost::renderChanges() {
                    quality_ != Quality::Low);
     }
     frame_.setDevicePixelRatio(dpr);
-    return dirty;
+    QRegion painted;
+    for (const QRect& r : rects) painted += r;
+    return painted;
 }
 
 void DisplayHost::prepareFrame() {

@@ -63,8 +63,9 @@ class DisplayHost : public QWidget, public WidgetDispatcher {
     // Renders the whole current tree into the frame (what paint shows) and returns it.
     QImage renderFrame();
     // Renders into the frame only what changed since the last frame (the
-    // host's own repaint, done after each event) and returns that area,
-    // device pixels; empty when nothing changed. The first frame, or one
+    // host's own repaint, done after each event) and returns the area it
+    // painted, device pixels, which covers the changes; empty when nothing
+    // changed. The first frame, or one
     // after a resize or quality change, is rendered whole.
     QRegion renderChanges();
     // The frame as last rendered (whole or in part), device pixels.

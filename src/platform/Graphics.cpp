@@ -504,4 +504,201 @@ void Graphics::paint(QPainter& painter, bool coverageOnly, bool smoothAll) const
     }
 }
 
+// --- comparing a drawing with the one before it ---
+
+namespace {
+
+// What of an item decides whether a later drawing is the same one moved.
+struct RecordedItem {
+    ItemKind kind;
+    QPainterPath path;
+    QColor color;
+    bool bitmap = false;
+    double thickness = 0;
+};
+
+bool sameStyle(const RecordedItem& now, const RecordedItem& was) {
+    if (now.kind != was.kind || now.kind == ItemKind::Triangles) return false;
+    return !now.bitmap && !was.bitmap && now.color == was.color &&
+           (now.kind == ItemKind::Fill || now.thickness == was.thickness);
+}
+
+bool sameStructure(const QPainterPath& a, const QPainterPath& b) {
+    if (a.elementCount() != b.elementCount() || a.fillRule() != b.fillRule()) return false;
+    for (int i = 0; i < a.elementCount(); ++i)
+        if (a.elementAt(i).type != b.elementAt(i).type) return false;
+    return true;
+}
+
+// Gathers the areas of runs of changed segments, cutting a run once it
+// grows beyond `chunk`.
+class ChangedRuns {
+  public:
+    ChangedRuns(double pad, double chunk, std::vector<QRectF>& out)
+        : pad_(pad), chunk_(chunk), out_(out) {}
+    void add(const QRectF& r) {
+        if (!run_) {
+            run_ = r;
+        } else {
+            run_->setLeft(std::min(run_->left(), r.left()));
+            run_->setTop(std::min(run_->top(), r.top()));
+            run_->setRight(std::max(run_->right(), r.right()));
+            run_->setBottom(std::max(run_->bottom(), r.bottom()));
+        }
+        if (run_->width() + run_->height() > chunk_) flush();
+    }
+    void flush() {
+        if (run_) out_.push_back(run_->adjusted(-pad_, -pad_, pad_, pad_));
+        run_.reset();
+    }
+
+  private:
+    double pad_, chunk_;
+    std::vector<QRectF>& out_;
+    // The run's box; segments can be points or lines, which QRectF's own
+    // union would drop.
+    std::optional<QRectF> run_;
+};
+
+// Snaps the points of `now` that moved by at most `snap` back onto `was`;
+// returns which points still differ.
+std::vector<char> snapUnmoved(QPainterPath& now, const QPainterPath& was, double snap) {
+    std::vector<char> moved(static_cast<size_t>(now.elementCount()), 0);
+    for (int i = 0; i < now.elementCount(); ++i) {
+        const QPainterPath::Element e = now.elementAt(i), o = was.elementAt(i);
+        if (e.x == o.x && e.y == o.y) continue;
+        if (std::abs(e.x - o.x) <= snap && std::abs(e.y - o.y) <= snap)
+            now.setElementPositionAt(i, o.x, o.y);
+        else
+            moved[static_cast<size_t>(i)] = 1;
+    }
+    return moved;
+}
+
+// The areas of the segments (lines, curves with their control points) that
+// have a moved point, in both paths. A fill's subpaths close by themselves:
+// their closing lines count too.
+void changedSegments(const QPainterPath& now, const QPainterPath& was,
+                     const std::vector<char>& moved, bool closes, ChangedRuns& runs) {
+    const int n = now.elementCount();
+    int start = 0;  // the current subpath's first point
+    auto segment = [&](std::initializer_list<int> points) {
+        bool changed = false;
+        for (int i : points) changed = changed || moved[static_cast<size_t>(i)];
+        if (!changed) return runs.flush();
+        // The box of the segment where it lay and where it lies (points
+        // make null rectangles, which QRectF's union would drop).
+        QPointF lo(now.elementAt(*points.begin())), hi = lo;
+        for (int i : points)
+            for (const QPointF p : {QPointF(now.elementAt(i)), QPointF(was.elementAt(i))}) {
+                lo = QPointF(std::min(lo.x(), p.x()), std::min(lo.y(), p.y()));
+                hi = QPointF(std::max(hi.x(), p.x()), std::max(hi.y(), p.y()));
+            }
+        runs.add(QRectF(lo, hi));
+    };
+    for (int i = 0; i < n;) {
+        const QPainterPath::Element e = now.elementAt(i);
+        if (e.isMoveTo()) {
+            if (closes && i > start + 1) segment({i - 1, start});
+            runs.flush();
+            start = i++;
+        } else if (e.isLineTo()) {
+            segment({i - 1, i});
+            ++i;
+        } else {  // a curve: its two control points and its end
+            segment({i - 1, i, std::min(i + 1, n - 1), std::min(i + 2, n - 1)});
+            i += 3;
+        }
+    }
+    if (closes && n > start + 1) segment({n - 1, start});
+    runs.flush();
+}
+
+// The items a comparison goes through, each as it stands for comparing (a
+// stroke still open, an open curve drawn without a fill, as one more item)
+// and the path to snap in place.
+RecordedItem recordOf(const Item& it) {
+    const bool fill = it.kind == ItemKind::Fill;
+    return {it.kind, it.kind == ItemKind::Triangles ? QPainterPath() : it.path,
+            fill ? it.fill.color : it.line.color, fill && it.fill.bitmap != nullptr,
+            it.kind == ItemKind::Stroke ? it.line.thickness : 0.0};
+}
+
+// The items a comparison goes through: each finished item, and a stroke
+// still open (an open curve drawn without a fill) as one more; with the
+// drawing's own path to snap in place.
+struct ComparedItem {
+    RecordedItem record;
+    QPainterPath* path;
+    Item* finished;  // null for the open stroke
+};
+
+std::vector<ComparedItem> comparedItems(std::vector<Item>& items,
+                                        const std::optional<LineStyle>& line,
+                                        QPainterPath& openStroke) {
+    std::vector<ComparedItem> out;
+    for (Item& it : items) out.push_back({recordOf(it), &it.path, &it});
+    if (line && openStroke.elementCount() > 1)
+        out.push_back({{ItemKind::Stroke, openStroke, line->color, false, line->thickness},
+                       &openStroke,
+                       nullptr});
+    return out;
+}
+
+}  // namespace
+
+struct Graphics::Recorded {
+    std::vector<RecordedItem> items;
+    bool finished = true;
+};
+
+// A drawing can be compared once its fills are closed: its items, and a
+// stroke still open (an open curve drawn without a fill) as one more.
+bool Graphics::comparable() const {
+    return !d_->fill && d_->pendingStrokes.empty();
+}
+
+std::shared_ptr<const Graphics::Recorded> Graphics::recorded() const {
+    auto r = std::make_shared<Recorded>();
+    r->finished = comparable();
+    for (const ComparedItem& c : comparedItems(d_->items, d_->line, d_->strokePath))
+        r->items.push_back(c.record);
+    return r;
+}
+
+bool Graphics::settleAgainst(const Recorded& before, double snap, double chunk,
+                             std::vector<QRectF>& changedAreas) {
+    if (!comparable() || !before.finished) return false;
+    const std::vector<ComparedItem> items = comparedItems(d_->items, d_->line, d_->strokePath);
+    if (items.size() != before.items.size()) return false;
+    for (size_t k = 0; k < items.size(); ++k)
+        if (!sameStyle(items[k].record, before.items[k]) ||
+            !sameStructure(*items[k].path, before.items[k].path))
+            return false;
+    std::vector<QRectF> areas;
+    for (size_t k = 0; k < items.size(); ++k) {
+        const ComparedItem& c = items[k];
+        const QPainterPath& was = before.items[k].path;
+        const std::vector<char> moved = snapUnmoved(*c.path, was, snap);
+        const bool stroke = c.record.kind == ItemKind::Stroke;
+        const double pad = stroke ? c.record.thickness / 2 : 0.0;  // a hairline's is 0
+        if (c.finished) {
+            c.finished->bounds = c.path->boundingRect().adjusted(-pad, -pad, pad, pad);
+            c.finished->strokeOutline.reset();
+        }
+        ChangedRuns runs(pad, chunk, areas);
+        changedSegments(*c.path, was, moved, !stroke, runs);
+    }
+    changedAreas.insert(changedAreas.end(), areas.begin(), areas.end());
+    return true;
+}
+
+void Graphics::takeDrawing(Graphics& from) {
+    if (&from == this) return;
+    d_ = std::move(from.d_);
+    from.d_ = std::make_unique<Impl>();
+    from.changed();
+    changed();
+}
+
 }  // namespace platform

@@ -91,12 +91,30 @@ class Graphics {
     // Whether any item is a triangle batch (drawn by the engine's own
     // rasteriser, which blends source-over only).
     bool hasTriangles() const;
+    // The finished items as they stand, to compare a later drawing with
+    // (settleAgainst). Cheap: the paths are shared, not copied.
+    struct Recorded;
+    std::shared_ptr<const Recorded> recorded() const;
+    // Whether this drawing is `before` with some points moved: the same
+    // items in the same order, with the same styles and the same path
+    // structure, solid fills and strokes only. If so, points that moved by
+    // at most `snap` (node units) take back their place in `before`, so that
+    // what was drawn there stays exactly as it was, and `changedAreas`
+    // (node space) receives rectangles covering every pixel the change can
+    // touch: each run of moved segments, where it lay and where it lies,
+    // widened by the stroke's reach; runs are cut where they grow beyond
+    // `chunk` node units. Equal drawings give true and no areas.
+    bool settleAgainst(const Recorded& before, double snap, double chunk,
+                       std::vector<QRectF>& changedAreas);
+    // Takes over `from`'s drawing, leaving `from` empty.
+    void takeDrawing(Graphics& from);
     // Bumped on every change, so that the owner can tell when to redraw.
     uint64_t revision() const { return revision_; }
     void setChangeCallback(std::function<void()> cb) { onChange_ = std::move(cb); }
 
   private:
     struct Impl;
+    bool comparable() const;
     void changed();
     std::unique_ptr<Impl> d_;
     uint64_t revision_ = 0;

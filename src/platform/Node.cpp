@@ -403,6 +403,10 @@ void Node::redrawWithin(const std::function<void(Graphics&)>& draw,
         invalidate();
         return;
     }
+    markChangedWithin(localAreas);
+}
+
+void Node::markChangedWithin(const std::vector<QRectF>& localAreas) {
     changed_ = true;
     changedWithin_ = true;
     damage_.insert(damage_.end(), localAreas.begin(), localAreas.end());
@@ -410,6 +414,30 @@ void Node::redrawWithin(const std::function<void(Graphics&)>& draw,
     Node* r = this;
     while (r->parent_) r = r->parent_;
     if (r->host_) r->host_->requestRedraw();
+}
+
+void Node::redrawMoved(const std::function<void(Graphics&)>& draw, double snapDevicePixels) {
+    const bool wholeAlready = changed_ && !changedWithin_;
+    const auto before = graphics_.recorded();
+    graphics_.setChangeCallback(nullptr);
+    draw(graphics_);
+    graphics_.setChangeCallback([this] { invalidate(); });
+    DisplayHost* host = displayHost();
+    const Matrix g = globalMatrix();
+    const double devicePerLocal =
+        std::sqrt(std::abs(g.a * g.d - g.b * g.c)) * (host ? host->devicePixelRatioF() : 0.0);
+    // A run of changed segments is cut at about this many device pixels, so
+    // that a long outline moved at one end repaints a band along it rather
+    // than its whole box.
+    constexpr double kRunDevicePixels = 48;
+    std::vector<QRectF> areas;
+    if (wholeAlready || isMask() || !(devicePerLocal > 0) || !std::isfinite(devicePerLocal) ||
+        !graphics_.settleAgainst(*before, snapDevicePixels / devicePerLocal,
+                                 kRunDevicePixels / devicePerLocal, areas)) {
+        invalidate();
+        return;
+    }
+    if (!areas.empty()) markChangedWithin(areas);
 }
 
 void Node::invalidate() {

@@ -185,6 +185,16 @@ class Node : public EventDispatcher, public std::enable_shared_from_this<Node> {
     // repaints it whole as usual.
     void redrawWithin(const std::function<void(Graphics&)>& draw,
                       const std::vector<QRectF>& localAreas);
+    // Replaces this node's drawing by running `draw` on graphics() and
+    // repaints only where the new drawing differs from the old one, when it
+    // is the old one with points moved (an outline through dragged dots):
+    // points that moved by less than `snapDevicePixels` on the display keep
+    // their drawn place, so an outline whose far parts creep by a hair is
+    // not repainted there. Anything else (other items or styles, a node off
+    // the display) repaints the node whole.
+    void redrawMoved(const std::function<void(Graphics&)>& draw,
+                     double snapDevicePixels = kSnapDevicePixels);
+    static constexpr double kSnapDevicePixels = 1.0 / 50;
     // Set by DisplayHost on its root node.
     void setHost(DisplayHost* host) { host_ = host; }
     // The latest change to this node or any of its descendants: a number
@@ -201,6 +211,7 @@ class Node : public EventDispatcher, public std::enable_shared_from_this<Node> {
     friend class RedrawWalk;
     void rebuildMatrix();
     void detachFromParent();
+    void markChangedWithin(const std::vector<QRectF>& localAreas);
 
     Node* parent_ = nullptr;
     std::vector<NodePtr> children_;

@@ -24,8 +24,14 @@ bool ResampledImage::draw(QPainter& painter, const QImage& image, bool smooth) {
     if (needed.isEmpty()) return true;
 
     const Drawing drawing{image.cacheKey(), placement, smooth, antialias};
-    const bool repeated = drawing == previous_;
-    previous_ = drawing;
+    // Seen among the last two drawings: a capture at another scale drawn
+    // between two frames of the display (a magnifier following the finger)
+    // does not make the display's drawing look new.
+    const bool repeated = drawing == previous_[0] || drawing == previous_[1];
+    if (!(drawing == previous_[0])) {
+        previous_[1] = previous_[0];
+        previous_[0] = drawing;
+    }
     Copy* copy = nullptr;
     for (Copy& c : copies_)
         if (!c.pixels.isNull() && c.drawing == drawing) copy = &c;

@@ -27,7 +27,7 @@ class ResampledImage {
     // Draws `image` through the painter's transform (image pixels → target
     // pixels). False, having drawn nothing, when the painter does not paint
     // into a QImage, or when this drawing (image, scale, rotation, sub-pixel
-    // offset) has no copy yet and was not also the previous one: then the
+    // offset) has no copy yet and was not among the previous two: then the
     // caller draws directly.
     bool draw(QPainter& painter, const QImage& image, bool smooth);
 
@@ -51,7 +51,7 @@ class ResampledImage {
     // keep theirs; a third drawing that repeats replaces the one used least
     // recently.
     Copy copies_[2];
-    Drawing previous_;  // the latest drawing asked for
+    Drawing previous_[2];  // the latest two different drawings asked for, latest first
     quint64 uses_ = 0;
 };
 

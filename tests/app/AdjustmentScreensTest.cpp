@@ -122,7 +122,6 @@ TEST_F(WizardScreen, DraggingADotRedrawsTheOutlineAndTheMagnifierFollowsTheFinge
     EXPECT_NEAR(right.y(), dotBefore.y() + 10 / s, 1e-6);
     ASSERT_EQ(face->shapeHolder().numChildren(), 1);
     const auto outlineNow = face->shapeHolder().childAt(0);
-    EXPECT_NE(outlineNow, outlineBefore);
     EXPECT_GT(outlineNow->bounds(outlineNow.get()).right(), boundsBefore.right() + 5 / s);
     // The magnifier is over the finger's point, two radii up.
     const QPointF finger = face->movingCanvas().globalToLocal(grip + QPointF(20, 10));
@@ -272,9 +271,11 @@ TEST_F(WizardScreen, ReAdjustmentShowsTheEyeOutlineAndMouthDotsButNotTheFace) {
     CirclePoint& corner = *record->mouthDot[LandmarkLayout::MOUTH_CORNER_LEFT];
     const QPointF before = at(corner);
     const auto mouthOutline = adjust->mouthCurveHolder().childAt(0);
+    const double outlineLeft = mouthOutline->bounds(mouthOutline.get()).left();
     dragDot(*adjust, corner, QPointF(-10, 0));
     EXPECT_LT(corner.x(), before.x() - 1);
-    EXPECT_NE(adjust->mouthCurveHolder().childAt(0), mouthOutline) << "outline redrawn";
+    const auto mouthNow = adjust->mouthCurveHolder().childAt(0);
+    EXPECT_LT(mouthNow->bounds(mouthNow.get()).left(), outlineLeft - 1) << "outline redrawn";
     EXPECT_EQ(positionsOf(record->faceDot), faceBefore);
 }
 

@@ -9,7 +9,9 @@ AdjustDotView::AdjustDotView(QWidget* parent)
       eyeCurveHolder_(addHolder()),
       mouthCurveHolder_(addHolder()),
       eyeDotHolder_(addHolder()),
-      mouthDotHolder_(addHolder()) {}
+      mouthDotHolder_(addHolder()),
+      eyeOutline_(eyeCurveHolder_),
+      mouthOutline_(mouthCurveHolder_) {}
 
 void AdjustDotView::prepare(InitialItem& record) {
     if (record.eyeDot.size() == LandmarkLayout::EYE_COUNT) {
@@ -30,13 +32,15 @@ void AdjustDotView::prepare(InitialItem& record) {
 
 void AdjustDotView::redrawOutlines() {
     InitialItemPtr rec = record();
-    eyeCurveHolder_->removeChildren();
-    mouthCurveHolder_->removeChildren();
-    if (!rec) return;
-    if (rec->eyeDot.size() == LandmarkLayout::EYE_COUNT)
-        eyeCurveHolder_->addChild(bshape.drawEyes(rec->eyeDot));
-    if (LandmarkLayout::isValidMouthCount(rec->mouthDot.size()))
-        mouthCurveHolder_->addChild(bshape.drawMouth(rec->mouthDot, 0, MOUTH_OUTLINE_ALPHA));
+    // Only the outline whose dots moved repaints.
+    if (rec && rec->eyeDot.size() == LandmarkLayout::EYE_COUNT)
+        eyeOutline_.show(bshape.drawEyes(rec->eyeDot));
+    else
+        eyeOutline_.clear();
+    if (rec && LandmarkLayout::isValidMouthCount(rec->mouthDot.size()))
+        mouthOutline_.show(bshape.drawMouth(rec->mouthDot, 0, MOUTH_OUTLINE_ALPHA));
+    else
+        mouthOutline_.clear();
 }
 
 std::vector<CirclePoint*> AdjustDotView::sizedDots() const {

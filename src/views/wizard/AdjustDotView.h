@@ -4,6 +4,7 @@
 
 #include "views/bspline/BSplineSurface.h"
 #include "views/wizard/AdjustmentView.h"
+#include "views/wizard/MovingOutline.h"
 
 // Reached from the design screen: the eye-outline and mouth dots of the
 // record over the photo, with both outlines, to correct them after the
@@ -31,4 +32,6 @@ class AdjustDotView : public AdjustmentView {
     std::shared_ptr<platform::Node> eyeDotHolder_;
     std::shared_ptr<platform::Node> mouthDotHolder_;
     BSplineSurface bshape;
+    MovingOutline eyeOutline_;
+    MovingOutline mouthOutline_;
 };

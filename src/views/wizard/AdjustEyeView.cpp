@@ -10,7 +10,8 @@
 AdjustEyeView::AdjustEyeView(QWidget* parent)
     : AdjustmentView(QStringLiteral("调整眼睛"), true, Buttons::BackAndNext, parent),
       eyeCurveHolder_(addHolder()),
-      eyeDotHolder_(addHolder()) {}
+      eyeDotHolder_(addHolder()),
+      eyeOutline_(eyeCurveHolder_) {}
 
 void AdjustEyeView::prepare(InitialItem& record) {
     if (record.faceDot.size() != LandmarkLayout::FACE_COUNT) {
@@ -30,9 +31,10 @@ void AdjustEyeView::prepare(InitialItem& record) {
 
 void AdjustEyeView::redrawOutlines() {
     InitialItemPtr rec = record();
-    eyeCurveHolder_->removeChildren();
     if (rec && rec->eyeDot.size() == LandmarkLayout::EYE_COUNT)
-        eyeCurveHolder_->addChild(bshape.drawEyes(rec->eyeDot));
+        eyeOutline_.show(bshape.drawEyes(rec->eyeDot));
+    else
+        eyeOutline_.clear();
 }
 
 std::vector<CirclePoint*> AdjustEyeView::sizedDots() const {

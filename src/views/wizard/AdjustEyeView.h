@@ -4,6 +4,7 @@
 
 #include "views/bspline/BSplineSurface.h"
 #include "views/wizard/AdjustmentView.h"
+#include "views/wizard/MovingOutline.h"
 
 // The own photo's third screen: the 14 eye and brow dots are derived from the
 // face dots just placed, and the user drags the eight eye-outline dots (the
@@ -27,4 +28,5 @@ class AdjustEyeView : public AdjustmentView {
     std::shared_ptr<platform::Node> eyeCurveHolder_;
     std::shared_ptr<platform::Node> eyeDotHolder_;
     BSplineSurface bshape;
+    MovingOutline eyeOutline_;
 };

@@ -32,7 +32,8 @@ AdjustMouthView::AdjustMouthView(QWidget* parent)
       noBtn_(new QPushButton(QStringLiteral("不，闭着嘴"), this)),
       example_(new QLabel(this)),
       mouthCurveHolder_(addHolder()),
-      mouthDotHolder_(addHolder()) {
+      mouthDotHolder_(addHolder()),
+      mouthOutline_(mouthCurveHolder_) {
     lbl_->setObjectName("lbl");
     yesBtn_->setObjectName("yesBtn");
     noBtn_->setObjectName("noBtn");
@@ -94,9 +95,10 @@ void AdjustMouthView::answer(bool open) {
 
 void AdjustMouthView::redrawOutlines() {
     InitialItemPtr rec = record();
-    mouthCurveHolder_->removeChildren();
     if (answered_ && rec && LandmarkLayout::isValidMouthCount(rec->mouthDot.size()))
-        mouthCurveHolder_->addChild(bshape.drawMouth(rec->mouthDot, 0, MOUTH_OUTLINE_ALPHA));
+        mouthOutline_.show(bshape.drawMouth(rec->mouthDot, 0, MOUTH_OUTLINE_ALPHA));
+    else
+        mouthOutline_.clear();
 }
 
 std::vector<CirclePoint*> AdjustMouthView::sizedDots() const {

@@ -4,6 +4,7 @@
 
 #include "views/bspline/BSplineSurface.h"
 #include "views/wizard/AdjustmentView.h"
+#include "views/wizard/MovingOutline.h"
 
 class QLabel;
 class QPushButton;
@@ -50,6 +51,7 @@ class AdjustMouthView : public AdjustmentView {
     std::shared_ptr<platform::Node> mouthCurveHolder_;
     std::shared_ptr<platform::Node> mouthDotHolder_;
     BSplineSurface bshape;
+    MovingOutline mouthOutline_;
     bool answered_ = false;
     bool mouthOpen_ = false;
 };

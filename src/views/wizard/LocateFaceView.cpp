@@ -9,7 +9,8 @@
 LocateFaceView::LocateFaceView(QWidget* parent)
     : AdjustmentView(QStringLiteral("定位脸庞"), true, Buttons::BackAndNext, parent),
       shapeHolder_(addHolder()),
-      pointHolder_(addHolder()) {
+      pointHolder_(addHolder()),
+      faceOutline_(shapeHolder_) {
     // Nothing to go on with until the dots are there.
     nextBtn()->setEnabled(false);
 }
@@ -37,9 +38,10 @@ void LocateFaceView::placeFaceDots() {
 
 void LocateFaceView::redrawOutlines() {
     InitialItemPtr rec = record();
-    shapeHolder_->removeChildren();
     if (rec && rec->faceDot.size() == LandmarkLayout::FACE_COUNT)
-        shapeHolder_->addChild(faceEdge.drawFace(rec->faceDot));
+        faceOutline_.show(faceEdge.drawFace(rec->faceDot));
+    else
+        faceOutline_.clear();
 }
 
 std::vector<CirclePoint*> LocateFaceView::sizedDots() const {

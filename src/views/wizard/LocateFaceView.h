@@ -5,6 +5,7 @@
 #include "platform/OneShotTimer.h"
 #include "views/bspline/BSplineSurface.h"
 #include "views/wizard/AdjustmentView.h"
+#include "views/wizard/MovingOutline.h"
 
 // The own photo's second screen: a moment after it shows, the 8 face dots are
 // placed on the photo automatically and the face outline is drawn through
@@ -38,6 +39,7 @@ class LocateFaceView : public AdjustmentView {
     std::shared_ptr<platform::Node> shapeHolder_;
     std::shared_ptr<platform::Node> pointHolder_;
     BSplineSurface faceEdge;
+    MovingOutline faceOutline_;
     platform::OneShotTimer placementTimer_;
     bool placed_ = false;
 };
