@@ -92,12 +92,13 @@ QRegion DisplayHost::renderChanges() {
     }
     const qreal dpr = devicePixelRatioF();
     const Matrix toDevice = Matrix::scaling(dpr, dpr);
-    QRegion dirty = RedrawTracker::collect(*stage_, toDevice) & frame_.rect();
-    if (dirty.isEmpty()) return dirty;
+    std::vector<QRect> changed = RedrawTracker::collect(*stage_, toDevice);
+    for (QRect& r : changed) r &= frame_.rect();
     // Drawn as a few rectangles, one by one: near ones together.
-    constexpr int kMostRects = 6;
+    constexpr int kMostRects = 16;
     constexpr long long kFreeArea = 64 * 64;
-    const std::vector<QRect> rects = clusterRects(dirty, kMostRects, kFreeArea);
+    const std::vector<QRect> rects = clusterRects(changed, kMostRects, kFreeArea);
+    if (rects.empty()) return {};
     frame_.setDevicePixelRatio(1.0);
     const QColor background = palette().color(QPalette::Window);
     for (const QRect& r : rects) {

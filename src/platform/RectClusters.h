@@ -1,17 +1,19 @@
 #pragma once
 
 #include <QRect>
-#include <QRegion>
 #include <vector>
 
 namespace platform {
 
-// The rectangles a repaint draws one by one for a changed region (device
-// pixels): the region's own rectangles, merged pair by pair where merging
-// adds the least area, until at most `maxCount` remain and no merge would
-// add less than `freeArea` pixels (drawing a rectangle on its own has a cost
-// of its own: every node that reaches it is walked and its paths prepared
-// again). The result covers the region; rectangles may overlap.
-std::vector<QRect> clusterRects(const QRegion& region, int maxCount, long long freeArea);
+// The rectangles a repaint draws one by one for the changed rectangles
+// (device pixels, in any order, overlapping or not): each joins the drawn
+// rectangle whose growth it adds the least area to, as long as that is less
+// than `freeArea` pixels (drawing a rectangle on its own has a cost of its
+// own: every node that reaches it is walked and its paths prepared again),
+// and when more than `maxCount` would be drawn the two whose merging adds the
+// least area are merged. The result covers every changed rectangle; drawn
+// rectangles may overlap. Linear in the number of changed rectangles.
+std::vector<QRect> clusterRects(const std::vector<QRect>& changed, int maxCount,
+                                long long freeArea);
 
 }  // namespace platform

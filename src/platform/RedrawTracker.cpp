@@ -17,7 +17,7 @@ constexpr int kEdge = 2;
 
 class RedrawWalk {
   public:
-    QRegion dirty;
+    std::vector<QRect> dirty;
     bool recordOnly = false;
 
     // Returns the device rectangle the subtree covers (margins included).
@@ -42,13 +42,13 @@ class RedrawWalk {
                 // Only part of the node's own drawing changed, where it says.
                 if (draws)
                     for (const QRectF& area : n.damage_)
-                        dirty += coveringPixels(toDevice.mapRect(area))
-                                     .adjusted(-margin - kEdge, -margin - kEdge, margin + kEdge,
-                                               margin + kEdge) &
-                                 (rect | n.paintedRect_);
+                        add(coveringPixels(toDevice.mapRect(area))
+                                .adjusted(-margin - kEdge, -margin - kEdge, margin + kEdge,
+                                          margin + kEdge) &
+                            (rect | n.paintedRect_));
             } else {
-                if (!n.paintedRect_.isEmpty()) dirty += n.paintedRect_;
-                if (!rect.isEmpty()) dirty += rect;
+                add(n.paintedRect_);
+                add(rect);
             }
         }
         n.changed_ = false;
@@ -57,9 +57,14 @@ class RedrawWalk {
         n.paintedRect_ = rect;
         return rect;
     }
+
+  private:
+    void add(const QRect& r) {
+        if (!r.isEmpty()) dirty.push_back(r);
+    }
 };
 
-QRegion RedrawTracker::collect(Node& root, const Matrix& rootToDevice) {
+std::vector<QRect> RedrawTracker::collect(Node& root, const Matrix& rootToDevice) {
     RedrawWalk w;
     w.visit(root, root.matrix().concat(rootToDevice), 0, false);
     return w.dirty;

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QRegion>
+#include <QRect>
+#include <vector>
 
 #include "platform/Matrix.h"
 
@@ -16,8 +17,9 @@ class Node;
 class RedrawTracker {
   public:
     // Walks the tree shown with `rootToDevice`, returns the changed area
-    // (device pixels) and records the new rectangles.
-    static QRegion collect(Node& root, const Matrix& rootToDevice);
+    // (device pixels) as the rectangles that make it up, in the order of the
+    // tree (they may overlap), and records the new rectangles.
+    static std::vector<QRect> collect(Node& root, const Matrix& rootToDevice);
     // Records the rectangles as they are now, with no area changed (after a
     // full repaint).
     static void settle(Node& root, const Matrix& rootToDevice);

@@ -225,20 +225,17 @@ TEST(RectClusters, MergeNearRectanglesKeepFarOnesApartAndCoverTheRegion) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QRegion region;
-        for (const QRect& r : c.rects) region += r;
-        const std::vector<QRect> drawn = platform::clusterRects(region, c.maxCount, 64 * 64);
+        const std::vector<QRect> drawn = platform::clusterRects(c.rects, c.maxCount, 64 * 64);
         EXPECT_EQ(drawn.size(), c.expected);
         QRegion covered;
         for (const QRect& r : drawn) covered += r;
-        EXPECT_TRUE((region - covered).isEmpty());
+        for (const QRect& r : c.rects) EXPECT_TRUE((QRegion(r) - covered).isEmpty());
     }
     // The ring in six pieces draws far less than its bounding box.
-    QRegion region;
-    for (const QRect& r : ring) region += r;
+    QRect box;
+    for (const QRect& r : ring) box |= r;
     long long drawnArea = 0;
-    for (const QRect& r : platform::clusterRects(region, 6, 64 * 64))
+    for (const QRect& r : platform::clusterRects(ring, 6, 64 * 64))
         drawnArea += static_cast<long long>(r.width()) * r.height();
-    const QRect box = region.boundingRect();
     EXPECT_LT(drawnArea, static_cast<long long>(box.width()) * box.height() * 3 / 4);
 }
