@@ -32,7 +32,10 @@ void BitmapNode::paintContent(QPainter& painter, bool coverageOnly, bool smoothA
     if (painter.transform().type() > QTransform::TxTranslate &&
         resampled_.draw(painter, bitmap_->image(), smooth))
         return;
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+    // A plain copy needs no smoothing, and Qt blends it directly only
+    // without the hint.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform,
+                          smooth && painter.transform().type() > QTransform::TxTranslate);
     painter.drawImage(QPointF(0, 0), bitmap_->image());
 }
 

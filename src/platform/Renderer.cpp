@@ -248,6 +248,8 @@ void renderLayered(const Node& n, const Matrix& toDevice, const Surface& s, cons
     }
     p.save();
     p.resetTransform();
+    // At whole pixels, unsmoothed: Qt's direct blend (see ResampledImage).
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
     p.setOpacity(n.alpha());
     p.setCompositionMode(n.blendMode() == BlendMode::Multiply
                              ? QPainter::CompositionMode_Multiply

@@ -63,6 +63,10 @@ bool ResampledImage::draw(QPainter& painter, const QImage& image, bool smooth) {
     }
     painter.save();
     painter.resetTransform();
+    // Drawn at whole pixels the copy needs no smoothing, and Qt's painter
+    // takes its direct blend only without the smoothing hint (with it, a
+    // span-by-span path handed to its thread pool).
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.drawImage(copy->area.topLeft() + shift, copy->pixels);
     painter.restore();
     return true;
