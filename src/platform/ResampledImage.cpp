@@ -1,6 +1,7 @@
 #include "platform/ResampledImage.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 namespace platform {
@@ -50,7 +51,12 @@ bool ResampledImage::draw(QPainter& painter, const QImage& image, bool smooth) {
     copy->lastUse = ++uses_;
     if (!copy->area.contains(needed)) {
         const QRect around = target->rect().translated(-shift);
-        const int mx = around.width() / 8, my = around.height() / 8;
+        // A small target (a magnifier's capture, which follows the finger)
+        // gets no less than kLeastMargin around, or it would resample every
+        // few moves.
+        constexpr int kLeastMargin = 128;
+        const int mx = std::max(around.width() / 8, kLeastMargin);
+        const int my = std::max(around.height() / 8, kLeastMargin);
         copy->area = drawn & around.adjusted(-mx, -my, mx, my);
         copy->pixels = QImage(copy->area.size(), QImage::Format_ARGB32_Premultiplied);
         copy->pixels.fill(Qt::transparent);

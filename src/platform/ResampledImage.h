@@ -16,9 +16,9 @@ namespace platform {
 // a resampling.
 //
 // A copy covers what the image shows of the target plus an eighth of the
-// target around it (never beyond the image), so that the next steps of a
-// pan still find their pixels; memory stays within a little more than one
-// target. It holds the image's pixels already weighted by their edge
+// target around it, and at least 128 pixels (never beyond the image), so
+// that the next steps of a pan still find their pixels; memory stays within
+// a little more than one target. It holds the image's pixels already weighted by their edge
 // coverage, so drawn at whole pixels through the painter's opacity and
 // composition mode it gives what drawing the image itself would (to the
 // rounding of edge pixels drawn with opacity).

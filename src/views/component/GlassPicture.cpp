@@ -38,8 +38,15 @@ uint32_t scaled(uint32_t px, double c) {
 
 }  // namespace
 
-QImage compose(const QImage& capture, QPointF centre, double radius) {
-    QImage out = capture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+QImage compose(const QImage& capture, QPointF centre, double radius, QImage spare) {
+    const QImage in = capture.format() == QImage::Format_ARGB32_Premultiplied
+                          ? capture
+                          : capture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // The spare's pixels are written over whole, row by row; a spare that is
+    // shared (still shown) or of another size is not used.
+    QImage out = std::move(spare);
+    if (out.size() != in.size() || out.format() != in.format() || !out.isDetached())
+        out = QImage(in.size(), QImage::Format_ARGB32_Premultiplied);
     const double lineOuter = radius + 1;
     // Pixels this near the centre keep the capture as it is, pixels this far
     // are clear; only the band between needs its coverage worked out.
@@ -47,6 +54,7 @@ QImage compose(const QImage& capture, QPointF centre, double radius) {
     const double keep2 = keep * keep, clear2 = clear * clear;
     const int w = out.width();
     for (int y = 0; y < out.height(); ++y) {
+        const auto* src = reinterpret_cast<const uint32_t*>(in.constScanLine(y));
         auto* row = reinterpret_cast<uint32_t*>(out.scanLine(y));
         const double dy = y + 0.5 - centre.y();
         const double dy2 = dy * dy;
@@ -63,6 +71,7 @@ QImage compose(const QImage& capture, QPointF centre, double radius) {
             keepLeft = std::clamp(int(std::ceil(centre.x() - inner + 0.5)), left, right);
             keepRight = std::clamp(int(std::floor(centre.x() + inner - 0.5)), keepLeft, right);
         }
+        std::copy(src + keepLeft, src + keepRight, row + keepLeft);
         for (int x = left; x < right; ++x) {
             if (x == keepLeft) {
                 x = keepRight;
@@ -70,13 +79,16 @@ QImage compose(const QImage& capture, QPointF centre, double radius) {
             }
             const double dx = x + 0.5 - centre.x();
             const double d2 = dx * dx + dy2;
-            if (d2 <= keep2) continue;
+            if (d2 <= keep2) {
+                row[x] = src[x];
+                continue;
+            }
             if (d2 >= clear2) {
                 row[x] = 0;
                 continue;
             }
             const double d = std::sqrt(d2);
-            uint32_t px = scaled(row[x], bandCoverage(d, 0, radius));
+            uint32_t px = scaled(src[x], bandCoverage(d, 0, radius));
             px = over(px, RIM_COLOR, bandCoverage(d, radius - RIM, radius));
             px = over(px, LINE_COLOR, bandCoverage(d, radius, lineOuter));
             row[x] = px;

@@ -17,9 +17,10 @@ inline constexpr QRgb LINE_COLOR = qRgba(58, 42, 48, 115);    // dark at 45 %
 // Pixels the picture needs beyond the disc for the line around it.
 inline constexpr int MARGIN = 2;
 
-// `capture`: Format_ARGB32_Premultiplied. Returns a picture of the same size
-// and format.
-QImage compose(const QImage& capture, QPointF centre, double radius);
+// Returns a picture of the capture's size, Format_ARGB32_Premultiplied.
+// `spare`, an earlier picture no longer shown, is written into instead of
+// new memory when it is of that size and nothing else shares it.
+QImage compose(const QImage& capture, QPointF centre, double radius, QImage spare = {});
 
 // Coverage (0 to 1) of a one-pixel band from `inner` to `outer` (distances
 // from the centre) for a pixel whose centre lies at distance d: the band's

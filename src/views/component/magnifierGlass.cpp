@@ -96,8 +96,12 @@ void magnifierGlass::moveGlass(double x, double y) {
     }
     // The glass centre in the capture's pixels.
     const QPointF pictureCentre = (centre_ - topLeft) * k;
-    picture_->setBitmap(std::make_shared<platform::BitmapData>(
-        GlassPicture::compose(snapBmd_->image(), pictureCentre, r * k)));
+    // Two pictures take turns: the one shown before last is free again and
+    // is written over, so a move allocates no new picture.
+    QImage& picture = pictures_[nextPicture_];
+    nextPicture_ = 1 - nextPicture_;
+    picture = GlassPicture::compose(snapBmd_->image(), pictureCentre, r * k, std::move(picture));
+    picture_->setBitmap(std::make_shared<platform::BitmapData>(picture));
     picture_->setMatrix(Matrix{1 / k, 0, 0, 1 / k, topLeft.x(), topLeft.y()});
     picture_->setVisible(true);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QPointF>
 #include <memory>
 
@@ -55,5 +56,7 @@ class magnifierGlass : public platform::Node {
     platform::BitmapPtr snapBmd_;
     // What the glass shows: the capture cut round, with its rim.
     std::shared_ptr<platform::BitmapNode> picture_;
+    QImage pictures_[2];
+    int nextPicture_ = 0;
     QPointF centre_;
 };
