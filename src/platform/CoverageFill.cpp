@@ -1,0 +1,304 @@
+#include "platform/CoverageFill.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+
+#include <QRgba64>
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "platform/Log.h"
+
+namespace platform::raster {
+
+namespace {
+
+// FreeType refuses outlines beyond ±2^24 in 26.6 (±2^18 pixels); half of
+// that keeps every product in its cell arithmetic far from overflow. A path
+// reaching further (a shape zoomed far beyond the screen) is left to Qt.
+constexpr double kMaxCoordinate = 131072.0;
+// FT_Span's x is a short.
+constexpr int kMaxClipExtent = std::numeric_limits<short>::max();
+
+void warnOnce(std::atomic<bool>& warned, const char* what, int detail) {
+    if (!warned.exchange(true))
+        qCWarning(platform::lcVanelle)
+            << "coverage fill:" << what << detail << "- drawing such paths with Qt instead";
+}
+
+// FreeType libraries must not be shared between threads, and each holds
+// its own module instances: one per drawing thread, made on first use.
+class ThreadLibrary {
+  public:
+    ThreadLibrary() { error_ = FT_Init_FreeType(&library_); }
+    ~ThreadLibrary() {
+        if (!error_) FT_Done_FreeType(library_);
+    }
+    ThreadLibrary(const ThreadLibrary&) = delete;
+    ThreadLibrary& operator=(const ThreadLibrary&) = delete;
+    FT_Library get() const { return error_ ? nullptr : library_; }
+    FT_Error error() const { return error_; }
+
+  private:
+    FT_Library library_ = nullptr;
+    FT_Error error_ = 0;
+};
+
+FT_Library threadLibrary() {
+    thread_local ThreadLibrary library;
+    static std::atomic<bool> warned{false};
+    if (!library.get()) warnOnce(warned, "FreeType failed to start, error", library.error());
+    return library.get();
+}
+
+// Qt's BYTE_MUL: each channel times a / 255, the two pairs of channels at
+// once, rounded as Qt rounds them.
+inline uint32_t byteMul(uint32_t x, uint32_t a) {
+    uint32_t t = (x & 0xFF00FFu) * a;
+    t = ((t + ((t >> 8) & 0xFF00FFu) + 0x800080u) >> 8) & 0xFF00FFu;
+    x = ((x >> 8) & 0xFF00FFu) * a;
+    x = (x + ((x >> 8) & 0xFF00FFu) + 0x800080u) & 0xFF00FF00u;
+    return x | t;
+}
+
+struct SpanTarget {
+    uint32_t* bits;
+    qsizetype stride;
+    uint32_t color;
+    int coverageBias;  // Outline::coverageBias
+};
+
+void blendSpans(int y, int count, const FT_Span* spans, void* user) {
+    const auto& t = *static_cast<const SpanTarget*>(user);
+    uint32_t* row = t.bits + y * t.stride;
+    for (int i = 0; i < count; ++i) {
+        const FT_Span& span = spans[i];
+        const uint32_t coverage = std::min(255, span.coverage + t.coverageBias);
+        if (coverage == 0) continue;
+        uint32_t* p = row + span.x;
+        const uint32_t s = coverage == 255 ? t.color : byteMul(t.color, coverage);
+        const uint32_t keep = 255 - (s >> 24);
+        if (keep == 0) {
+            std::fill(p, p + span.len, s);
+        } else {
+            for (int k = 0; k < span.len; ++k) p[k] = s + byteMul(p[k], keep);
+        }
+    }
+}
+
+// The path as a FreeType outline of straight edges in 26.6, each subpath a
+// contour (which FreeType closes, as a fill closes it).
+//
+// Curves are flattened here as Qt flattens them rather than by FreeType,
+// whose tolerance (made for glyphs) lets a large arc sag by a tenth of a
+// pixel where Qt's stays within a few hundredths. Only curves that
+// can reach the clip are flattened; the others become their chord, which
+// changes no pixel inside it: a curve wholly above, below or right of the
+// clip touches none of its cells, and one wholly left of it only adds to
+// the rows' cover, which depends on its end points alone.
+class Outline {
+  public:
+    // False when a coordinate is beyond kMaxCoordinate or not finite.
+    bool build(const QPainterPath& path, const QRect& clip) {
+        points_.clear();
+        contours_.clear();
+        doubledArea_ = 0;
+        clipLeft_ = int64_t{clip.left()} * 64;
+        clipRight_ = (int64_t{clip.right()} + 1) * 64;
+        clipTop_ = int64_t{clip.top()} * 64;
+        clipBottom_ = (int64_t{clip.bottom()} + 1) * 64;
+        const int n = path.elementCount();
+        points_.reserve(n);
+        QPointF start, last;
+        for (int i = 0; i < n; ++i) {
+            const QPainterPath::Element e = path.elementAt(i);
+            if (!withinRange(e)) return false;
+            switch (e.type) {
+                case QPainterPath::MoveToElement:
+                    endContour(start, last);
+                    start = e;
+                    points_.push_back(fixed(e));
+                    break;
+                case QPainterPath::LineToElement:
+                    doubledArea_ += cross(last, e);
+                    points_.push_back(fixed(e));
+                    break;
+                case QPainterPath::CurveToElement: {
+                    if (i + 2 >= n) return false;
+                    const QPainterPath::Element c2 = path.elementAt(i + 1),
+                                                to = path.elementAt(i + 2);
+                    if (!withinRange(c2) || !withinRange(to)) return false;
+                    doubledArea_ += cross(last, e) + cross(e, c2) + cross(c2, to);
+                    addCubic(last, e, c2, to);
+                    i += 2;
+                    last = to;
+                    continue;
+                }
+                case QPainterPath::CurveToDataElement:
+                    return false;  // only ever follows a CurveToElement
+            }
+            last = e;
+        }
+        endContour(start, last);
+        return true;
+    }
+    qsizetype pointCount() const { return points_.size(); }
+    qsizetype contourCount() const { return contours_.size(); }
+
+    // FreeType truncates a pixel's area towards minus infinity and takes
+    // one off where it counts negative (~c), Qt's rasteriser truncates it
+    // towards zero: alike where the area counts positive, one apart where
+    // negative. Which sign most of the path's pixels get follows from its
+    // direction, decided on the path's own vertices (so the same whatever
+    // the clip): 1 to add to FreeType's coverage to give Qt's.
+    int coverageBias() const { return doubledArea_ > 0 ? 1 : 0; }
+
+    FT_Outline view(Qt::FillRule rule) {
+        tags_.assign(points_.size(), FT_CURVE_TAG_ON);
+        ends_.assign(contours_.begin(), contours_.end());
+        FT_Outline o{};
+        o.n_contours = static_cast<short>(ends_.size());
+        o.n_points = static_cast<short>(points_.size());
+        o.points = points_.data();
+        o.tags = tags_.data();
+        o.contours = ends_.data();
+        o.flags = rule == Qt::OddEvenFill ? FT_OUTLINE_EVEN_ODD_FILL : FT_OUTLINE_NONE;
+        return o;
+    }
+
+  private:
+    // Qt's flatness for anti-aliased fills at scale 1 (device pixels).
+    static constexpr double kFlatness = 0.25;
+
+    static bool withinRange(const QPointF& p) {
+        return std::abs(p.x()) <= kMaxCoordinate && std::abs(p.y()) <= kMaxCoordinate;
+    }
+    static FT_Vector fixed(const QPointF& p) {
+        return {std::lround(p.x() * 64), std::lround(p.y() * 64)};
+    }
+    static double cross(const QPointF& a, const QPointF& b) {
+        return a.x() * b.y() - a.y() * b.x();
+    }
+
+    void addCubic(QPointF from, QPointF c1, QPointF c2, QPointF to) {
+        const auto [xMin, xMax] = std::minmax({from.x(), c1.x(), c2.x(), to.x()});
+        const auto [yMin, yMax] = std::minmax({from.y(), c1.y(), c2.y(), to.y()});
+        if (std::lround(xMax * 64) < clipLeft_ || std::lround(xMin * 64) >= clipRight_ ||
+            std::lround(yMax * 64) < clipTop_ || std::lround(yMin * 64) >= clipBottom_) {
+            points_.push_back(fixed(to));
+            return;
+        }
+        // Halved until flat by the measure Qt's raster engine flattens with
+        // (the control points' distance from the chord, against a quarter
+        // pixel per pixel of chord), so that curved edges fall where Qt puts
+        // them; at most 9 halvings.
+        struct Piece {
+            QPointF p[4];
+            int halvingsLeft;
+        };
+        Piece stack[10];
+        stack[0] = {{from, c1, c2, to}, 9};
+        int top = 0;
+        while (top >= 0) {
+            Piece& b = stack[top];
+            const QPointF chord = b.p[3] - b.p[0];
+            double length = std::abs(chord.x()) + std::abs(chord.y());
+            double distance;
+            if (length > 1) {
+                distance = std::abs(cross(chord, b.p[0] - b.p[1])) +
+                           std::abs(cross(chord, b.p[0] - b.p[2]));
+            } else {
+                distance = manhattan(b.p[0] - b.p[1]) + manhattan(b.p[0] - b.p[2]);
+                length = 1;
+            }
+            if (distance < kFlatness * length || b.halvingsLeft == 0) {
+                points_.push_back(fixed(b.p[3]));
+                --top;
+                continue;
+            }
+            // de Casteljau at t = 1/2: the first half goes on top.
+            const QPointF ab = (b.p[0] + b.p[1]) / 2, bc = (b.p[1] + b.p[2]) / 2,
+                          cd = (b.p[2] + b.p[3]) / 2, abc = (ab + bc) / 2, bcd = (bc + cd) / 2,
+                          mid = (abc + bcd) / 2;
+            const int left = b.halvingsLeft - 1;
+            stack[top + 1] = {{b.p[0], ab, abc, mid}, left};
+            b = {{mid, bcd, cd, b.p[3]}, left};
+            ++top;
+        }
+    }
+    static double manhattan(QPointF v) { return std::abs(v.x()) + std::abs(v.y()); }
+
+    void endContour(QPointF start, QPointF last) {
+        const qsizetype begin = contours_.empty() ? 0 : contours_.back() + 1;
+        const qsizetype size = static_cast<qsizetype>(points_.size()) - begin;
+        if (size == 0) return;
+        doubledArea_ += cross(last, start);
+        if (size == 1) {  // a lone move-to encloses nothing
+            points_.pop_back();
+            return;
+        }
+        contours_.push_back(static_cast<qsizetype>(points_.size()) - 1);
+    }
+
+    std::vector<FT_Vector> points_;
+    std::vector<qsizetype> contours_;  // index of each contour's last point
+    // What FreeType takes: every point on the outline, the ends as shorts.
+    std::vector<char> tags_;
+    std::vector<short> ends_;
+    double doubledArea_ = 0;  // of the path's own vertices, control points included
+    int64_t clipLeft_ = 0, clipRight_ = 0, clipTop_ = 0, clipBottom_ = 0;  // 26.6
+};
+
+}  // namespace
+
+uint32_t solidBrushColor(const QColor& color, double opacity) {
+    // Qt truncates the opacity to 1/256 steps, scales the brush's 16-bit
+    // alpha by it, then premultiplies and rounds to 8 bits.
+    const int extra = static_cast<int>(std::clamp(opacity, 0.0, 1.0) * 256);
+    if (extra == 0) return 0;
+    QRgba64 c = color.rgba64();
+    if (extra != 256) c.setAlpha(static_cast<quint16>(c.alpha() * extra >> 8));
+    return c.premultiplied().toArgb32();
+}
+
+bool fillPathCoverage(const PixelRows& target, const QRect& clip, const QPainterPath& path,
+                      Qt::FillRule rule, uint32_t color) {
+    const QRect area = clip & QRect(0, 0, target.width, target.height);
+    if (area.isEmpty() || color == 0 || path.isEmpty()) return true;
+    if (area.right() >= kMaxClipExtent) return false;
+
+    // Reused from call to call on the thread: a fill per changed rectangle
+    // per frame should not allocate.
+    thread_local Outline outline;
+    if (!outline.build(path, area)) return false;
+    if (outline.pointCount() > std::numeric_limits<short>::max() ||
+        outline.contourCount() > std::numeric_limits<short>::max()) {
+        static std::atomic<bool> warned{false};
+        warnOnce(warned,
+                 "outline beyond FreeType's 32767 points:", static_cast<int>(outline.pointCount()));
+        return false;
+    }
+    if (outline.pointCount() == 0) return true;
+    const FT_Library library = threadLibrary();
+    if (!library) return false;
+
+    SpanTarget spanTarget{target.bits, target.stride, color, outline.coverageBias()};
+    FT_Outline ftOutline = outline.view(rule);
+    FT_Raster_Params params{};
+    params.flags = FT_RASTER_FLAG_AA | FT_RASTER_FLAG_DIRECT | FT_RASTER_FLAG_CLIP;
+    params.gray_spans = blendSpans;
+    params.user = &spanTarget;
+    params.clip_box = {area.left(), area.top(), area.right() + 1, area.bottom() + 1};
+    if (const FT_Error error = FT_Outline_Render(library, &ftOutline, &params)) {
+        static std::atomic<bool> warned{false};
+        warnOnce(warned, "FreeType failed to render, error", error);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace platform::raster

@@ -1,0 +1,317 @@
+// The coverage fill against the area rule it follows, against itself through
+// smaller clips, against Qt's own anti-aliased fill, and the cases the engine
+// still leaves to Qt.
+#include <gtest/gtest.h>
+
+#include <QPainter>
+#include <QPainterPathStroker>
+#include <QRandomGenerator>
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/CoverageFill.h"
+#include "platform/Graphics.h"
+
+namespace {
+
+using namespace platform::raster;
+
+int channel(uint32_t p, int shift) {
+    return static_cast<int>((p >> shift) & 0xFF);
+}
+
+// Qt's per-channel x · a / 255, rounded as its BYTE_MUL rounds.
+int byteMulChannel(int x, int a) {
+    const int t = x * a;
+    return (t + (t >> 8) + 0x80) >> 8;
+}
+
+// The solid colour at coverage c over d: the colour scaled by c, then d
+// kept by the complement of the scaled colour's alpha.
+uint32_t referenceBlend(uint32_t color, int c, uint32_t d) {
+    uint32_t s = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+        s |= static_cast<uint32_t>(byteMulChannel(channel(color, shift), c)) << shift;
+    const int keep = 255 - channel(s, 24);
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+        out |= static_cast<uint32_t>(channel(s, shift) + byteMulChannel(channel(d, shift), keep))
+               << shift;
+    return out;
+}
+
+// Varied, partly transparent premultiplied pixels.
+QImage backdrop(int w, int h) {
+    QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            img.setPixel(x, y,
+                         qPremultiply(qRgba((7 * x) % 256, (5 * y) % 256, (x * y) % 256,
+                                            (x + 2 * y) % 5 == 0 ? 0 : 60 + (3 * x + y) % 196)));
+    return img;
+}
+
+PixelRows rowsOf(QImage& img) {
+    return {reinterpret_cast<uint32_t*>(img.bits()), img.bytesPerLine() / 4, img.width(),
+            img.height()};
+}
+
+uint32_t pixelAt(const QImage& img, int x, int y) {
+    return reinterpret_cast<const uint32_t*>(img.constScanLine(y))[x];
+}
+
+bool fill(QImage& img, const QRect& clip, const QPainterPath& path, Qt::FillRule rule,
+          uint32_t color) {
+    return fillPathCoverage(rowsOf(img), clip, path, rule, color);
+}
+
+// ---- (a) a rectangle: coverage is the area of pixel ∩ rectangle ------------
+
+struct RectCase {
+    const char* name;
+    QRectF rect;    // target pixels, corners on 1/64 so that the area is exact in 26.6
+    bool reversed;  // drawn the other way round
+    QRgb color;     // premultiplied
+};
+
+// Each pixel's coverage is 256 × its area truncated, downwards or upwards
+// according to the contour's direction (as Qt's rasteriser truncates it),
+// held to 255; pixels outside stay as they were.
+TEST(CoverageFill, RectangleCoverageIsThePixelsAreaInsideIt) {
+    const RectCase cases[] = {
+        {"fractional, opaque", QRectF(3.25, 2.515625, 17.5, 9.03125), false, 0xFF2080C0},
+        {"fractional, reversed", QRectF(3.25, 2.515625, 17.5, 9.03125), true, 0xFF2080C0},
+        {"translucent", QRectF(0.890625, 5.5, 20.296875, 3.75), false, 0x80402010},
+        {"thinner than a pixel", QRectF(10.1875, 1.328125, 0.3125, 12.5), false, 0xC0C0A000},
+        {"inside one pixel", QRectF(4.125, 4.25, 0.5, 0.359375), true, 0xFFFFFFFF},
+        {"beyond the image", QRectF(-3.5, -2.25, 12.75, 30.5), false, 0x60306090},
+    };
+    for (const RectCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage before = backdrop(26, 16);
+        QImage img = before;
+        QPainterPath path;
+        if (c.reversed) {
+            const QRectF r = c.rect;
+            path.addPolygon(
+                QPolygonF({r.topLeft(), r.bottomLeft(), r.bottomRight(), r.topRight()}));
+            path.closeSubpath();
+        } else {
+            path.addRect(c.rect);
+        }
+        ASSERT_TRUE(fill(img, img.rect(), path, Qt::WindingFill, c.color));
+        int covered = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QRectF pixel(x, y, 1, 1);
+                const QRectF in = pixel & c.rect;
+                const double area = in.isEmpty() ? 0.0 : in.width() * in.height();
+                const uint32_t d = pixelAt(before, x, y), got = pixelAt(img, x, y);
+                if (area == 0) {
+                    EXPECT_EQ(got, d) << x << "," << y;
+                    continue;
+                }
+                ++covered;
+                const int low = std::min(255, static_cast<int>(std::floor(256 * area)));
+                const int high = std::min(255, static_cast<int>(std::ceil(256 * area)));
+                EXPECT_TRUE(got == referenceBlend(c.color, high, d) ||
+                            got == referenceBlend(c.color, low, d))
+                    << x << "," << y << " area " << area << " got " << std::hex << got
+                    << " expected " << referenceBlend(c.color, high, d) << " or "
+                    << referenceBlend(c.color, low, d);
+            }
+        EXPECT_GT(covered, 0);
+    }
+}
+
+// ---- (b) the same pixels through any clip ---------------------------------
+
+// Curves, a hole, a self-intersecting star (where the two rules differ) and
+// vertices off the 1/64 grid.
+QPainterPath awkwardPath() {
+    QPainterPath p;
+    p.addEllipse(QPointF(40.3, 37.7), 31.17, 24.9);
+    p.addRect(QRectF(30.21, 30.4, 14.77, 9.13));  // a hole under even-odd, not under winding
+    QPolygonF star;
+    for (int k = 0; k < 5; ++k) {
+        const double a = k * 4 * M_PI / 5 - M_PI / 2;
+        star << QPointF(82.013 + 27.3 * std::cos(a), 50.007 + 27.3 * std::sin(a));
+    }
+    p.addPolygon(star);
+    p.closeSubpath();
+    p.moveTo(5.1, 90.3);
+    p.cubicTo(QPointF(30.7, 60.2), QPointF(60.33, 110.9), QPointF(110.01, 80.47));
+    p.quadTo(QPointF(60.9, 99.1), QPointF(5.1, 90.3));
+    p.moveTo(-10.5, 20.25);  // partly beyond the image
+    p.lineTo(12.3333, 4.1);
+    p.lineTo(8.9, 30.0001);
+    return p;
+}
+
+TEST(CoverageFill, PixelsInsideAClipAreThoseOfTheWholeFill) {
+    const QImage before = backdrop(120, 100);
+    QRandomGenerator rng(20261224);
+    for (Qt::FillRule rule : {Qt::OddEvenFill, Qt::WindingFill}) {
+        for (uint32_t color : {0xFF3060A0u, 0x90503010u}) {
+            SCOPED_TRACE(std::to_string(rule) + " " + std::to_string(color));
+            QImage whole = before;
+            ASSERT_TRUE(fill(whole, whole.rect(), awkwardPath(), rule, color));
+            ASSERT_NE(whole, before);
+            for (int k = 0; k < 150; ++k) {
+                const int x = rng.bounded(-20, 130), y = rng.bounded(-20, 110);
+                const int w = k % 10 == 0 ? 1 : rng.bounded(1, 60);
+                const int h = k % 10 == 1 ? 1 : rng.bounded(1, 60);
+                const QRect clip(x, y, w, h);
+                QImage part = before;
+                ASSERT_TRUE(fill(part, clip, awkwardPath(), rule, color));
+                int differing = 0;
+                for (int py = 0; py < part.height(); ++py)
+                    for (int px = 0; px < part.width(); ++px) {
+                        const uint32_t want = clip.contains(px, py) ? pixelAt(whole, px, py)
+                                                                    : pixelAt(before, px, py);
+                        differing += pixelAt(part, px, py) != want ? 1 : 0;
+                    }
+                EXPECT_EQ(differing, 0) << "clip " << x << "," << y << " " << w << "x" << h;
+            }
+        }
+    }
+}
+
+// ---- (c) beside Qt's own fill ----------------------------------------------
+
+struct Difference {
+    int maxChannel = 0;
+    int pixels = 0;   // pixels that differ at all
+    int touched = 0;  // pixels either fill changed
+};
+
+Difference compare(const QImage& before, const QImage& a, const QImage& b) {
+    Difference d;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const uint32_t pa = pixelAt(a, x, y), pb = pixelAt(b, x, y), p0 = pixelAt(before, x, y);
+            if (pa != p0 || pb != p0) ++d.touched;
+            if (pa == pb) continue;
+            ++d.pixels;
+            for (int shift = 0; shift < 32; shift += 8)
+                d.maxChannel =
+                    std::max(d.maxChannel, std::abs(channel(pa, shift) - channel(pb, shift)));
+        }
+    return d;
+}
+
+QPainterPath facePolyline(int points, QPointF centre, double rx, double ry) {
+    QPolygonF loop;
+    for (int k = 0; k < points; ++k) {
+        const double a = 2 * M_PI * k / points;
+        // A little unevenness, as landmarks are.
+        const double wobble = 1 + 0.03 * std::sin(7 * a) + 0.02 * std::cos(3 * a);
+        loop << QPointF(centre.x() + rx * wobble * std::cos(a),
+                        centre.y() + ry * wobble * std::sin(a));
+    }
+    QPainterPath p;
+    p.addPolygon(loop);
+    p.closeSubpath();
+    return p;
+}
+
+QPainterPath faceLoop() {
+    return facePolyline(160, {60.4, 52.2}, 48.3, 41.7);
+}
+
+struct QtCase {
+    const char* name;
+    std::function<QPainterPath()> path;
+    Qt::FillRule rule;
+    QColor color;
+    double opacity;
+    double strokeWidth;  // 0: fill the path; otherwise stroke it, round caps and joins
+    // How far from Qt's pixels: the largest channel difference, and the
+    // share of touched pixels that differ at all, in percent.
+    int maxLevels;
+    int maxPercent;
+};
+
+TEST(CoverageFill, MatchesQtsAntialiasedFillWithinOneLevel) {
+    const QtCase cases[] = {
+        // Contours of both directions overlap: where a pixel's area counts
+        // the other way from most of the path's, it is truncated the other
+        // way from Qt's (see fillPathCoverage), one level of coverage.
+        {"awkward, even-odd", awkwardPath, Qt::OddEvenFill, QColor(200, 60, 30), 1.0, 0, 2, 16},
+        {"awkward, winding, translucent", awkwardPath, Qt::WindingFill, QColor(20, 90, 230, 140),
+         1.0, 0, 1, 5},
+        {"awkward, even-odd, opacity", awkwardPath, Qt::OddEvenFill, QColor(250, 250, 10), 0.37, 0,
+         1, 5},
+        {"face loop", faceLoop, Qt::OddEvenFill, QColor(230, 180, 160, 200), 0.8, 0, 1, 5},
+        {"face loop stroke", faceLoop, Qt::WindingFill, QColor(255, 255, 255), 1.0, 2.16, 1, 5},
+        {"awkward stroke, translucent", awkwardPath, Qt::WindingFill, QColor(10, 200, 120, 90), 0.6,
+         2.16, 1, 5},
+    };
+    for (const QtCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage before = backdrop(120, 100);
+        QImage qt = before, ours = before;
+        QPainterPath path = c.path();
+        path.setFillRule(c.rule);
+        {
+            QPainter p(&qt);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setOpacity(c.opacity);
+            if (c.strokeWidth > 0) {
+                QPen pen(c.color, c.strokeWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+                p.strokePath(path, pen);
+            } else {
+                p.fillPath(path, c.color);
+            }
+        }
+        QPainterPath area = path;
+        Qt::FillRule rule = c.rule;
+        if (c.strokeWidth > 0) {
+            QPainterPathStroker stroker;
+            stroker.setWidth(c.strokeWidth);
+            stroker.setCapStyle(Qt::RoundCap);
+            stroker.setJoinStyle(Qt::RoundJoin);
+            area = stroker.createStroke(path);
+            rule = Qt::WindingFill;
+        }
+        ASSERT_TRUE(fill(ours, ours.rect(), area, rule, solidBrushColor(c.color, c.opacity)));
+        const Difference d = compare(before, qt, ours);
+        ASSERT_GT(d.touched, 200);
+        EXPECT_LE(d.maxChannel, c.maxLevels);
+        EXPECT_LE(d.pixels * 100, d.touched * c.maxPercent)
+            << d.pixels << " of " << d.touched << " pixels differ";
+        std::printf("[ %s ] %d of %d touched pixels differ, by at most %d\n", c.name, d.pixels,
+                    d.touched, d.maxChannel);
+    }
+}
+
+// The colour itself, on pixels that the fill covers whole. (A path, as the
+// engine draws: Qt rounds the colour of a rectangle fill otherwise.)
+TEST(CoverageFill, SolidColourIsQtsUnderOpacity) {
+    int checked = 0;
+    for (int a : {255, 254, 200, 128, 77, 3, 1})
+        for (double opacity : {1.0, 0.999, 0.75, 0.5, 0.37, 0.01})
+            for (QRgb rgb : {0xFFFFFFu, 0x000000u, 0xC04020u, 0x12FE81u}) {
+                QColor color(rgb);
+                color.setAlpha(a);
+                QImage qt(4, 4, QImage::Format_ARGB32_Premultiplied);
+                qt.fill(0);
+                {
+                    QPainter p(&qt);
+                    p.setOpacity(opacity);
+                    p.setRenderHint(QPainter::Antialiasing);
+                    QPainterPath disc;
+                    disc.addEllipse(QPointF(2, 2), 9, 9);
+                    p.fillPath(disc, color);
+                }
+                EXPECT_EQ(solidBrushColor(color, opacity), pixelAt(qt, 1, 1))
+                    << std::hex << rgb << " alpha " << std::dec << a << " opacity " << opacity;
+                ++checked;
+            }
+    EXPECT_EQ(checked, 7 * 6 * 4);
+}
+
+}  // namespace
