@@ -69,7 +69,7 @@ struct SpanTarget {
     uint32_t* bits;
     qsizetype stride;
     uint32_t color;
-    int coverageBias;  // Outline::coverageBias
+    int coverageBias;  // 1 to lift FreeType's levels to Qt's, see Winding
 };
 
 void blendSpans(int y, int count, const FT_Span* spans, void* user) {
@@ -77,8 +77,10 @@ void blendSpans(int y, int count, const FT_Span* spans, void* user) {
     uint32_t* row = t.bits + y * t.stride;
     for (int i = 0; i < count; ++i) {
         const FT_Span& span = spans[i];
+        // What FreeType finds empty stays empty (under even-odd, two windings
+        // cancel to 0 however the area counts).
+        if (span.coverage == 0) continue;
         const uint32_t coverage = std::min(255, span.coverage + t.coverageBias);
-        if (coverage == 0) continue;
         uint32_t* p = row + span.x;
         const uint32_t s = coverage == 255 ? t.color : byteMul(t.color, coverage);
         const uint32_t keep = 255 - (s >> 24);
@@ -106,25 +108,22 @@ class Outline {
     bool build(const QPainterPath& path, const QRect& clip) {
         points_.clear();
         contours_.clear();
-        doubledArea_ = 0;
         clipLeft_ = int64_t{clip.left()} * 64;
         clipRight_ = (int64_t{clip.right()} + 1) * 64;
         clipTop_ = int64_t{clip.top()} * 64;
         clipBottom_ = (int64_t{clip.bottom()} + 1) * 64;
         const int n = path.elementCount();
         points_.reserve(n);
-        QPointF start, last;
+        QPointF last;
         for (int i = 0; i < n; ++i) {
             const QPainterPath::Element e = path.elementAt(i);
             if (!withinRange(e)) return false;
             switch (e.type) {
                 case QPainterPath::MoveToElement:
-                    endContour(start, last);
-                    start = e;
+                    endContour();
                     points_.push_back(fixed(e));
                     break;
                 case QPainterPath::LineToElement:
-                    doubledArea_ += cross(last, e);
                     points_.push_back(fixed(e));
                     break;
                 case QPainterPath::CurveToElement: {
@@ -132,7 +131,6 @@ class Outline {
                     const QPainterPath::Element c2 = path.elementAt(i + 1),
                                                 to = path.elementAt(i + 2);
                     if (!withinRange(c2) || !withinRange(to)) return false;
-                    doubledArea_ += cross(last, e) + cross(e, c2) + cross(c2, to);
                     addCubic(last, e, c2, to);
                     i += 2;
                     last = to;
@@ -143,19 +141,11 @@ class Outline {
             }
             last = e;
         }
-        endContour(start, last);
+        endContour();
         return true;
     }
     qsizetype pointCount() const { return points_.size(); }
     qsizetype contourCount() const { return contours_.size(); }
-
-    // FreeType truncates a pixel's area towards minus infinity and takes
-    // one off where it counts negative (~c), Qt's rasteriser truncates it
-    // towards zero: alike where the area counts positive, one apart where
-    // negative. Which sign most of the path's pixels get follows from its
-    // direction, decided on the path's own vertices (so the same whatever
-    // the clip): 1 to add to FreeType's coverage to give Qt's.
-    int coverageBias() const { return doubledArea_ > 0 ? 1 : 0; }
 
     FT_Outline view(Qt::FillRule rule) {
         tags_.assign(points_.size(), FT_CURVE_TAG_ON);
@@ -232,11 +222,10 @@ class Outline {
     }
     static double manhattan(QPointF v) { return std::abs(v.x()) + std::abs(v.y()); }
 
-    void endContour(QPointF start, QPointF last) {
+    void endContour() {
         const qsizetype begin = contours_.empty() ? 0 : contours_.back() + 1;
         const qsizetype size = static_cast<qsizetype>(points_.size()) - begin;
         if (size == 0) return;
-        doubledArea_ += cross(last, start);
         if (size == 1) {  // a lone move-to encloses nothing
             points_.pop_back();
             return;
@@ -249,7 +238,6 @@ class Outline {
     // What FreeType takes: every point on the outline, the ends as shorts.
     std::vector<char> tags_;
     std::vector<short> ends_;
-    double doubledArea_ = 0;  // of the path's own vertices, control points included
     int64_t clipLeft_ = 0, clipRight_ = 0, clipTop_ = 0, clipBottom_ = 0;  // 26.6
 };
 
@@ -266,7 +254,7 @@ uint32_t solidBrushColor(const QColor& color, double opacity) {
 }
 
 bool fillPathCoverage(const PixelRows& target, const QRect& clip, const QPainterPath& path,
-                      Qt::FillRule rule, uint32_t color) {
+                      Qt::FillRule rule, uint32_t color, Winding winding) {
     const QRect area = clip & QRect(0, 0, target.width, target.height);
     if (area.isEmpty() || color == 0 || path.isEmpty()) return true;
     if (area.right() >= kMaxClipExtent) return false;
@@ -286,7 +274,8 @@ bool fillPathCoverage(const PixelRows& target, const QRect& clip, const QPainter
     const FT_Library library = threadLibrary();
     if (!library) return false;
 
-    SpanTarget spanTarget{target.bits, target.stride, color, outline.coverageBias()};
+    SpanTarget spanTarget{target.bits, target.stride, color,
+                          winding == Winding::StrokerOutline ? 1 : 0};
     FT_Outline ftOutline = outline.view(rule);
     FT_Raster_Params params{};
     params.flags = FT_RASTER_FLAG_AA | FT_RASTER_FLAG_DIRECT | FT_RASTER_FLAG_CLIP;

@@ -14,6 +14,15 @@ namespace platform::raster {
 // Qt rounds it, so that our fills and Qt's agree.
 uint32_t solidBrushColor(const QColor& color, double opacity);
 
+// Where a pixel's area counts negative (the path winds the other way round
+// there), FreeType truncates its coverage one level below Qt's rasteriser.
+// The outlines QPainterPathStroker makes all wind that way whichever way the
+// stroked path runs, so a stroke's pixels can be given Qt's levels by adding
+// that level back everywhere. A fill's winding is its drawer's choice and
+// may differ from contour to contour; it is left as FreeType has it, so that
+// a pixel depends only on the path near it.
+enum class Winding { AsDrawn, StrokerOutline };
+
 // Fills `path` (target pixels, already through the painter's transform)
 // anti-aliased with the premultiplied solid `color`, source-over, into the
 // pixels of `target` inside `clip` (target pixels), with `rule` deciding what
@@ -28,6 +37,6 @@ uint32_t solidBrushColor(const QColor& color, double opacity);
 // point holds (or has more points than its outline can take, or FreeType
 // fails: warned); the caller then draws with Qt.
 bool fillPathCoverage(const PixelRows& target, const QRect& clip, const QPainterPath& path,
-                      Qt::FillRule rule, uint32_t color);
+                      Qt::FillRule rule, uint32_t color, Winding winding = Winding::AsDrawn);
 
 }  // namespace platform::raster

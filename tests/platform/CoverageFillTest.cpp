@@ -64,8 +64,8 @@ uint32_t pixelAt(const QImage& img, int x, int y) {
 }
 
 bool fill(QImage& img, const QRect& clip, const QPainterPath& path, Qt::FillRule rule,
-          uint32_t color) {
-    return fillPathCoverage(rowsOf(img), clip, path, rule, color);
+          uint32_t color, Winding winding = Winding::AsDrawn) {
+    return fillPathCoverage(rowsOf(img), clip, path, rule, color, winding);
 }
 
 // ---- (a) a rectangle: coverage is the area of pixel ∩ rectangle ------------
@@ -77,9 +77,9 @@ struct RectCase {
     QRgb color;     // premultiplied
 };
 
-// Each pixel's coverage is 256 × its area truncated, downwards or upwards
-// according to the contour's direction (as Qt's rasteriser truncates it),
-// held to 255; pixels outside stay as they were.
+// Each pixel's coverage is 256 × its area truncated down, held to 255; or,
+// where the contour's direction makes the area count negative, one less
+// than it rounded up; pixels outside stay as they were.
 TEST(CoverageFill, RectangleCoverageIsThePixelsAreaInsideIt) {
     const RectCase cases[] = {
         {"fractional, opaque", QRectF(3.25, 2.515625, 17.5, 9.03125), false, 0xFF2080C0},
@@ -116,7 +116,7 @@ TEST(CoverageFill, RectangleCoverageIsThePixelsAreaInsideIt) {
                 }
                 ++covered;
                 const int low = std::min(255, static_cast<int>(std::floor(256 * area)));
-                const int high = std::min(255, static_cast<int>(std::ceil(256 * area)));
+                const int high = std::min(255, static_cast<int>(std::ceil(256 * area)) - 1);
                 EXPECT_TRUE(got == referenceBlend(c.color, high, d) ||
                             got == referenceBlend(c.color, low, d))
                     << x << "," << y << " area " << area << " got " << std::hex << got
@@ -203,10 +203,11 @@ Difference compare(const QImage& before, const QImage& a, const QImage& b) {
     return d;
 }
 
-QPainterPath facePolyline(int points, QPointF centre, double rx, double ry) {
+// Clockwise on the screen (y down), or the other way round.
+QPainterPath facePolyline(int points, QPointF centre, double rx, double ry, bool clockwise = true) {
     QPolygonF loop;
     for (int k = 0; k < points; ++k) {
-        const double a = 2 * M_PI * k / points;
+        const double a = 2 * M_PI * (clockwise ? k : -k) / points;
         // A little unevenness, as landmarks are.
         const double wobble = 1 + 0.03 * std::sin(7 * a) + 0.02 * std::cos(3 * a);
         loop << QPointF(centre.x() + rx * wobble * std::cos(a),
@@ -220,6 +221,9 @@ QPainterPath facePolyline(int points, QPointF centre, double rx, double ry) {
 
 QPainterPath faceLoop() {
     return facePolyline(160, {60.4, 52.2}, 48.3, 41.7);
+}
+QPainterPath faceLoopCounterClockwise() {
+    return facePolyline(160, {60.4, 52.2}, 48.3, 41.7, false);
 }
 
 struct QtCase {
@@ -237,16 +241,21 @@ struct QtCase {
 
 TEST(CoverageFill, MatchesQtsAntialiasedFillWithinOneLevel) {
     const QtCase cases[] = {
-        // Contours of both directions overlap: where a pixel's area counts
-        // the other way from most of the path's, it is truncated the other
-        // way from Qt's (see fillPathCoverage), one level of coverage.
+        // Where the path winds clockwise on the screen its pixels' areas
+        // count negative, and FreeType's coverage is one level below Qt's
+        // on the edge pixels there (see Winding), which blending over a
+        // coloured backdrop can make two levels of a channel. Counter-
+        // clockwise the two agree but for rounding.
         {"awkward, even-odd", awkwardPath, Qt::OddEvenFill, QColor(200, 60, 30), 1.0, 0, 2, 16},
         {"awkward, winding, translucent", awkwardPath, Qt::WindingFill, QColor(20, 90, 230, 140),
-         1.0, 0, 1, 5},
+         1.0, 0, 1, 12},
         {"awkward, even-odd, opacity", awkwardPath, Qt::OddEvenFill, QColor(250, 250, 10), 0.37, 0,
-         1, 5},
-        {"face loop", faceLoop, Qt::OddEvenFill, QColor(230, 180, 160, 200), 0.8, 0, 1, 5},
-        {"face loop stroke", faceLoop, Qt::WindingFill, QColor(255, 255, 255), 1.0, 2.16, 1, 5},
+         1, 10},
+        {"face loop, clockwise", faceLoop, Qt::OddEvenFill, QColor(230, 180, 160, 200), 0.8, 0, 2,
+         6},
+        {"face loop, counter-clockwise", faceLoopCounterClockwise, Qt::WindingFill,
+         QColor(230, 180, 160, 200), 0.8, 0, 1, 1},
+        {"face loop stroke", faceLoop, Qt::WindingFill, QColor(255, 255, 255), 1.0, 2.16, 1, 7},
         {"awkward stroke, translucent", awkwardPath, Qt::WindingFill, QColor(10, 200, 120, 90), 0.6,
          2.16, 1, 5},
     };
@@ -269,7 +278,9 @@ TEST(CoverageFill, MatchesQtsAntialiasedFillWithinOneLevel) {
         }
         QPainterPath area = path;
         Qt::FillRule rule = c.rule;
+        Winding winding = Winding::AsDrawn;
         if (c.strokeWidth > 0) {
+            winding = Winding::StrokerOutline;
             QPainterPathStroker stroker;
             stroker.setWidth(c.strokeWidth);
             stroker.setCapStyle(Qt::RoundCap);
@@ -277,7 +288,8 @@ TEST(CoverageFill, MatchesQtsAntialiasedFillWithinOneLevel) {
             area = stroker.createStroke(path);
             rule = Qt::WindingFill;
         }
-        ASSERT_TRUE(fill(ours, ours.rect(), area, rule, solidBrushColor(c.color, c.opacity)));
+        ASSERT_TRUE(
+            fill(ours, ours.rect(), area, rule, solidBrushColor(c.color, c.opacity), winding));
         const Difference d = compare(before, qt, ours);
         ASSERT_GT(d.touched, 200);
         EXPECT_LE(d.maxChannel, c.maxLevels);
