@@ -326,4 +326,146 @@ TEST(CoverageFill, SolidColourIsQtsUnderOpacity) {
     EXPECT_EQ(checked, 7 * 6 * 4);
 }
 
+// ---- (d) what the engine draws with it, and what it leaves to Qt ----------
+
+QColor styleColor(QRgb rgb, float alpha) {
+    QColor c(rgb | 0xFF000000u);
+    c.setAlphaF(alpha);
+    return c;
+}
+
+// A fill with a hole, a finished stroke with a curve and a stroke still open,
+// recorded in a Graphics and, as Graphics keeps them, as paths (node space).
+struct Drawing {
+    static constexpr QRgb kFill = 0xC04020, kStroke = 0x2060FF, kOpen = 0x10A040;
+    static constexpr float kFillAlpha = 0.7f, kStrokeAlpha = 0.9f;
+    static constexpr double kStrokeWidth = 2.16, kOpenWidth = 3.5;
+    QPainterPath fill, stroke, openStroke;
+
+    explicit Drawing(platform::Graphics& g) {
+        const std::vector<QPointF> triangle{{22.1, 20.4}, {41.7, 24.9}, {28.3, 37.6}};
+        g.beginFill(kFill, kFillAlpha);
+        g.drawCircle(30.5, 28.25, 20.3);
+        g.drawPolygon(triangle);  // even-odd: a hole
+        g.endFill();
+        fill.addEllipse(QPointF(30.5, 28.25), 20.3, 20.3);
+        fill.addPolygon(QPolygonF(triangle.begin(), triangle.end()));
+        fill.closeSubpath();
+        fill.setFillRule(Qt::OddEvenFill);
+
+        g.lineStyle(kStrokeWidth, kStroke, kStrokeAlpha);
+        g.moveTo(5.2, 50.1);
+        g.lineTo(30.7, 8.3);
+        g.lineTo(55.4, 47.9);
+        g.curveTo(40.2, 60.3, 12.6, 55.5);
+        stroke.moveTo(5.2, 50.1);
+        stroke.lineTo(30.7, 8.3);
+        stroke.lineTo(55.4, 47.9);
+        stroke.quadTo(QPointF(40.2, 60.3), QPointF(12.6, 55.5));
+
+        g.lineStyle(kOpenWidth, kOpen);  // ends the stroke above; this one stays open
+        g.moveTo(8.4, 12.2);
+        g.lineTo(52.9, 30.6);
+        g.lineTo(20.1, 44.7);
+        openStroke.moveTo(8.4, 12.2);
+        openStroke.lineTo(52.9, 30.6);
+        openStroke.lineTo(20.1, 44.7);
+    }
+};
+
+QPainterPath strokeOutline(const QPainterPath& path, double width) {
+    QPainterPathStroker stroker;
+    stroker.setWidth(width);
+    stroker.setCapStyle(Qt::RoundCap);
+    stroker.setJoinStyle(Qt::RoundJoin);
+    return stroker.createStroke(path);
+}
+
+struct RouteCase {
+    const char* name;
+    QImage::Format format;
+    QPainter::CompositionMode mode;
+    bool antialias;
+    bool coverageOnly;
+    QTransform nodeToTarget;
+    bool ours;  // drawn by the coverage fill, otherwise by Qt
+};
+
+TEST(CoverageFill, GraphicsFillsAndStrokesWithItWhereItGivesQtsPixelsOnly) {
+    const QTransform scaled = QTransform::fromTranslate(3.2, 1.7).scale(1.5, 1.25);
+    const QTransform turned = QTransform::fromTranslate(40, -8).rotate(27).scale(1.2, 1.2);
+    const RouteCase cases[] = {
+        {"premultiplied, source-over", QImage::Format_ARGB32_Premultiplied,
+         QPainter::CompositionMode_SourceOver, true, false, scaled, true},
+        {"turned node", QImage::Format_ARGB32_Premultiplied, QPainter::CompositionMode_SourceOver,
+         true, false, turned, true},
+        {"alpha mask", QImage::Format_Alpha8, QPainter::CompositionMode_SourceOver, true, false,
+         scaled, false},
+        {"multiply", QImage::Format_ARGB32_Premultiplied, QPainter::CompositionMode_Multiply, true,
+         false, scaled, false},
+        {"not anti-aliased", QImage::Format_ARGB32_Premultiplied,
+         QPainter::CompositionMode_SourceOver, false, false, scaled, false},
+        {"coverage only", QImage::Format_ARGB32_Premultiplied, QPainter::CompositionMode_SourceOver,
+         true, true, scaled, false},
+    };
+    const QRect clip(12, 9, 61, 47);  // target pixels
+    for (const RouteCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::Graphics g;
+        const Drawing d(g);
+        const QImage before = backdrop(100, 80).convertToFormat(c.format);
+        QImage engine = before, expected = before;
+        auto setUp = [&](QPainter& p) {
+            p.setRenderHint(QPainter::Antialiasing, c.antialias);
+            p.setCompositionMode(c.mode);
+            p.setClipRect(clip);
+            p.setTransform(c.nodeToTarget);
+        };
+        {
+            QPainter p(&engine);
+            setUp(p);
+            g.paint(p, c.coverageOnly);
+        }
+        if (c.ours) {
+            const PixelRows rows = rowsOf(expected);
+            const QTransform& m = c.nodeToTarget;
+            fillPathCoverage(rows, clip, m.map(d.fill), Qt::OddEvenFill,
+                             solidBrushColor(styleColor(Drawing::kFill, Drawing::kFillAlpha), 1));
+            fillPathCoverage(
+                rows, clip, m.map(strokeOutline(d.stroke, Drawing::kStrokeWidth)), Qt::WindingFill,
+                solidBrushColor(styleColor(Drawing::kStroke, Drawing::kStrokeAlpha), 1),
+                Winding::StrokerOutline);
+            fillPathCoverage(rows, clip, m.map(strokeOutline(d.openStroke, Drawing::kOpenWidth)),
+                             Qt::WindingFill, solidBrushColor(styleColor(Drawing::kOpen, 1), 1),
+                             Winding::StrokerOutline);
+        } else {
+            QPainter p(&expected);
+            setUp(p);
+            auto pen = [&](QRgb rgb, float alpha, double width) {
+                const QColor color = c.coverageOnly ? QColor(Qt::black) : styleColor(rgb, alpha);
+                return QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+            };
+            p.setPen(Qt::NoPen);
+            p.setBrush(c.coverageOnly ? QColor(Qt::black)
+                                      : styleColor(Drawing::kFill, Drawing::kFillAlpha));
+            p.drawPath(d.fill);
+            p.setBrush(Qt::NoBrush);
+            p.setPen(pen(Drawing::kStroke, Drawing::kStrokeAlpha, Drawing::kStrokeWidth));
+            p.drawPath(d.stroke);
+            p.setPen(pen(Drawing::kOpen, 1, Drawing::kOpenWidth));
+            p.drawPath(d.openStroke);
+        }
+        ASSERT_NE(engine, before) << "something is drawn";
+        int differing = 0, outsideClip = 0;
+        for (int y = 0; y < engine.height(); ++y)
+            for (int x = 0; x < engine.width(); ++x) {
+                const QRgb got = engine.pixel(x, y);
+                differing += got != expected.pixel(x, y) ? 1 : 0;
+                outsideClip += !clip.contains(x, y) && got != before.pixel(x, y) ? 1 : 0;
+            }
+        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(outsideClip, 0);
+    }
+}
+
 }  // namespace
