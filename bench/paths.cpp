@@ -99,7 +99,7 @@ void Vanelle_Fill(benchmark::State& state) {
     const QRect clip = clipFor(static_cast<int>(state.range(1)));
     const uint32_t colour = solidBrushColor(kColour, 1);
     for (auto _ : state) {
-        fillPathCoverage(rows, clip, path, Qt::OddEvenFill, colour);
+        fillPathCoverage(rows, clip, path, QTransform(), Qt::OddEvenFill, colour);
         benchmark::ClobberMemory();
     }
     label(state);
@@ -132,7 +132,8 @@ void Vanelle_Stroke(benchmark::State& state) {
     const QRect clip = clipFor(static_cast<int>(state.range(1)));
     const uint32_t colour = solidBrushColor(kColour, 1);
     for (auto _ : state) {
-        fillPathCoverage(rows, clip, outline, Qt::WindingFill, colour, Winding::StrokerOutline);
+        fillPathCoverage(rows, clip, outline, QTransform(), Qt::WindingFill, colour,
+                         Winding::StrokerOutline);
         benchmark::ClobberMemory();
     }
     label(state);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/Log.h"
+#include "platform/VectorClones.h"
 
 namespace platform::raster {
 
@@ -65,31 +66,66 @@ inline uint32_t byteMul(uint32_t x, uint32_t a) {
     return x | t;
 }
 
-struct SpanTarget {
-    uint32_t* bits;
-    qsizetype stride;
-    uint32_t color;
-    int coverageBias;  // 1 to lift FreeType's levels to Qt's, see Winding
+// The long runs inside a fill are where its time goes: vectorised for wider
+// units where the processor has them (SSE2 has no 32-bit multiply).
+VANELLE_VECTOR_CLONES
+void blendRun(uint32_t* p, int length, uint32_t s, uint32_t keep) {
+    for (int k = 0; k < length; ++k) p[k] = s + byteMul(p[k], keep);
+}
+
+// FreeType's spans, kept until the whole outline has rendered: FreeType
+// draws band by band, and one that fails half way must leave no pixel
+// touched, to be rendered again in narrower pieces.
+struct Span {
+    int y;
+    int x, length;
+    uint32_t coverage;
 };
 
-void blendSpans(int y, int count, const FT_Span* spans, void* user) {
-    const auto& t = *static_cast<const SpanTarget*>(user);
-    uint32_t* row = t.bits + y * t.stride;
-    for (int i = 0; i < count; ++i) {
-        const FT_Span& span = spans[i];
+void recordSpans(int y, int count, const FT_Span* spans, void* user) {
+    auto& out = *static_cast<std::vector<Span>*>(user);
+    for (int i = 0; i < count; ++i)
         // What FreeType finds empty stays empty (under even-odd, two windings
         // cancel to 0 however the area counts).
-        if (span.coverage == 0) continue;
-        const uint32_t coverage = std::min(255, span.coverage + t.coverageBias);
-        uint32_t* p = row + span.x;
-        const uint32_t s = coverage == 255 ? t.color : byteMul(t.color, coverage);
+        if (spans[i].coverage > 0) out.push_back({y, spans[i].x, spans[i].len, spans[i].coverage});
+}
+
+void blendSpans(const PixelRows& target, const std::vector<Span>& spans, uint32_t color,
+                uint32_t coverageBias) {
+    for (const Span& span : spans) {
+        uint32_t* p = target.bits + span.y * target.stride + span.x;
+        const uint32_t coverage = std::min(255u, span.coverage + coverageBias);
+        const uint32_t s = coverage == 255 ? color : byteMul(color, coverage);
         const uint32_t keep = 255 - (s >> 24);
-        if (keep == 0) {
-            std::fill(p, p + span.len, s);
-        } else {
-            for (int k = 0; k < span.len; ++k) p[k] = s + byteMul(p[k], keep);
-        }
+        if (keep == 0)
+            std::fill(p, p + span.length, s);
+        else
+            blendRun(p, span.length, s, keep);
     }
+}
+
+// Renders the outline's spans inside `box` (target pixels). FreeType keeps
+// the cells of a band of rows in a pool of fixed size and halves the band
+// when they overflow it; a single row crossing more cells than the pool
+// holds (a long, nearly level edge across a wide frame) fails. Cut in two
+// side by side, each half of the box holds fewer cells per row (those left
+// of it fold into one), and a pixel comes out the same in either.
+FT_Error renderSpans(FT_Library library, FT_Outline& outline, const QRect& box,
+                     std::vector<Span>& out) {
+    const size_t mark = out.size();
+    FT_Raster_Params params{};
+    params.flags = FT_RASTER_FLAG_AA | FT_RASTER_FLAG_DIRECT | FT_RASTER_FLAG_CLIP;
+    params.gray_spans = recordSpans;
+    params.user = &out;
+    params.clip_box = {box.left(), box.top(), box.right() + 1, box.bottom() + 1};
+    const FT_Error error = FT_Outline_Render(library, &outline, &params);
+    if (error != FT_Err_Raster_Overflow || box.width() < 2) return error;
+    out.resize(mark);
+    const int half = box.width() / 2;
+    if (const FT_Error left =
+            renderSpans(library, outline, QRect(box.left(), box.top(), half, box.height()), out))
+        return left;
+    return renderSpans(library, outline, box.adjusted(half, 0, 0, 0), out);
 }
 
 // The path as a FreeType outline of straight edges in 26.6, each subpath a
@@ -105,7 +141,7 @@ void blendSpans(int y, int count, const FT_Span* spans, void* user) {
 class Outline {
   public:
     // False when a coordinate is beyond kMaxCoordinate or not finite.
-    bool build(const QPainterPath& path, const QRect& clip) {
+    bool build(const QPainterPath& path, const QTransform& toTarget, const QRect& clip) {
         points_.clear();
         contours_.clear();
         clipLeft_ = int64_t{clip.left()} * 64;
@@ -116,9 +152,10 @@ class Outline {
         points_.reserve(n);
         QPointF last;
         for (int i = 0; i < n; ++i) {
-            const QPainterPath::Element e = path.elementAt(i);
+            const QPainterPath::Element& element = path.elementAt(i);
+            const QPointF e = toTarget.map(QPointF(element));
             if (!withinRange(e)) return false;
-            switch (e.type) {
+            switch (element.type) {
                 case QPainterPath::MoveToElement:
                     endContour();
                     points_.push_back(fixed(e));
@@ -128,8 +165,8 @@ class Outline {
                     break;
                 case QPainterPath::CurveToElement: {
                     if (i + 2 >= n) return false;
-                    const QPainterPath::Element c2 = path.elementAt(i + 1),
-                                                to = path.elementAt(i + 2);
+                    const QPointF c2 = toTarget.map(QPointF(path.elementAt(i + 1))),
+                                  to = toTarget.map(QPointF(path.elementAt(i + 2)));
                     if (!withinRange(c2) || !withinRange(to)) return false;
                     addCubic(last, e, c2, to);
                     i += 2;
@@ -254,7 +291,8 @@ uint32_t solidBrushColor(const QColor& color, double opacity) {
 }
 
 bool fillPathCoverage(const PixelRows& target, const QRect& clip, const QPainterPath& path,
-                      Qt::FillRule rule, uint32_t color, Winding winding) {
+                      const QTransform& pathToTarget, Qt::FillRule rule, uint32_t color,
+                      Winding winding) {
     const QRect area = clip & QRect(0, 0, target.width, target.height);
     if (area.isEmpty() || color == 0 || path.isEmpty()) return true;
     if (area.right() >= kMaxClipExtent) return false;
@@ -262,7 +300,7 @@ bool fillPathCoverage(const PixelRows& target, const QRect& clip, const QPainter
     // Reused from call to call on the thread: a fill per changed rectangle
     // per frame should not allocate.
     thread_local Outline outline;
-    if (!outline.build(path, area)) return false;
+    if (!outline.build(path, pathToTarget, area)) return false;
     if (outline.pointCount() > std::numeric_limits<short>::max() ||
         outline.contourCount() > std::numeric_limits<short>::max()) {
         static std::atomic<bool> warned{false};
@@ -274,19 +312,15 @@ bool fillPathCoverage(const PixelRows& target, const QRect& clip, const QPainter
     const FT_Library library = threadLibrary();
     if (!library) return false;
 
-    SpanTarget spanTarget{target.bits, target.stride, color,
-                          winding == Winding::StrokerOutline ? 1 : 0};
+    thread_local std::vector<Span> spans;
+    spans.clear();
     FT_Outline ftOutline = outline.view(rule);
-    FT_Raster_Params params{};
-    params.flags = FT_RASTER_FLAG_AA | FT_RASTER_FLAG_DIRECT | FT_RASTER_FLAG_CLIP;
-    params.gray_spans = blendSpans;
-    params.user = &spanTarget;
-    params.clip_box = {area.left(), area.top(), area.right() + 1, area.bottom() + 1};
-    if (const FT_Error error = FT_Outline_Render(library, &ftOutline, &params)) {
+    if (const FT_Error error = renderSpans(library, ftOutline, area, spans)) {
         static std::atomic<bool> warned{false};
         warnOnce(warned, "FreeType failed to render, error", error);
         return false;
     }
+    blendSpans(target, spans, color, winding == Winding::StrokerOutline ? 1 : 0);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QPainterPath>
 #include <QRect>
+#include <QTransform>
 #include <cstdint>
 
 #include "platform/TriangleRaster.h"
@@ -23,20 +24,23 @@ uint32_t solidBrushColor(const QColor& color, double opacity);
 // a pixel depends only on the path near it.
 enum class Winding { AsDrawn, StrokerOutline };
 
-// Fills `path` (target pixels, already through the painter's transform)
-// anti-aliased with the premultiplied solid `color`, source-over, into the
-// pixels of `target` inside `clip` (target pixels), with `rule` deciding what
-// is inside. A pixel's coverage is its area inside the path in 1/256ths
+// Fills `path` (its own space, taken to target pixels by `pathToTarget`:
+// mapped point by point, so that no mapped copy of a long path is made per
+// frame) anti-aliased with the premultiplied solid `color`, source-over, into
+// the pixels of `target` inside `clip` (target pixels), with `rule` deciding
+// what is inside. A pixel's coverage is its area inside the path in 1/256ths
 // (255 at most), worked out by FreeType's smooth rasteriser in exact integer
 // arithmetic, so a pixel comes out the same whatever clip rectangle it is
-// drawn through; the work grows with the clip, not with the path. Coverage
-// c blends as Qt's raster engine blends a solid brush: the colour scaled by
-// c, then over the target.
+// drawn through; the work grows with the clip, not with the path (curves are
+// flattened, as Qt flattens them, only where they can reach the clip).
+// Coverage c blends as Qt's raster engine blends a solid brush: the colour
+// scaled by c, then over the target.
 //
 // False, with nothing drawn, when the path lies beyond what FreeType's fixed
 // point holds (or has more points than its outline can take, or FreeType
 // fails: warned); the caller then draws with Qt.
 bool fillPathCoverage(const PixelRows& target, const QRect& clip, const QPainterPath& path,
-                      Qt::FillRule rule, uint32_t color, Winding winding = Winding::AsDrawn);
+                      const QTransform& pathToTarget, Qt::FillRule rule, uint32_t color,
+                      Winding winding = Winding::AsDrawn);
 
 }  // namespace platform::raster

@@ -435,7 +435,7 @@ bool fillWithCoverage(QPainter& painter, const QPainterPath& area, Qt::FillRule 
     if (clip.isEmpty()) return true;
     const raster::PixelRows pixels{reinterpret_cast<uint32_t*>(target->bits()),
                                    target->bytesPerLine() / 4, target->width(), target->height()};
-    return raster::fillPathCoverage(pixels, clip, painter.combinedTransform().map(area), rule,
+    return raster::fillPathCoverage(pixels, clip, area, painter.combinedTransform(), rule,
                                     raster::solidBrushColor(color, painter.opacity()), winding);
 }
 

@@ -65,7 +65,7 @@ uint32_t pixelAt(const QImage& img, int x, int y) {
 
 bool fill(QImage& img, const QRect& clip, const QPainterPath& path, Qt::FillRule rule,
           uint32_t color, Winding winding = Winding::AsDrawn) {
-    return fillPathCoverage(rowsOf(img), clip, path, rule, color, winding);
+    return fillPathCoverage(rowsOf(img), clip, path, QTransform(), rule, color, winding);
 }
 
 // ---- (a) a rectangle: coverage is the area of pixel ∩ rectangle ------------
@@ -178,6 +178,31 @@ TEST(CoverageFill, PixelsInsideAClipAreThoseOfTheWholeFill) {
             }
         }
     }
+}
+
+// A long, nearly level edge across a wide frame crosses more cells in one row
+// than FreeType's pool holds, as does a row of many teeth: the whole frame
+// still fills, with the pixels that narrow clips (which never overflow) give.
+TEST(CoverageFill, RowsCrossingMoreCellsThanFreeTypeHoldsStillFill) {
+    const int width = 1920;
+    QPainterPath path;
+    path.moveTo(0, 10);
+    path.lineTo(width, 11.7);
+    path.lineTo(width, 12.1);
+    path.lineTo(0, 10.4);
+    path.closeSubpath();
+    path.moveTo(0, 20);
+    for (int i = 0; i < width / 4; ++i) path.lineTo(4 * i + 2, i % 2 ? 20.0 : 37.5);
+    path.lineTo(width, 39);
+    path.lineTo(0, 39);
+    path.closeSubpath();
+    const QImage before = backdrop(width, 40);
+    QImage whole = before, strips = before;
+    ASSERT_TRUE(fill(whole, whole.rect(), path, Qt::WindingFill, 0xFFFFFFFF));
+    for (int x = 0; x < width; x += 64)
+        ASSERT_TRUE(fill(strips, QRect(x, 0, 64, 40), path, Qt::WindingFill, 0xFFFFFFFF));
+    EXPECT_NE(whole, before);
+    EXPECT_TRUE(whole == strips);
 }
 
 // ---- (c) beside Qt's own fill ----------------------------------------------
@@ -429,13 +454,13 @@ TEST(CoverageFill, GraphicsFillsAndStrokesWithItWhereItGivesQtsPixelsOnly) {
         if (c.ours) {
             const PixelRows rows = rowsOf(expected);
             const QTransform& m = c.nodeToTarget;
-            fillPathCoverage(rows, clip, m.map(d.fill), Qt::OddEvenFill,
+            fillPathCoverage(rows, clip, d.fill, m, Qt::OddEvenFill,
                              solidBrushColor(styleColor(Drawing::kFill, Drawing::kFillAlpha), 1));
             fillPathCoverage(
-                rows, clip, m.map(strokeOutline(d.stroke, Drawing::kStrokeWidth)), Qt::WindingFill,
+                rows, clip, strokeOutline(d.stroke, Drawing::kStrokeWidth), m, Qt::WindingFill,
                 solidBrushColor(styleColor(Drawing::kStroke, Drawing::kStrokeAlpha), 1),
                 Winding::StrokerOutline);
-            fillPathCoverage(rows, clip, m.map(strokeOutline(d.openStroke, Drawing::kOpenWidth)),
+            fillPathCoverage(rows, clip, strokeOutline(d.openStroke, Drawing::kOpenWidth), m,
                              Qt::WindingFill, solidBrushColor(styleColor(Drawing::kOpen, 1), 1),
                              Winding::StrokerOutline);
         } else {
