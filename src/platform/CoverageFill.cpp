@@ -290,36 +290,57 @@ uint32_t solidBrushColor(const QColor& color, double opacity) {
     return c.premultiplied().toArgb32();
 }
 
+namespace {
+
+enum class Outcome { Rendered, TooManyPoints, Refused };
+
+// The spans of `path` inside `box` (target pixels), appended to `spans`.
+// A path with more points than an FreeType outline holds once its curves
+// near the clip are flattened may fit in smaller boxes, which flatten fewer:
+// the box is cut in two, top and bottom, down to a single row.
+Outcome renderBox(const QPainterPath& path, const QTransform& pathToTarget, Qt::FillRule rule,
+                  const QRect& box, std::vector<Span>& spans) {
+    // Reused from call to call on the thread: a fill per changed rectangle
+    // per frame should not allocate.
+    thread_local Outline outline;
+    if (!outline.build(path, pathToTarget, box)) return Outcome::Refused;
+    constexpr qsizetype kMaxPoints = std::numeric_limits<short>::max();
+    if (outline.pointCount() > kMaxPoints || outline.contourCount() > kMaxPoints) {
+        if (box.height() < 2) {
+            static std::atomic<bool> warned{false};
+            warnOnce(warned, "outline beyond FreeType's 32767 points:",
+                     static_cast<int>(outline.pointCount()));
+            return Outcome::TooManyPoints;
+        }
+        const int half = box.height() / 2;
+        const Outcome top = renderBox(path, pathToTarget, rule,
+                                      QRect(box.left(), box.top(), box.width(), half), spans);
+        if (top != Outcome::Rendered) return top;
+        return renderBox(path, pathToTarget, rule, box.adjusted(0, half, 0, 0), spans);
+    }
+    if (outline.pointCount() == 0) return Outcome::Rendered;
+    const FT_Library library = threadLibrary();
+    if (!library) return Outcome::Refused;
+    FT_Outline ftOutline = outline.view(rule);
+    if (const FT_Error error = renderSpans(library, ftOutline, box, spans)) {
+        static std::atomic<bool> warned{false};
+        warnOnce(warned, "FreeType failed to render, error", error);
+        return Outcome::Refused;
+    }
+    return Outcome::Rendered;
+}
+
+}  // namespace
+
 bool fillPathCoverage(const PixelRows& target, const QRect& clip, const QPainterPath& path,
                       const QTransform& pathToTarget, Qt::FillRule rule, uint32_t color,
                       Winding winding) {
     const QRect area = clip & QRect(0, 0, target.width, target.height);
     if (area.isEmpty() || color == 0 || path.isEmpty()) return true;
     if (area.right() >= kMaxClipExtent) return false;
-
-    // Reused from call to call on the thread: a fill per changed rectangle
-    // per frame should not allocate.
-    thread_local Outline outline;
-    if (!outline.build(path, pathToTarget, area)) return false;
-    if (outline.pointCount() > std::numeric_limits<short>::max() ||
-        outline.contourCount() > std::numeric_limits<short>::max()) {
-        static std::atomic<bool> warned{false};
-        warnOnce(warned,
-                 "outline beyond FreeType's 32767 points:", static_cast<int>(outline.pointCount()));
-        return false;
-    }
-    if (outline.pointCount() == 0) return true;
-    const FT_Library library = threadLibrary();
-    if (!library) return false;
-
     thread_local std::vector<Span> spans;
     spans.clear();
-    FT_Outline ftOutline = outline.view(rule);
-    if (const FT_Error error = renderSpans(library, ftOutline, area, spans)) {
-        static std::atomic<bool> warned{false};
-        warnOnce(warned, "FreeType failed to render, error", error);
-        return false;
-    }
+    if (renderBox(path, pathToTarget, rule, area, spans) != Outcome::Rendered) return false;
     blendSpans(target, spans, color, winding == Winding::StrokerOutline ? 1 : 0);
     return true;
 }

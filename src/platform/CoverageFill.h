@@ -36,9 +36,10 @@ enum class Winding { AsDrawn, StrokerOutline };
 // Coverage c blends as Qt's raster engine blends a solid brush: the colour
 // scaled by c, then over the target.
 //
-// False, with nothing drawn, when the path lies beyond what FreeType's fixed
-// point holds (or has more points than its outline can take, or FreeType
-// fails: warned); the caller then draws with Qt.
+// False, with nothing drawn, when the path reaches beyond what FreeType's
+// fixed point holds (a shape zoomed far past the screen), or has more points
+// than its outline takes even a row at a time, or FreeType fails (those two
+// warned once); the caller then draws with Qt.
 bool fillPathCoverage(const PixelRows& target, const QRect& clip, const QPainterPath& path,
                       const QTransform& pathToTarget, Qt::FillRule rule, uint32_t color,
                       Winding winding = Winding::AsDrawn);

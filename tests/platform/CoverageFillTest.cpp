@@ -205,6 +205,23 @@ TEST(CoverageFill, RowsCrossingMoreCellsThanFreeTypeHoldsStillFill) {
     EXPECT_TRUE(whole == strips);
 }
 
+// Thousands of small circles: flattened wherever they meet the whole frame
+// they make more points than a FreeType outline holds, in a few rows fewer.
+// The frame still fills, with the pixels that strips of rows give.
+TEST(CoverageFill, PathsTooLongForOneOutlineFillInBandsOfRows) {
+    QPainterPath path;
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 70; ++x) path.addEllipse(QPointF(6.3 + 12 * x, 6.1 + 12 * y), 5.2, 4.9);
+    const QImage before = backdrop(840, 600);
+    QImage whole = before, strips = before;
+    ASSERT_TRUE(fill(whole, whole.rect(), path, Qt::OddEvenFill, 0xC0806040));
+    for (int y = 0; y < whole.height(); y += 24)
+        ASSERT_TRUE(
+            fill(strips, QRect(0, y, whole.width(), 24), path, Qt::OddEvenFill, 0xC0806040));
+    EXPECT_NE(whole, before);
+    EXPECT_TRUE(whole == strips);
+}
+
 // ---- (c) beside Qt's own fill ----------------------------------------------
 
 struct Difference {
