@@ -281,7 +281,7 @@ struct QtCase {
     int maxPercent;
 };
 
-TEST(CoverageFill, MatchesQtsAntialiasedFillWithinOneLevel) {
+TEST(CoverageFill, MatchesQtsAntialiasedFillToALevelOfCoverage) {
     const QtCase cases[] = {
         // Where the path winds clockwise on the screen its pixels' areas
         // count negative, and FreeType's coverage is one level below Qt's
