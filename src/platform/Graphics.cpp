@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "platform/BitmapData.h"
+#include "platform/CoverageFill.h"
 #include "platform/RectUnion.h"
 #include "platform/ResampledImage.h"
 #include "platform/TriangleBatch.h"
@@ -68,6 +69,16 @@ struct Item {
     mutable std::shared_ptr<ResampledImage> resampled;
 };
 
+// The area a stroke covers, in node space: round caps and joins, as penFor
+// draws it (a hairline at one node unit).
+QPainterPath strokeArea(const QPainterPath& path, const LineStyle& line) {
+    QPainterPathStroker stroker;
+    stroker.setWidth(line.hairline() ? 1.0 : line.thickness);
+    stroker.setCapStyle(Qt::RoundCap);
+    stroker.setJoinStyle(Qt::RoundJoin);
+    return stroker.createStroke(path);
+}
+
 }  // namespace
 
 struct Graphics::Impl {
@@ -80,6 +91,19 @@ struct Graphics::Impl {
     std::vector<Item> pendingStrokes;
     QPainterPath strokePath;
     QPointF pen;
+    // The open stroke's area, for as long as the stroke and its style stay.
+    mutable QPainterPath openArea, openAreaOf;
+    mutable LineStyle openAreaStyle;
+
+    const QPainterPath& openStrokeArea() const {
+        if (openAreaOf.isEmpty() || openAreaOf != strokePath ||
+            openAreaStyle.thickness != line->thickness) {
+            openArea = strokeArea(strokePath, *line);
+            openAreaOf = strokePath;
+            openAreaStyle = *line;
+        }
+        return openArea;
+    }
 
     void flushStroke() {
         if (line && !strokePath.isEmpty() && strokePath.elementCount() > 1) {
@@ -304,6 +328,13 @@ QRectF Graphics::bounds() const {
 }
 
 namespace {
+
+// Built when first needed (hit test or drawing) and kept with the item.
+const QPainterPath& strokeOutlineOf(const Item& it) {
+    if (!it.strokeOutline) it.strokeOutline = strokeArea(it.path, it.line);
+    return *it.strokeOutline;
+}
+
 bool hitItem(const Item& it, QPointF p, double pixelSize) {
     const double tol = it.kind == ItemKind::Stroke && it.line.hairline() ? pixelSize : 0.0;
     if (!it.bounds.adjusted(-tol, -tol, tol, tol).contains(p)) return false;
@@ -311,14 +342,7 @@ bool hitItem(const Item& it, QPointF p, double pixelSize) {
         case ItemKind::Fill:
             return it.path.contains(p);
         case ItemKind::Stroke: {
-            if (!it.strokeOutline) {
-                QPainterPathStroker stroker;
-                stroker.setWidth(it.line.hairline() ? 1.0 : it.line.thickness);
-                stroker.setCapStyle(Qt::RoundCap);
-                stroker.setJoinStyle(Qt::RoundJoin);
-                it.strokeOutline = stroker.createStroke(it.path);
-            }
-            if (!it.line.hairline()) return it.strokeOutline->contains(p);
+            if (!it.line.hairline()) return strokeOutlineOf(it).contains(p);
             // A hairline is one device pixel wide: test at that width.
             QPainterPathStroker stroker;
             stroker.setWidth(std::max(pixelSize, 1e-9));
@@ -382,6 +406,39 @@ QPen penFor(const LineStyle& l, bool coverageOnly) {
     return pen;
 }
 
+// The painter's clip in target pixels (the engine clips to whole device
+// rectangles). Through the clip path rather than clipBoundingRect, whose
+// bounding box in node space grows under a turned node.
+QRect targetClip(const QPainter& painter, const QImage& target) {
+    if (!painter.hasClipping()) return target.rect();
+    const QRectF r = painter.combinedTransform().map(painter.clipPath()).boundingRect();
+    // The corners come back through node space off by rounding only.
+    return QRect(QPoint(qRound(r.left()), qRound(r.top())),
+                 QPoint(qRound(r.right()) - 1, qRound(r.bottom()) - 1)) &
+           target.rect();
+}
+
+// Fills the node-space `area` with a solid colour through the engine's own
+// coverage rasteriser, whose cost follows the clip rather than the whole
+// path (Qt's walks the whole outline whatever the clip). Only where it
+// gives Qt's pixels: source-over, anti-aliased, into premultiplied ARGB.
+// False when the caller is to draw with Qt.
+bool fillWithCoverage(QPainter& painter, const QPainterPath& area, Qt::FillRule rule,
+                      const QColor& color, raster::Winding winding = raster::Winding::AsDrawn) {
+    auto* target = dynamic_cast<QImage*>(painter.device());
+    if (!target || target->format() != QImage::Format_ARGB32_Premultiplied ||
+        target->devicePixelRatio() != 1.0 ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
+        !painter.testRenderHint(QPainter::Antialiasing))
+        return false;
+    const QRect clip = targetClip(painter, *target);
+    if (clip.isEmpty()) return true;
+    const raster::PixelRows pixels{reinterpret_cast<uint32_t*>(target->bits()),
+                                   target->bytesPerLine() / 4, target->width(), target->height()};
+    return raster::fillPathCoverage(pixels, clip, area, painter.combinedTransform(), rule,
+                                    raster::solidBrushColor(color, painter.opacity()), winding);
+}
+
 // `resampled` keeps a whole-bitmap fill's copy between frames (none for a
 // fill still open, which may yet change).
 void paintFill(QPainter& painter, const QPainterPath& path, const FillStyle& f, bool coverageOnly,
@@ -412,6 +469,7 @@ void paintFill(QPainter& painter, const QPainterPath& path, const FillStyle& f, 
         painter.setRenderHint(QPainter::SmoothPixmapTransform, f.smooth || smoothAll);
     } else {
         if (f.color.alpha() == 0) return;  // invisible, but still hit
+        if (fillWithCoverage(painter, path, path.fillRule(), f.color)) return;
         painter.setBrush(f.color);
     }
     painter.drawPath(path);
@@ -424,6 +482,11 @@ void paintItem(QPainter& painter, const Item& it, bool coverageOnly, bool smooth
             break;
         case ItemKind::Stroke:
             if (!coverageOnly && it.line.color.alpha() == 0) return;
+            // A hairline stays Qt's: one device pixel wide at any scale.
+            if (!coverageOnly && !it.line.hairline() &&
+                fillWithCoverage(painter, strokeOutlineOf(it), Qt::WindingFill, it.line.color,
+                                 raster::Winding::StrokerOutline))
+                return;
             painter.setBrush(Qt::NoBrush);
             painter.setPen(penFor(it.line, coverageOnly));
             painter.drawPath(it.path);
@@ -498,6 +561,10 @@ void Graphics::paint(QPainter& painter, bool coverageOnly, bool smoothAll) const
     }
     for (const Item& it : d_->pendingStrokes) paintItem(painter, it, coverageOnly, smoothAll);
     if (d_->line && d_->strokePath.elementCount() > 1) {
+        if (!coverageOnly && !d_->line->hairline() &&
+            fillWithCoverage(painter, d_->openStrokeArea(), Qt::WindingFill, d_->line->color,
+                             raster::Winding::StrokerOutline))
+            return;
         painter.setBrush(Qt::NoBrush);
         painter.setPen(penFor(*d_->line, coverageOnly));
         painter.drawPath(d_->strokePath);
