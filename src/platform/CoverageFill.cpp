@@ -148,12 +148,21 @@ class Outline {
         clipRight_ = (int64_t{clip.right()} + 1) * 64;
         clipTop_ = int64_t{clip.top()} * 64;
         clipBottom_ = (int64_t{clip.bottom()} + 1) * 64;
+        // Curves are flattened in the map's linear part alone and moved into
+        // place as their points are fixed: the halving decisions then come
+        // out alike wherever the target's origin lies (a layer made for part
+        // of the screen places a curve with another translation than the
+        // whole screen does, and a flattening that differed would change
+        // pixels between the two).
+        shift_ = QPointF(toTarget.dx(), toTarget.dy());
+        const QTransform linear(toTarget.m11(), toTarget.m12(), toTarget.m21(), toTarget.m22(), 0,
+                                0);
         const int n = path.elementCount();
         points_.reserve(n);
         QPointF last;
         for (int i = 0; i < n; ++i) {
             const QPainterPath::Element& element = path.elementAt(i);
-            const QPointF e = toTarget.map(QPointF(element));
+            const QPointF e = linear.map(QPointF(element));
             if (!withinRange(e)) return false;
             switch (element.type) {
                 case QPainterPath::MoveToElement:
@@ -165,8 +174,8 @@ class Outline {
                     break;
                 case QPainterPath::CurveToElement: {
                     if (i + 2 >= n) return false;
-                    const QPointF c2 = toTarget.map(QPointF(path.elementAt(i + 1))),
-                                  to = toTarget.map(QPointF(path.elementAt(i + 2)));
+                    const QPointF c2 = linear.map(QPointF(path.elementAt(i + 1))),
+                                  to = linear.map(QPointF(path.elementAt(i + 2)));
                     if (!withinRange(c2) || !withinRange(to)) return false;
                     addCubic(last, e, c2, to);
                     i += 2;
@@ -201,11 +210,13 @@ class Outline {
     // Qt's flatness for anti-aliased fills at scale 1 (device pixels).
     static constexpr double kFlatness = 0.25;
 
-    static bool withinRange(const QPointF& p) {
-        return std::abs(p.x()) <= kMaxCoordinate && std::abs(p.y()) <= kMaxCoordinate;
+    bool withinRange(const QPointF& p) const {
+        return std::abs(p.x() + shift_.x()) <= kMaxCoordinate &&
+               std::abs(p.y() + shift_.y()) <= kMaxCoordinate;
     }
-    static FT_Vector fixed(const QPointF& p) {
-        return {std::lround(p.x() * 64), std::lround(p.y() * 64)};
+    // A point of the linear frame, placed on the target, in 26.6.
+    FT_Vector fixed(const QPointF& p) const {
+        return {std::lround((p.x() + shift_.x()) * 64), std::lround((p.y() + shift_.y()) * 64)};
     }
     static double cross(const QPointF& a, const QPointF& b) {
         return a.x() * b.y() - a.y() * b.x();
@@ -214,8 +225,11 @@ class Outline {
     void addCubic(QPointF from, QPointF c1, QPointF c2, QPointF to) {
         const auto [xMin, xMax] = std::minmax({from.x(), c1.x(), c2.x(), to.x()});
         const auto [yMin, yMax] = std::minmax({from.y(), c1.y(), c2.y(), to.y()});
-        if (std::lround(xMax * 64) < clipLeft_ || std::lround(xMin * 64) >= clipRight_ ||
-            std::lround(yMax * 64) < clipTop_ || std::lround(yMin * 64) >= clipBottom_) {
+        const double dx = shift_.x(), dy = shift_.y();
+        if (std::lround((xMax + dx) * 64) < clipLeft_ ||
+            std::lround((xMin + dx) * 64) >= clipRight_ ||
+            std::lround((yMax + dy) * 64) < clipTop_ ||
+            std::lround((yMin + dy) * 64) >= clipBottom_) {
             points_.push_back(fixed(to));
             return;
         }
@@ -276,6 +290,7 @@ class Outline {
     std::vector<char> tags_;
     std::vector<short> ends_;
     int64_t clipLeft_ = 0, clipRight_ = 0, clipTop_ = 0, clipBottom_ = 0;  // 26.6
+    QPointF shift_;  // the map's translation: linear frame → target
 };
 
 }  // namespace
