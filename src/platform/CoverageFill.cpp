@@ -128,115 +128,112 @@ FT_Error renderSpans(FT_Library library, FT_Outline& outline, const QRect& box,
     return renderSpans(library, outline, box.adjusted(half, 0, 0, 0), out);
 }
 
-// The path as a FreeType outline of straight edges in 26.6, each subpath a
-// contour (which FreeType closes, as a fill closes it).
-//
-// Curves are flattened here as Qt flattens them rather than by FreeType,
-// whose tolerance (made for glyphs) lets a large arc sag by a tenth of a
-// pixel where Qt's stays within a few hundredths. Only curves that
-// can reach the clip are flattened; the others become their chord, which
-// changes no pixel inside it: a curve wholly above, below or right of the
-// clip touches none of its cells, and one wholly left of it only adds to
-// the rows' cover, which depends on its end points alone.
-class Outline {
+// A path flattened to straight edges in the linear part of a map (no
+// translation), as Qt flattens curves rather than as FreeType does, whose
+// tolerance (made for glyphs) lets a large arc sag by a tenth of a pixel
+// where Qt's stays within a few hundredths. Made once for a path and a
+// scale and turn, and kept: a frame draws the same outline through several
+// rectangles, each shifted by its own target's origin.
+struct FlatPath {
+    QPainterPath path;  // shares the path's points: the same path is found at once
+    QTransform linear;  // the map's linear part
+    std::vector<QPointF> points;
+    std::vector<qsizetype> ends;  // index of each contour's last point
+    uint64_t lastUse = 0;
+    bool ok = true;  // false: a curve without its control points
+};
+
+class FlatPaths {
   public:
-    // False when a coordinate is beyond kMaxCoordinate or not finite.
-    bool build(const QPainterPath& path, const QTransform& toTarget, const QRect& clip) {
-        points_.clear();
-        contours_.clear();
-        clipLeft_ = int64_t{clip.left()} * 64;
-        clipRight_ = (int64_t{clip.right()} + 1) * 64;
-        clipTop_ = int64_t{clip.top()} * 64;
-        clipBottom_ = (int64_t{clip.bottom()} + 1) * 64;
-        // Curves are flattened in the map's linear part alone and moved into
-        // place as their points are fixed: the halving decisions then come
-        // out alike wherever the target's origin lies (a layer made for part
-        // of the screen places a curve with another translation than the
-        // whole screen does, and a flattening that differed would change
-        // pixels between the two).
-        shift_ = QPointF(toTarget.dx(), toTarget.dy());
-        const QTransform linear(toTarget.m11(), toTarget.m12(), toTarget.m21(), toTarget.m22(), 0,
-                                0);
+    const FlatPath& of(const QPainterPath& path, const QTransform& linear) {
+        ++uses_;
+        for (FlatPath& f : kept_)
+            if (f.linear == linear && f.path == path) {
+                f.lastUse = uses_;
+                return f;
+            }
+        FlatPath* slot = nullptr;
+        if (kept_.size() < kMostKept) {
+            slot = &kept_.emplace_back();
+        } else {
+            slot = &*std::min_element(
+                kept_.begin(), kept_.end(),
+                [](const FlatPath& a, const FlatPath& b) { return a.lastUse < b.lastUse; });
+        }
+        flatten(path, linear, *slot);
+        slot->lastUse = uses_;
+        return *slot;
+    }
+
+  private:
+    // The outlines of one screen: its shapes, their strokes and dots.
+    static constexpr size_t kMostKept = 48;
+    // Qt's flatness for anti-aliased fills at scale 1 (device pixels).
+    static constexpr double kFlatness = 0.25;
+
+    static void flatten(const QPainterPath& path, const QTransform& linear, FlatPath& f) {
+        f.path = path;
+        f.linear = linear;
+        f.points.clear();
+        f.ends.clear();
+        f.ok = true;
         const int n = path.elementCount();
-        points_.reserve(n);
+        f.points.reserve(static_cast<size_t>(n));
         QPointF last;
         for (int i = 0; i < n; ++i) {
             const QPainterPath::Element& element = path.elementAt(i);
             const QPointF e = linear.map(QPointF(element));
-            if (!withinRange(e)) return false;
             switch (element.type) {
                 case QPainterPath::MoveToElement:
-                    endContour();
-                    points_.push_back(fixed(e));
+                    endContour(f);
+                    f.points.push_back(e);
                     break;
                 case QPainterPath::LineToElement:
-                    points_.push_back(fixed(e));
+                    f.points.push_back(e);
                     break;
                 case QPainterPath::CurveToElement: {
-                    if (i + 2 >= n) return false;
+                    if (i + 2 >= n) {
+                        f.ok = false;
+                        return;
+                    }
                     const QPointF c2 = linear.map(QPointF(path.elementAt(i + 1))),
                                   to = linear.map(QPointF(path.elementAt(i + 2)));
-                    if (!withinRange(c2) || !withinRange(to)) return false;
-                    addCubic(last, e, c2, to);
+                    addCubic(f.points, last, e, c2, to);
                     i += 2;
                     last = to;
                     continue;
                 }
                 case QPainterPath::CurveToDataElement:
-                    return false;  // only ever follows a CurveToElement
+                    f.ok = false;  // only ever follows a CurveToElement
+                    return;
             }
             last = e;
         }
-        endContour();
-        return true;
-    }
-    qsizetype pointCount() const { return points_.size(); }
-    qsizetype contourCount() const { return contours_.size(); }
-
-    FT_Outline view(Qt::FillRule rule) {
-        tags_.assign(points_.size(), FT_CURVE_TAG_ON);
-        ends_.assign(contours_.begin(), contours_.end());
-        FT_Outline o{};
-        o.n_contours = static_cast<short>(ends_.size());
-        o.n_points = static_cast<short>(points_.size());
-        o.points = points_.data();
-        o.tags = tags_.data();
-        o.contours = ends_.data();
-        o.flags = rule == Qt::OddEvenFill ? FT_OUTLINE_EVEN_ODD_FILL : FT_OUTLINE_NONE;
-        return o;
+        endContour(f);
     }
 
-  private:
-    // Qt's flatness for anti-aliased fills at scale 1 (device pixels).
-    static constexpr double kFlatness = 0.25;
+    static void endContour(FlatPath& f) {
+        const qsizetype begin = f.ends.empty() ? 0 : f.ends.back() + 1;
+        const qsizetype size = static_cast<qsizetype>(f.points.size()) - begin;
+        if (size == 0) return;
+        if (size == 1) {  // a lone move-to encloses nothing
+            f.points.pop_back();
+            return;
+        }
+        f.ends.push_back(static_cast<qsizetype>(f.points.size()) - 1);
+    }
 
-    bool withinRange(const QPointF& p) const {
-        return std::abs(p.x() + shift_.x()) <= kMaxCoordinate &&
-               std::abs(p.y() + shift_.y()) <= kMaxCoordinate;
-    }
-    // A point of the linear frame, placed on the target, in 26.6.
-    FT_Vector fixed(const QPointF& p) const {
-        return {std::lround((p.x() + shift_.x()) * 64), std::lround((p.y() + shift_.y()) * 64)};
-    }
     static double cross(const QPointF& a, const QPointF& b) {
         return a.x() * b.y() - a.y() * b.x();
     }
+    static double manhattan(QPointF v) { return std::abs(v.x()) + std::abs(v.y()); }
 
-    void addCubic(QPointF from, QPointF c1, QPointF c2, QPointF to) {
-        const auto [xMin, xMax] = std::minmax({from.x(), c1.x(), c2.x(), to.x()});
-        const auto [yMin, yMax] = std::minmax({from.y(), c1.y(), c2.y(), to.y()});
-        const double dx = shift_.x(), dy = shift_.y();
-        if (std::lround((xMax + dx) * 64) < clipLeft_ ||
-            std::lround((xMin + dx) * 64) >= clipRight_ ||
-            std::lround((yMax + dy) * 64) < clipTop_ ||
-            std::lround((yMin + dy) * 64) >= clipBottom_) {
-            points_.push_back(fixed(to));
-            return;
-        }
-        // Halved until flat by the measure Qt's raster engine flattens with
-        // (the control points' distance from the chord, against a quarter
-        // pixel per pixel of chord), so that curved edges fall where Qt puts
-        // them; at most 9 halvings.
+    // Halved until flat by the measure Qt's raster engine flattens with (the
+    // control points' distance from the chord, against a quarter pixel per
+    // pixel of chord), so that curved edges fall where Qt puts them; at most
+    // 9 halvings.
+    static void addCubic(std::vector<QPointF>& out, QPointF from, QPointF c1, QPointF c2,
+                         QPointF to) {
         struct Piece {
             QPointF p[4];
             int halvingsLeft;
@@ -257,7 +254,7 @@ class Outline {
                 length = 1;
             }
             if (distance < kFlatness * length || b.halvingsLeft == 0) {
-                points_.push_back(fixed(b.p[3]));
+                out.push_back(b.p[3]);
                 --top;
                 continue;
             }
@@ -271,26 +268,101 @@ class Outline {
             ++top;
         }
     }
-    static double manhattan(QPointF v) { return std::abs(v.x()) + std::abs(v.y()); }
 
-    void endContour() {
-        const qsizetype begin = contours_.empty() ? 0 : contours_.back() + 1;
-        const qsizetype size = static_cast<qsizetype>(points_.size()) - begin;
-        if (size == 0) return;
-        if (size == 1) {  // a lone move-to encloses nothing
-            points_.pop_back();
-            return;
+    std::vector<FlatPath> kept_;
+    uint64_t uses_ = 0;
+};
+
+// The path as a FreeType outline in 26.6 for one clip, each subpath a
+// contour (which FreeType closes, as a fill closes it).
+//
+// A run of three or more points that all lie on one side beyond the clip
+// (all above it, all below, all right or all left of it) is cut to its first
+// and last points, which changes no pixel inside: a chord above, below or
+// right of the clip touches none of its cells, and one left of it only adds
+// to the rows' cover, which depends on its end points alone (FreeType's
+// integer cover telescopes exactly). So the work follows the clip.
+class Outline {
+  public:
+    // False when a coordinate is beyond kMaxCoordinate or not finite.
+    bool build(const QPainterPath& path, const QTransform& toTarget, const QRect& clip) {
+        points_.clear();
+        contours_.clear();
+        const QTransform linear(toTarget.m11(), toTarget.m12(), toTarget.m21(), toTarget.m22(), 0,
+                                0);
+        thread_local FlatPaths flatPaths;
+        const FlatPath& flat = flatPaths.of(path, linear);
+        if (!flat.ok) return false;
+        // The translation is added as the points are fixed: the flattening
+        // is then alike wherever the target's origin lies (a layer made for
+        // part of the screen places a curve with another translation than
+        // the whole screen does).
+        const QPointF shift(toTarget.dx(), toTarget.dy());
+        const int64_t left = int64_t{clip.left()} * 64, right = (int64_t{clip.right()} + 1) * 64,
+                      top = int64_t{clip.top()} * 64, bottom = (int64_t{clip.bottom()} + 1) * 64;
+        const auto side = [&](const FT_Vector& v) {
+            if (v.y < top) return 1;
+            if (v.y >= bottom) return 2;
+            if (v.x >= right) return 3;
+            if (v.x < left) return 4;
+            return 0;
+        };
+        qsizetype begin = 0;
+        for (const qsizetype end : flat.ends) {
+            int runSide = 0;
+            qsizetype runLength = 0;
+            for (qsizetype i = begin; i <= end; ++i) {
+                const QPointF p = flat.points[static_cast<size_t>(i)] + shift;
+                if (!std::isfinite(p.x()) || !std::isfinite(p.y()) ||
+                    std::abs(p.x()) > kMaxCoordinate || std::abs(p.y()) > kMaxCoordinate)
+                    return false;
+                const FT_Vector v{std::lround(p.x() * 64), std::lround(p.y() * 64)};
+                const int s = side(v);
+                if (s != 0 && s == runSide) {
+                    // The run goes on: its last point so far stands in for
+                    // the one before, which the chord makes redundant.
+                    if (++runLength > 2)
+                        points_.back() = v;
+                    else
+                        points_.push_back(v);
+                } else {
+                    runSide = s;
+                    runLength = 1;
+                    points_.push_back(v);
+                }
+            }
+            const qsizetype size = static_cast<qsizetype>(points_.size()) -
+                                   (contours_.empty() ? 0 : contours_.back() + 1);
+            if (size >= 2)
+                contours_.push_back(static_cast<qsizetype>(points_.size()) - 1);
+            else
+                points_.resize(points_.size() - static_cast<size_t>(size));
+            begin = end + 1;
         }
-        contours_.push_back(static_cast<qsizetype>(points_.size()) - 1);
+        return true;
+    }
+    qsizetype pointCount() const { return points_.size(); }
+    qsizetype contourCount() const { return contours_.size(); }
+
+    FT_Outline view(Qt::FillRule rule) {
+        tags_.assign(points_.size(), FT_CURVE_TAG_ON);
+        ends_.assign(contours_.begin(), contours_.end());
+        FT_Outline o{};
+        o.n_contours = static_cast<short>(ends_.size());
+        o.n_points = static_cast<short>(points_.size());
+        o.points = points_.data();
+        o.tags = tags_.data();
+        o.contours = ends_.data();
+        o.flags = rule == Qt::OddEvenFill ? FT_OUTLINE_EVEN_ODD_FILL : FT_OUTLINE_NONE;
+        return o;
     }
 
+  private:
     std::vector<FT_Vector> points_;
     std::vector<qsizetype> contours_;  // index of each contour's last point
     // What FreeType takes: every point on the outline, the ends as shorts.
     std::vector<char> tags_;
     std::vector<short> ends_;
-    int64_t clipLeft_ = 0, clipRight_ = 0, clipTop_ = 0, clipBottom_ = 0;  // 26.6
-    QPointF shift_;  // the map's translation: linear frame → target
 };
 
 }  // namespace

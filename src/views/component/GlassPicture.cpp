@@ -14,13 +14,21 @@ double bandCoverage(double d, double inner, double outer) {
 
 namespace {
 
+// Nearest whole value of a non-negative channel value, as std::lround gives
+// it but without the library call (the band round the glass has a few
+// thousand pixels, each with a dozen channels to round).
+inline uint32_t roundChannel(double v) {
+    return static_cast<uint32_t>(v + 0.5);
+}
+
 // Source-over of a straight colour with coverage c onto a premultiplied pixel.
 uint32_t over(uint32_t dst, QRgb colour, double c) {
     const double a = qAlpha(colour) / 255.0 * c;
     if (a <= 0) return dst;
+    const double keep = 1 - a;
     const auto channel = [&](int shift, int value) {
         const double d = (dst >> shift) & 0xFF;
-        return uint32_t(std::lround(value * a + d * (1 - a))) << shift;
+        return roundChannel(value * a + d * keep) << shift;
     };
     return channel(24, 255) | channel(16, qRed(colour)) | channel(8, qGreen(colour)) |
            channel(0, qBlue(colour));
@@ -32,7 +40,7 @@ uint32_t scaled(uint32_t px, double c) {
     if (c <= 0) return 0;
     uint32_t out = 0;
     for (int shift = 0; shift < 32; shift += 8)
-        out |= uint32_t(std::lround(((px >> shift) & 0xFF) * c)) << shift;
+        out |= roundChannel(((px >> shift) & 0xFF) * c) << shift;
     return out;
 }
 
