@@ -1,0 +1,68 @@
+#include "utilities/calibrate/Cascades.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "platform/Log.h"
+
+namespace calibrate {
+
+namespace {
+bool loadCascade(cv::CascadeClassifier& classifier, const QString& folder, const char* file) {
+    const QString path = QDir(folder).filePath(QString::fromLatin1(file));
+    if (!QFileInfo::exists(path)) {
+        qCWarning(platform::lcVanelle)
+            << "calibration: no cascade file" << path << "(Debian package opencv-data)";
+        return false;
+    }
+    bool loaded = false;
+    try {
+        loaded = classifier.load(path.toStdString());
+    } catch (const cv::Exception& e) {
+        qCWarning(platform::lcVanelle) << "calibration: OpenCV refused" << path << e.what();
+        return false;
+    }
+    if (!loaded) qCWarning(platform::lcVanelle) << "calibration: cannot read the cascade" << path;
+    return loaded;
+}
+}  // namespace
+
+Cascades::Cascades(const QString& folder) {
+    const bool face = loadCascade(face_, folder, FACE_FILE);
+    const bool eye = loadCascade(eye_, folder, EYE_FILE);
+    const bool glasses = loadCascade(glassesEye_, folder, GLASSES_EYE_FILE);
+    ready_ = face && eye && glasses;
+}
+
+std::shared_ptr<Cascades> Cascades::shared() {
+    static std::once_flag once;
+    static std::shared_ptr<Cascades> set;
+    std::call_once(once, [] {
+        const QString folder = qEnvironmentVariableIsSet("VANELLE_CASCADES")
+                                   ? qEnvironmentVariable("VANELLE_CASCADES")
+                                   : QString::fromLatin1(DEBIAN_FOLDER);
+        set = std::make_shared<Cascades>(folder);
+    });
+    return set;
+}
+
+std::vector<cv::Rect> Cascades::faces(const cv::Mat& gray, int minSide) const {
+    std::vector<cv::Rect> found;
+    if (!ready_ || gray.empty()) return found;
+    const std::lock_guard guard(lock_);
+    face_.detectMultiScale(gray, found, 1.1, 3, 0, cv::Size(minSide, minSide));
+    return found;
+}
+
+std::vector<cv::Rect> Cascades::eyes(const cv::Mat& gray, int minSide) const {
+    std::vector<cv::Rect> found;
+    if (!ready_ || gray.empty()) return found;
+    const std::lock_guard guard(lock_);
+    eye_.detectMultiScale(gray, found, 1.1, 3, 0, cv::Size(minSide, minSide));
+    std::vector<cv::Rect> behindGlasses;
+    glassesEye_.detectMultiScale(gray, behindGlasses, 1.1, 3, 0, cv::Size(minSide, minSide));
+    found.insert(found.end(), behindGlasses.begin(), behindGlasses.end());
+    return found;
+}
+
+}  // namespace calibrate

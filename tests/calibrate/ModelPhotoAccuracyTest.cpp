@@ -1,0 +1,160 @@
+// How far the first guess and the calibrated dots lie from the model photos'
+// catalogue landmarks, in shares of the outer-eye distance; prints the table.
+#include <gtest/gtest.h>
+
+#include <QLineF>
+#include <QPainter>
+#include <cstdio>
+#include <string>
+
+#include "calibrate/ModelPhotos.h"
+#include "utilities/calibrate/Calibrator.h"
+#include "utilities/calibrate/Cascades.h"
+#include "utilities/locate/Locate.h"
+#include "views/bspline/LandmarkLayout.h"
+
+namespace {
+
+using namespace LandmarkLayout;
+using calibration::ModelPhoto;
+
+enum class List { Eyes, Mouth, Face };
+
+struct DotKind {
+    const char* name;
+    List list;
+    std::vector<Index> dots;
+    bool bounded;  // held to the 5 % bound and to the first guess
+};
+
+const std::vector<DotKind>& kinds() {
+    static const std::vector<DotKind> k = {
+        {"outer eye corners",
+         List::Eyes,
+         {LEFT_EYE_BLOCK + EYE_CORNER_LEFT, RIGHT_EYE_BLOCK + EYE_CORNER_RIGHT},
+         true},
+        {"inner eye corners",
+         List::Eyes,
+         {LEFT_EYE_BLOCK + EYE_CORNER_RIGHT, RIGHT_EYE_BLOCK + EYE_CORNER_LEFT},
+         true},
+        {"upper lids",
+         List::Eyes,
+         {LEFT_EYE_BLOCK + EYE_UPPER_LID, RIGHT_EYE_BLOCK + EYE_UPPER_LID},
+         true},
+        {"lower lids",
+         List::Eyes,
+         {LEFT_EYE_BLOCK + EYE_LOWER_LID, RIGHT_EYE_BLOCK + EYE_LOWER_LID},
+         true},
+        {"mouth corners", List::Mouth, {MOUTH_CORNER_LEFT, MOUTH_CORNER_RIGHT}, true},
+        {"upper lip",
+         List::Mouth,
+         {MOUTH_UPPER_DIP, MOUTH_UPPER_PEAK_LEFT, MOUTH_UPPER_PEAK_RIGHT},
+         true},
+        {"lower lip", List::Mouth, {MOUTH_LOWER_LEFT, MOUTH_LOWER_RIGHT}, true},
+        {"brows",
+         List::Eyes,
+         {LEFT_EYE_BLOCK + BROW_LEFT_END, LEFT_EYE_BLOCK + BROW_RIGHT_END,
+          LEFT_EYE_BLOCK + BROW_ARCH, RIGHT_EYE_BLOCK + BROW_LEFT_END,
+          RIGHT_EYE_BLOCK + BROW_RIGHT_END, RIGHT_EYE_BLOCK + BROW_ARCH},
+         false},
+        {"face outline",
+         List::Face,
+         {FACE_TOP, FACE_UPPER_RIGHT, FACE_RIGHT, FACE_LOWER_RIGHT, FACE_CHIN, FACE_LOWER_LEFT,
+          FACE_LEFT, FACE_UPPER_LEFT},
+         false},
+    };
+    return k;
+}
+
+struct Points {
+    std::vector<QPointF> face, eyes, mouth;
+    const std::vector<QPointF>& of(List l) const {
+        return l == List::Eyes ? eyes : l == List::Mouth ? mouth : face;
+    }
+};
+
+// The first guess of each screen: the face dots placed on the photo; the
+// eye and mouth dots derived, as their screens derive them, from face dots
+// the user has already put onto the face (the catalogue's).
+Points firstGuess(const ModelPhoto& model) {
+    Points p;
+    p.face = Locate::facePoints(model.photo);
+    const QSize size = model.photo.size();
+    p.eyes = Locate::insidePhoto(Locate::leftEyePoints(model.face), size);
+    const auto right = Locate::insidePhoto(Locate::rightEyePoints(model.face), size);
+    p.eyes.insert(p.eyes.end(), right.begin(), right.end());
+    p.mouth = Locate::insidePhoto(Locate::outerMouthPoints(model.face), size);
+    return p;
+}
+
+double meanError(const std::vector<QPointF>& got, const std::vector<QPointF>& truth,
+                 const std::vector<Index>& dots, double unit) {
+    double sum = 0;
+    for (Index i : dots) sum += QLineF(got.at(i), truth.at(i)).length();
+    return sum / double(dots.size()) / unit;
+}
+
+TEST(ModelPhotoAccuracy, CalibratedDotsLieWithinFivePercentAndNoFartherThanTheFirstGuess) {
+    const calibrate::Calibrator calibrator(calibrate::Cascades::shared());
+    std::string table = "\nerror, % of the outer-eye distance: first guess -> calibrated\n";
+    char line[200];
+    std::snprintf(line, sizeof line, "%-20s", "dots");
+    table += line;
+    for (int row = 0; row < ModelData().count(); ++row) {
+        std::snprintf(line, sizeof line, " | %-15s", qPrintable(ModelData().imagePath(row).name));
+        table += line;
+    }
+    table += "\n";
+    std::vector<ModelPhoto> models;
+    std::vector<Points> guesses, fits;
+    for (int row = 0; row < ModelData().count(); ++row) {
+        models.push_back(calibration::modelPhoto(row));
+        ASSERT_FALSE(models.back().photo.isNull()) << "model photo " << row << " missing";
+        guesses.push_back(firstGuess(models.back()));
+        const calibrate::Calibration c =
+            calibrator.run(models.back().photo, {true, true, MOUTH_OUTER_COUNT, std::nullopt});
+        ASSERT_EQ(c.outcome, calibrate::Calibration::Outcome::Fitted) << "model " << row;
+        fits.push_back({c.face, c.eyes, c.mouth});
+        if (qEnvironmentVariableIsSet("CALIB_DUMP")) {
+            QImage im = models.back().photo.copy();
+            QPainter pa(&im);
+            auto draw = [&](const std::vector<QPointF>& pts, QColor col) {
+                pa.setPen(col);
+                for (auto& q : pts) pa.drawEllipse(q, 2, 2);
+            };
+            draw(models.back().eyes, Qt::green);
+            draw(models.back().mouth, Qt::green);
+            draw(models.back().face, Qt::green);
+            draw(c.eyes, Qt::red);
+            draw(c.mouth, Qt::red);
+            draw(c.face, Qt::red);
+            pa.end();
+            im.save(QString("/tmp/calib_%1.png").arg(row));
+        }
+    }
+    for (const DotKind& kind : kinds()) {
+        std::snprintf(line, sizeof line, "%-20s", kind.name);
+        table += line;
+        for (std::size_t m = 0; m < models.size(); ++m) {
+            const ModelPhoto& model = models[m];
+            const double unit = QLineF(model.eyes[LEFT_EYE_BLOCK + EYE_CORNER_LEFT],
+                                       model.eyes[RIGHT_EYE_BLOCK + EYE_CORNER_RIGHT])
+                                    .length();
+            const Points truth{model.face, model.eyes, model.mouth};
+            const double before =
+                meanError(guesses[m].of(kind.list), truth.of(kind.list), kind.dots, unit);
+            const double after =
+                meanError(fits[m].of(kind.list), truth.of(kind.list), kind.dots, unit);
+            std::snprintf(line, sizeof line, " | %5.1f -> %5.1f  ", 100 * before, 100 * after);
+            table += line;
+            if (kind.bounded) {
+                EXPECT_LE(after, 0.05) << kind.name << " on " << qPrintable(model.name);
+                EXPECT_LE(after, before) << kind.name << " on " << qPrintable(model.name);
+            }
+        }
+        table += "\n";
+    }
+    std::printf("%s", table.c_str());
+}
+
+}  // namespace

@@ -1,0 +1,47 @@
+#pragma once
+// The four model photos as the wizard holds an own photo (500 pixels on the
+// longer side, ARGB32 premultiplied) with their catalogue landmarks in the
+// same photo pixels.
+#include <QImage>
+#include <QList>
+#include <QPointF>
+#include <QString>
+#include <vector>
+
+#include "catalogues/AssetFolder.h"
+#include "vo/ModelData.h"
+
+namespace calibration {
+
+inline constexpr int kPhotoLongerSide = 500;
+
+struct ModelPhoto {
+    QString name;
+    QImage photo;
+    std::vector<QPointF> face, eyes, mouth;  // photo pixels
+};
+
+inline std::vector<QPointF> scaled(const QList<QPointF>& points, double by) {
+    std::vector<QPointF> out;
+    for (const QPointF& p : points) out.push_back(p * by);
+    return out;
+}
+
+inline ModelPhoto modelPhoto(int row) {
+    const ModelData data;
+    const QImage full = loadAsset(data.imagePath(row).source);
+    ModelPhoto m;
+    m.name = data.imagePath(row).name;
+    if (full.isNull()) return m;
+    const double by = double(kPhotoLongerSide) / std::max(full.width(), full.height());
+    m.photo = full.scaled(qRound(full.width() * by), qRound(full.height() * by),
+                          Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                  .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const double sx = double(m.photo.width()) / full.width();
+    m.face = scaled(data.facePoints(row), sx);
+    m.eyes = scaled(data.eyePoints(row), sx);
+    m.mouth = scaled(data.mouthPoints(row), sx);
+    return m;
+}
+
+}  // namespace calibration
