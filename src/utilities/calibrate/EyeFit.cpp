@@ -16,10 +16,14 @@ using namespace LandmarkLayout;
 // Proportions, in eye distances (between the eyes' centres).
 constexpr double kIrisSearchAcross = 0.1;
 constexpr double kIrisSearchDown = 0.06;
+constexpr double kIrisCoarseAcross = 0.2;
+constexpr double kIrisCoarseDown = 0.1;
+constexpr double kIrisCoarseBlur = 0.04;
 constexpr double kCornerUsual = 0.22;  // from the eye's centre along the eyes' line
 constexpr double kCornerNearest = 0.13;
 constexpr double kCornerFarthest = 0.34;
 constexpr double kOpeningHalfHeight = 0.07;
+constexpr double kLashesAboveCorner = 0.035;
 constexpr double kSkinBeside = 0.42;  // where the skin beside the eye is sampled
 constexpr double kLidUsual = 0.085;
 constexpr double kLidNearest = 0.03;
@@ -32,9 +36,11 @@ constexpr double kBrowInnerReach = 0.02;
 constexpr double kBrowArchShare = 0.38;  // of the brow's length, from its outer end
 constexpr double kBrowArchRise = 0.03;
 constexpr double kBrowEndDrop = 0.02;
-// A column belongs to the eye while it is darker than this share of the way
-// from the eye's darkest to the skin beside it.
-constexpr double kOpeningThreshold = 0.5;
+// The eye is this much darker than the skin beside it, grey levels, and its
+// corner a rise of this much over twice `kCornerRiseReach` pixels.
+constexpr double kMinEyeContrast = 12;
+constexpr double kMinCornerRise = 6;
+constexpr double kCornerRiseReach = 2;
 // A brow is a band at least this much darker than the skin.
 constexpr double kBrowContrast = 0.9;
 
@@ -59,25 +65,26 @@ double columnDarkest(const GrayPatch& g, const EyeFrame& e, double t) {
 }
 
 // Where, going from the centre outwards along `sign` (+1 right, −1 left),
-// the eye's dark opening gives way to the skin; nullopt when no clear step.
+// the eye's dark opening gives way to the skin: the steepest rise of the
+// columns' darkest samples; nullopt when the skin beside the eye is no
+// lighter than the eye (nothing to see).
 std::optional<double> cornerAlong(const GrayPatch& g, const EyeFrame& e, double sign) {
     const double step = 1.0 / e.unit;
-    double eyeLevel = 255;
-    for (double t = 0; t <= kCornerNearest; t += step)
-        eyeLevel = std::min(eyeLevel, columnDarkest(g, e, sign * t));
     const double skin =
         std::max(g.at(e.at(sign * kSkinBeside, 0)), g.at(e.at(sign * kSkinBeside, 0.15)));
-    if (skin - eyeLevel < 12) return std::nullopt;
-    const double threshold = eyeLevel + kOpeningThreshold * (skin - eyeLevel);
-    int lighter = 0;
+    if (skin - columnDarkest(g, e, 0) < kMinEyeContrast) return std::nullopt;
+    std::optional<double> best;
+    double steepest = kMinCornerRise;
+    const double reach = kCornerRiseReach / e.unit;
     for (double t = kCornerNearest; t <= kCornerFarthest; t += step) {
-        if (columnDarkest(g, e, sign * t) > threshold) {
-            if (++lighter == 2) return sign * (t - step);
-        } else {
-            lighter = 0;
+        const double rise =
+            columnDarkest(g, e, sign * (t + reach)) - columnDarkest(g, e, sign * (t - reach));
+        if (rise > steepest) {
+            steepest = rise;
+            best = sign * t;
         }
     }
-    return std::nullopt;
+    return best;
 }
 
 // Along the eyes' line at `t`, the down offset (eye distances) of the
@@ -134,28 +141,42 @@ double browDown(const GrayPatch& g, const EyeFrame& e, double fromT, double toT)
     return darkest < kBrowContrast * skin ? best : -kBrowUsual;
 }
 
-// The seven points of one eye block. `outerSign` is −1 for the left eye
-// (its outer corner has the smaller x), +1 for the right.
-std::vector<QPointF> fitOneEye(const GrayPatch& g, EyeFrame e, double outerSign) {
-    // The iris: the darkest spot near the cascade's centre.
+QPointF darkestNear(const GrayPatch& g, const EyeFrame& e, double across, double down) {
     double darkest = 256;
-    QPointF iris = e.centre;
+    QPointF at = e.centre;
     const double step = 1.0 / e.unit;
-    for (double s = -kIrisSearchDown; s <= kIrisSearchDown; s += step)
-        for (double t = -kIrisSearchAcross; t <= kIrisSearchAcross; t += step) {
+    for (double s = -down; s <= down; s += step)
+        for (double t = -across; t <= across; t += step) {
             const double v = g.at(e.at(t, s));
             if (v < darkest) {
                 darkest = v;
-                iris = e.at(t, s);
+                at = e.at(t, s);
             }
         }
+    return at;
+}
+
+// The seven points of one eye block. `outerSign` is −1 for the left eye
+// (its outer corner has the smaller x), +1 for the right.
+std::vector<QPointF> fitOneEye(const GrayPatch& g, const GrayPatch& coarse, EyeFrame e,
+                               double outerSign) {
+    // The iris: the darkest spot near the cascade's centre, first on the
+    // broadly blurred patch (the iris is the largest dark mass there, the
+    // lash line and a frame of glasses thin), then on the fine one.
+    QPointF iris = darkestNear(coarse, e, kIrisCoarseAcross, kIrisCoarseDown);
+    e.centre = iris;
+    iris = darkestNear(g, e, kIrisSearchAcross / 2, kIrisSearchDown / 2);
     e.centre = iris;
 
     const double outerT = cornerAlong(g, e, outerSign).value_or(outerSign * kCornerUsual);
     const double innerT = cornerAlong(g, e, -outerSign).value_or(-outerSign * kCornerUsual);
     const double inward = 0.03;
-    const QPointF outer = e.at(outerT, darkestDown(g, e, outerT - outerSign * inward));
-    const QPointF inner = e.at(innerT, darkestDown(g, e, innerT + outerSign * inward));
+    // The darkest line at a corner is the upper lashes, which lie above the
+    // point where the lids meet.
+    const QPointF outer =
+        e.at(outerT, darkestDown(g, e, outerT - outerSign * inward) + kLashesAboveCorner);
+    const QPointF inner =
+        e.at(innerT, darkestDown(g, e, innerT + outerSign * inward) + kLashesAboveCorner);
     const double midT = (outerT + innerT) / 2;
     const double upper =
         lidStep(g, e, midT, -kLidFarthest, -kLidNearest, true).value_or(-kLidUsual);
@@ -190,10 +211,11 @@ std::vector<QPointF> fitEyes(const cv::Mat& gray, const FaceFeatures& face) {
                               .adjusted(-0.7 * unit, -0.7 * unit, 0.7 * unit, 0.4 * unit);
     const GrayPatch g(gray, around, std::max(0.0, 0.012 * unit));
     if (g.isEmpty()) return {};
+    const GrayPatch coarse(gray, around, kIrisCoarseBlur * unit);
     std::vector<QPointF> eyes =
-        fitOneEye(g, EyeFrame{face.leftEye, face.across(), face.down(), unit}, -1);
+        fitOneEye(g, coarse, EyeFrame{face.leftEye, face.across(), face.down(), unit}, -1);
     const std::vector<QPointF> right =
-        fitOneEye(g, EyeFrame{face.rightEye, face.across(), face.down(), unit}, +1);
+        fitOneEye(g, coarse, EyeFrame{face.rightEye, face.across(), face.down(), unit}, +1);
     eyes.insert(eyes.end(), right.begin(), right.end());
     return eyes;
 }

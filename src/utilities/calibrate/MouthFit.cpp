@@ -15,8 +15,11 @@ using namespace LandmarkLayout;
 
 // Proportions in eye distances below and beside the eyes' middle.
 constexpr double kMouthDown = 0.92;
+// The lips are looked for this far below the eyes' line: under the nose.
+constexpr double kSearchFrom = 0.74;
+constexpr double kSearchTo = 1.2;
 constexpr double kSearchAcross = 0.7;
-constexpr double kSearchDown = 0.3;
+constexpr double kSearchDown = 0.3;  // the search's half height, for the patches' nearness
 constexpr double kUsualHalfWidth = 0.45;
 constexpr double kUsualLipHeight = 0.09;
 constexpr double kMinWidth = 0.3;
@@ -67,18 +70,23 @@ struct LipMask {
 std::optional<LipMask> findLips(const cv::Mat& bgra, const FaceFeatures& face) {
     const double d = face.eyeDistance();
     const QPointF centre = face.eyeMiddle() + kMouthDown * d * face.down();
+    const QPointF first = face.eyeMiddle() + kSearchFrom * d * face.down();
     const cv::Rect wanted(static_cast<int>(centre.x() - kSearchAcross * d),
-                          static_cast<int>(centre.y() - kSearchDown * d),
-                          static_cast<int>(2 * kSearchAcross * d),
-                          static_cast<int>(2 * kSearchDown * d));
+                          static_cast<int>(first.y()), static_cast<int>(2 * kSearchAcross * d),
+                          static_cast<int>((kSearchTo - kSearchFrom) * d));
     const cv::Rect area = wanted & cv::Rect(0, 0, bgra.cols, bgra.rows);
     if (area.width < 8 || area.height < 8) return std::nullopt;
 
     cv::Mat bgr, lab;
     cv::cvtColor(bgra(area), bgr, cv::COLOR_BGRA2BGR);
     cv::cvtColor(bgr, lab, cv::COLOR_BGR2Lab);
-    cv::Mat redness;
-    cv::extractChannel(lab, redness, 1);
+    // Lips are redder than yellow, while skin of any shade is the other way
+    // round (and teeth are neither): a* − b* parts them where a* alone does
+    // not tell dark lips from the reddish skin around them.
+    cv::Mat a, b, redness;
+    cv::extractChannel(lab, a, 1);
+    cv::extractChannel(lab, b, 2);
+    cv::addWeighted(a, 1, b, -1, 128, redness);
     const double sigma = std::max(0.8, 0.012 * d);
     cv::GaussianBlur(redness, redness, cv::Size(), sigma, sigma);
 
