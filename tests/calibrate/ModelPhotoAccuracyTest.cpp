@@ -53,7 +53,7 @@ const std::vector<DotKind>& kinds() {
          List::Mouth,
          {MOUTH_UPPER_DIP, MOUTH_UPPER_PEAK_LEFT, MOUTH_UPPER_PEAK_RIGHT},
          Bound::FivePercent},
-        {"lower lip", List::Mouth, {MOUTH_LOWER_LEFT, MOUTH_LOWER_RIGHT}, Bound::FirstGuess},
+        {"lower lip", List::Mouth, {MOUTH_LOWER_LEFT, MOUTH_LOWER_RIGHT}, Bound::FivePercent},
         {"brows",
          List::Eyes,
          {LEFT_EYE_BLOCK + BROW_LEFT_END, LEFT_EYE_BLOCK + BROW_RIGHT_END,

@@ -8,6 +8,11 @@
 namespace calibrate {
 
 namespace {
+// Steps between the sizes the cascades scan: the fits refine the face's box
+// and the eyes' centres, so coarse steps cost no accuracy, only time saved.
+constexpr double kFaceScaleStep = 1.2;
+constexpr double kEyeScaleStep = 1.15;
+
 bool loadCascade(cv::CascadeClassifier& classifier, const QString& folder, const char* file) {
     const QString path = QDir(folder).filePath(QString::fromLatin1(file));
     if (!QFileInfo::exists(path)) {
@@ -50,18 +55,21 @@ std::vector<cv::Rect> Cascades::faces(const cv::Mat& gray, int minSide) const {
     std::vector<cv::Rect> found;
     if (!ready_ || gray.empty()) return found;
     const std::lock_guard guard(lock_);
-    face_.detectMultiScale(gray, found, 1.1, 3, 0, cv::Size(minSide, minSide));
+    face_.detectMultiScale(gray, found, kFaceScaleStep, 3, 0, cv::Size(minSide, minSide));
     return found;
 }
 
-std::vector<cv::Rect> Cascades::eyes(const cv::Mat& gray, int minSide) const {
+std::vector<cv::Rect> Cascades::eyes(const cv::Mat& gray, int minSide, int maxSide) const {
     std::vector<cv::Rect> found;
     if (!ready_ || gray.empty()) return found;
     const std::lock_guard guard(lock_);
-    eye_.detectMultiScale(gray, found, 1.1, 3, 0, cv::Size(minSide, minSide));
-    std::vector<cv::Rect> behindGlasses;
-    glassesEye_.detectMultiScale(gray, behindGlasses, 1.1, 3, 0, cv::Size(minSide, minSide));
-    found.insert(found.end(), behindGlasses.begin(), behindGlasses.end());
+    const cv::Size smallest(minSide, minSide), largest(maxSide, maxSide);
+    eye_.detectMultiScale(gray, found, kEyeScaleStep, 3, 0, smallest, largest);
+    if (found.size() < 2) {
+        std::vector<cv::Rect> behindGlasses;
+        glassesEye_.detectMultiScale(gray, behindGlasses, kEyeScaleStep, 3, 0, smallest, largest);
+        found.insert(found.end(), behindGlasses.begin(), behindGlasses.end());
+    }
     return found;
 }
 

@@ -35,9 +35,10 @@ class Cascades {
     // Faces in a lightness image, at least `minSide` pixels wide; each rect
     // in the image's pixels.
     std::vector<cv::Rect> faces(const cv::Mat& gray, int minSide) const;
-    // Eyes in a lightness image (usually a part of a face), in its pixels;
-    // both cascades' finds, the plain one's first.
-    std::vector<cv::Rect> eyes(const cv::Mat& gray, int minSide) const;
+    // Eyes in a lightness image (usually a part of a face), in its pixels,
+    // `minSide` to `maxSide` wide: the plain cascade's finds, or the
+    // spectacles one's when the plain one finds fewer than two.
+    std::vector<cv::Rect> eyes(const cv::Mat& gray, int minSide, int maxSide) const;
 
   private:
     mutable std::mutex lock_;

@@ -23,6 +23,9 @@ constexpr double kCornerUsual = 0.22;  // from the eye's centre along the eyes' 
 constexpr double kCornerNearest = 0.13;
 constexpr double kCornerFarthest = 0.34;
 constexpr double kOpeningHalfHeight = 0.07;
+// The corner search's columns reach the upper lid's lashes over the iris,
+// so that the white of the eye beside the iris is no lighter than they.
+constexpr double kCornerBandHalfHeight = 0.1;
 constexpr double kLashesAboveCorner = 0.035;
 constexpr double kSkinBeside = 0.42;  // where the skin beside the eye is sampled
 constexpr double kLidUsual = 0.085;
@@ -59,7 +62,7 @@ struct EyeFrame {
 double columnDarkest(const GrayPatch& g, const EyeFrame& e, double t) {
     double darkest = 255;
     const double step = 1.0 / e.unit;
-    for (double s = -kOpeningHalfHeight; s <= kOpeningHalfHeight; s += step)
+    for (double s = -kCornerBandHalfHeight; s <= kCornerBandHalfHeight; s += step)
         darkest = std::min(darkest, g.at(e.at(t, s)));
     return darkest;
 }
@@ -158,16 +161,7 @@ QPointF darkestNear(const GrayPatch& g, const EyeFrame& e, double across, double
 
 // The seven points of one eye block. `outerSign` is −1 for the left eye
 // (its outer corner has the smaller x), +1 for the right.
-std::vector<QPointF> fitOneEye(const GrayPatch& g, const GrayPatch& coarse, EyeFrame e,
-                               double outerSign) {
-    // The iris: the darkest spot near the cascade's centre, first on the
-    // broadly blurred patch (the iris is the largest dark mass there, the
-    // lash line and a frame of glasses thin), then on the fine one.
-    QPointF iris = darkestNear(coarse, e, kIrisCoarseAcross, kIrisCoarseDown);
-    e.centre = iris;
-    iris = darkestNear(g, e, kIrisSearchAcross / 2, kIrisSearchDown / 2);
-    e.centre = iris;
-
+std::vector<QPointF> fitOneEye(const GrayPatch& g, const EyeFrame& e, double outerSign) {
     const double outerT = cornerAlong(g, e, outerSign).value_or(outerSign * kCornerUsual);
     const double innerT = cornerAlong(g, e, -outerSign).value_or(-outerSign * kCornerUsual);
     const double inward = 0.03;
@@ -211,11 +205,26 @@ std::vector<QPointF> fitEyes(const cv::Mat& gray, const FaceFeatures& face) {
                               .adjusted(-0.7 * unit, -0.7 * unit, 0.7 * unit, 0.4 * unit);
     const GrayPatch g(gray, around, std::max(0.0, 0.012 * unit));
     if (g.isEmpty()) return {};
+    // The irises: the darkest spots near the cascade's centres, first on the
+    // broadly blurred patch (the iris is the largest dark mass there, the
+    // lash line and a frame of glasses thin), twice, as each find corrects
+    // the eyes' distance and line that the next search is measured in; then
+    // on the fine patch.
     const GrayPatch coarse(gray, around, kIrisCoarseBlur * unit);
-    std::vector<QPointF> eyes =
-        fitOneEye(g, coarse, EyeFrame{face.leftEye, face.across(), face.down(), unit}, -1);
-    const std::vector<QPointF> right =
-        fitOneEye(g, coarse, EyeFrame{face.rightEye, face.across(), face.down(), unit}, +1);
+    FaceFeatures irises = face;
+    auto frameOf = [&irises](QPointF centre) {
+        return EyeFrame{centre, irises.across(), irises.down(), irises.eyeDistance()};
+    };
+    auto findIrises = [&](const GrayPatch& patch, double across, double down) {
+        const QPointF left = darkestNear(patch, frameOf(irises.leftEye), across, down);
+        const QPointF right = darkestNear(patch, frameOf(irises.rightEye), across, down);
+        if (QLineF(left, right).length() > 2) irises.leftEye = left, irises.rightEye = right;
+    };
+    findIrises(coarse, kIrisCoarseAcross, kIrisCoarseDown);
+    findIrises(coarse, kIrisCoarseAcross / 2, kIrisCoarseDown / 2);
+    findIrises(g, kIrisSearchAcross / 2, kIrisSearchDown / 2);
+    std::vector<QPointF> eyes = fitOneEye(g, frameOf(irises.leftEye), -1);
+    const std::vector<QPointF> right = fitOneEye(g, frameOf(irises.rightEye), +1);
     eyes.insert(eyes.end(), right.begin(), right.end());
     return eyes;
 }

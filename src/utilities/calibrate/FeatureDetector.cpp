@@ -10,12 +10,14 @@ namespace {
 // A face is looked for down to this share of the photo's shorter side, so a
 // face that fills a small part of a 500-px photo is still found.
 constexpr double kMinFaceShare = 0.08;
-constexpr int kMinFacePixels = 24;
+constexpr int kMinFacePixels = 20;
 
 // The eyes lie in this band of the face box's height, each in its half.
 constexpr double kEyeBandTop = 0.18;
 constexpr double kEyeBandBottom = 0.58;
-constexpr double kMinEyeShare = 0.12;  // of the box's width
+constexpr double kMinEyeShare = 0.15;  // of the box's width
+constexpr double kMaxEyeShare = 0.35;
+constexpr int kEyeScanPixels = 24;
 
 // The frontal cascade's box puts the eyes about here (shares of its size).
 constexpr double kBoxEyeX = 0.3;
@@ -78,8 +80,18 @@ std::optional<FaceFeatures> FeatureDetector::find(const cv::Mat& gray,
     const cv::Rect band =
         cv::Rect(box.x, top, box.width, bottom - top) & cv::Rect(0, 0, gray.cols, gray.rows);
     if (band.area() <= 0) return features;
-    const std::vector<cv::Rect> eyes =
-        cascades_.eyes(equalised(band), std::max(6, static_cast<int>(kMinEyeShare * box.width)));
+    // The eye cascade's window is 20 pixels: a band whose smallest eye is
+    // larger is scanned reduced, at a fraction of the cost.
+    const int minEye = std::max(6, static_cast<int>(kMinEyeShare * box.width));
+    const int maxEye = std::max(8, static_cast<int>(kMaxEyeShare * box.width));
+    const double reduce = std::min(1.0, double(kEyeScanPixels) / minEye);
+    cv::Mat scanned = equalised(band);
+    if (reduce < 1) cv::resize(scanned, scanned, cv::Size(), reduce, reduce, cv::INTER_AREA);
+    std::vector<cv::Rect> eyes = cascades_.eyes(scanned, static_cast<int>(minEye * reduce),
+                                                static_cast<int>(maxEye * reduce));
+    for (cv::Rect& r : eyes)
+        r = cv::Rect(static_cast<int>(r.x / reduce), static_cast<int>(r.y / reduce),
+                     static_cast<int>(r.width / reduce), static_cast<int>(r.height / reduce));
     const QPointF origin(band.x, band.y);
     const double tolerance = 0.2 * box.width;
     const auto left = eyeNear(eyes, origin, features.leftEye, tolerance);

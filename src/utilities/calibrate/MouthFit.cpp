@@ -17,7 +17,7 @@ using namespace LandmarkLayout;
 constexpr double kMouthDown = 0.92;
 // The lips are looked for this far below the eyes' line: under the nose.
 constexpr double kSearchFrom = 0.74;
-constexpr double kSearchTo = 1.2;
+constexpr double kSearchTo = 1.45;
 constexpr double kSearchAcross = 0.7;
 constexpr double kSearchDown = 0.3;  // the search's half height, for the patches' nearness
 constexpr double kUsualHalfWidth = 0.45;
