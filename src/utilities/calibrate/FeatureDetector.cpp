@@ -59,10 +59,16 @@ std::optional<FaceFeatures> FeatureDetector::find(const cv::Mat& gray,
     if (gray.empty()) return std::nullopt;
     cv::Mat equalised;
     cv::equalizeHist(gray, equalised);
+    // Faces are sought at half size, where the cascade's scan costs a
+    // quarter and a face of the smallest share is still larger than its
+    // 20-pixel window; the eyes then at full size within the face.
+    cv::Mat half;
+    cv::resize(equalised, half, cv::Size(), 0.5, 0.5, cv::INTER_AREA);
     const int minSide =
-        std::max(kMinFacePixels, static_cast<int>(kMinFaceShare * std::min(gray.cols, gray.rows)));
-    const std::vector<cv::Rect> faces = cascades_.faces(equalised, minSide);
+        std::max(kMinFacePixels, static_cast<int>(kMinFaceShare * std::min(half.cols, half.rows)));
+    std::vector<cv::Rect> faces = cascades_.faces(half, minSide);
     if (faces.empty()) return std::nullopt;
+    for (cv::Rect& r : faces) r = cv::Rect(2 * r.x, 2 * r.y, 2 * r.width, 2 * r.height);
 
     // The largest face, of those holding `near` when any does.
     const auto holdsNear = [&](const cv::Rect& r) { return near && toRectF(r).contains(*near); };
