@@ -313,7 +313,7 @@ void AdjustmentView::takeCalibration(const calibrate::Calibration& result, int t
     undoPositions_ = before;
     undoBtn_->setEnabled(true);
     redrawOutlines();
-    tellCalibration(QStringLiteral("已自动校准：可以再拖动圆点微调，或点“撤销”。"));
+    tellCalibration(QStringLiteral("已自动校准，可再拖动圆点微调或撤销。"));
 }
 
 void AdjustmentView::undoCalibration() {
