@@ -27,11 +27,12 @@ inline std::vector<QPointF> scaled(const QList<QPointF>& points, double by) {
     return out;
 }
 
-inline ModelPhoto modelPhoto(int row) {
+// A full-size photo of model `row`'s face (its catalogue landmarks) reduced
+// as the wizard reduces a photo, with the landmarks scaled alike.
+inline ModelPhoto reducedModelPhoto(const QImage& full, int row, const QString& name) {
     const ModelData data;
-    const QImage full = loadAsset(data.imagePath(row).source);
     ModelPhoto m;
-    m.name = data.imagePath(row).name;
+    m.name = name;
     if (full.isNull()) return m;
     const double by = double(kPhotoLongerSide) / std::max(full.width(), full.height());
     m.photo = full.scaled(qRound(full.width() * by), qRound(full.height() * by),
@@ -42,6 +43,11 @@ inline ModelPhoto modelPhoto(int row) {
     m.eyes = scaled(data.eyePoints(row), sx);
     m.mouth = scaled(data.mouthPoints(row), sx);
     return m;
+}
+
+inline ModelPhoto modelPhoto(int row) {
+    const ModelData data;
+    return reducedModelPhoto(loadAsset(data.imagePath(row).source), row, data.imagePath(row).name);
 }
 
 }  // namespace calibration

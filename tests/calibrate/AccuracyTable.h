@@ -1,0 +1,164 @@
+#pragma once
+// How far the first guess and the calibrated dots lie from a set of photos'
+// known landmarks, in shares of the outer-eye distance: a printed table, and
+// expectations on the bounds of each kind of dot.
+#include <gtest/gtest.h>
+
+#include <QLineF>
+#include <cstdio>
+#include <string>
+
+#include "calibrate/ModelPhotos.h"
+#include "utilities/calibrate/Calibrator.h"
+#include "utilities/calibrate/Cascades.h"
+#include "utilities/locate/Locate.h"
+#include "views/bspline/LandmarkLayout.h"
+
+namespace calibration {
+
+using namespace LandmarkLayout;
+
+enum class List { Eyes, Mouth, Face };
+
+// How a kind of dot is held: to 5 % of the outer-eye distance and to the
+// first guess, to the first guess alone, or only reported.
+enum class Bound { FivePercent, FirstGuess, Reported };
+
+struct DotKind {
+    const char* name;
+    List list;
+    std::vector<Index> dots;
+    Bound bound;
+};
+
+inline const std::vector<DotKind>& kinds() {
+    static const std::vector<DotKind> k = {
+        {"outer eye corners",
+         List::Eyes,
+         {LEFT_EYE_BLOCK + EYE_CORNER_LEFT, RIGHT_EYE_BLOCK + EYE_CORNER_RIGHT},
+         Bound::FivePercent},
+        {"inner eye corners",
+         List::Eyes,
+         {LEFT_EYE_BLOCK + EYE_CORNER_RIGHT, RIGHT_EYE_BLOCK + EYE_CORNER_LEFT},
+         Bound::FivePercent},
+        {"upper lids",
+         List::Eyes,
+         {LEFT_EYE_BLOCK + EYE_UPPER_LID, RIGHT_EYE_BLOCK + EYE_UPPER_LID},
+         Bound::FivePercent},
+        {"lower lids",
+         List::Eyes,
+         {LEFT_EYE_BLOCK + EYE_LOWER_LID, RIGHT_EYE_BLOCK + EYE_LOWER_LID},
+         Bound::FivePercent},
+        {"mouth corners", List::Mouth, {MOUTH_CORNER_LEFT, MOUTH_CORNER_RIGHT}, Bound::FivePercent},
+        {"upper lip",
+         List::Mouth,
+         {MOUTH_UPPER_DIP, MOUTH_UPPER_PEAK_LEFT, MOUTH_UPPER_PEAK_RIGHT},
+         Bound::FivePercent},
+        {"lower lip", List::Mouth, {MOUTH_LOWER_LEFT, MOUTH_LOWER_RIGHT}, Bound::FivePercent},
+        {"brows",
+         List::Eyes,
+         {LEFT_EYE_BLOCK + BROW_LEFT_END, LEFT_EYE_BLOCK + BROW_RIGHT_END,
+          LEFT_EYE_BLOCK + BROW_ARCH, RIGHT_EYE_BLOCK + BROW_LEFT_END,
+          RIGHT_EYE_BLOCK + BROW_RIGHT_END, RIGHT_EYE_BLOCK + BROW_ARCH},
+         Bound::Reported},
+        {"face outline",
+         List::Face,
+         {FACE_TOP, FACE_UPPER_RIGHT, FACE_RIGHT, FACE_LOWER_RIGHT, FACE_CHIN, FACE_LOWER_LEFT,
+          FACE_LEFT, FACE_UPPER_LEFT},
+         Bound::Reported},
+    };
+    return k;
+}
+
+struct Points {
+    std::vector<QPointF> face, eyes, mouth;
+    const std::vector<QPointF>& of(List l) const {
+        return l == List::Eyes ? eyes : l == List::Mouth ? mouth : face;
+    }
+};
+
+// The first guess of each screen: the face dots placed on the photo; the
+// eye and mouth dots derived, as their screens derive them, from face dots
+// the user has already put onto the face (the catalogue's).
+inline Points firstGuess(const ModelPhoto& model) {
+    Points p;
+    p.face = Locate::facePoints(model.photo);
+    const QSize size = model.photo.size();
+    p.eyes = Locate::insidePhoto(Locate::leftEyePoints(model.face), size);
+    const auto right = Locate::insidePhoto(Locate::rightEyePoints(model.face), size);
+    p.eyes.insert(p.eyes.end(), right.begin(), right.end());
+    p.mouth = Locate::insidePhoto(Locate::outerMouthPoints(model.face), size);
+    return p;
+}
+
+inline double meanError(const std::vector<QPointF>& got, const std::vector<QPointF>& truth,
+                        const std::vector<Index>& dots, double unit) {
+    double sum = 0;
+    for (Index i : dots) sum += QLineF(got.at(i), truth.at(i)).length();
+    return sum / double(dots.size()) / unit;
+}
+
+// Checks and prints the errors on `models` (whose photos must show a face):
+// for each bounded kind of dot, the mean over the photos within 5 % of the
+// outer-eye distance and each photo's within `eachBound`, and no photo's
+// farther than its first guess.
+inline void checkAccuracy(const std::vector<ModelPhoto>& models, double eachBound) {
+    const calibrate::Calibrator calibrator(calibrate::Cascades::shared());
+    std::string table = "\nerror, % of the outer-eye distance: first guess -> calibrated\n";
+    char line[200];
+    std::snprintf(line, sizeof line, "%-20s", "dots");
+    table += line;
+    for (const ModelPhoto& model : models) {
+        std::snprintf(line, sizeof line, " | %-15s", qPrintable(model.name));
+        table += line;
+    }
+    table += "\n";
+    std::vector<Points> guesses, fits;
+    for (const ModelPhoto& model : models) {
+        ASSERT_FALSE(model.photo.isNull()) << qPrintable(model.name) << " missing";
+        guesses.push_back(firstGuess(model));
+        const calibrate::Calibration c =
+            calibrator.run(model.photo, {true, true, MOUTH_OUTER_COUNT, std::nullopt});
+        ASSERT_EQ(c.outcome, calibrate::Calibration::Outcome::Fitted) << qPrintable(model.name);
+        fits.push_back({c.face, c.eyes, c.mouth});
+    }
+    std::snprintf(line, sizeof line, " | %-15s", "mean");
+    table.insert(table.find('\n', 1), line);
+    for (const DotKind& kind : kinds()) {
+        std::snprintf(line, sizeof line, "%-20s", kind.name);
+        table += line;
+        double sumBefore = 0, sumAfter = 0;
+        for (std::size_t m = 0; m < models.size(); ++m) {
+            const ModelPhoto& model = models[m];
+            const double unit = QLineF(model.eyes[LEFT_EYE_BLOCK + EYE_CORNER_LEFT],
+                                       model.eyes[RIGHT_EYE_BLOCK + EYE_CORNER_RIGHT])
+                                    .length();
+            const Points truth{model.face, model.eyes, model.mouth};
+            const double before =
+                meanError(guesses[m].of(kind.list), truth.of(kind.list), kind.dots, unit);
+            const double after =
+                meanError(fits[m].of(kind.list), truth.of(kind.list), kind.dots, unit);
+            std::snprintf(line, sizeof line, " | %5.1f -> %5.1f  ", 100 * before, 100 * after);
+            table += line;
+            sumBefore += before;
+            sumAfter += after;
+            if (kind.bound == Bound::FivePercent) {
+                EXPECT_LE(after, eachBound) << kind.name << " on " << qPrintable(model.name);
+            }
+            if (kind.bound != Bound::Reported) {
+                EXPECT_LE(after, before) << kind.name << " on " << qPrintable(model.name);
+            }
+        }
+        const double n = double(models.size());
+        std::snprintf(line, sizeof line, " | %5.1f -> %5.1f", 100 * sumBefore / n,
+                      100 * sumAfter / n);
+        table += line;
+        if (kind.bound == Bound::FivePercent) {
+            EXPECT_LE(sumAfter / n, 0.05) << kind.name << " mean";
+        }
+        table += "\n";
+    }
+    std::printf("%s", table.c_str());
+}
+
+}  // namespace calibration
