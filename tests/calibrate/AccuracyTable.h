@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QLineF>
+#include <QPolygonF>
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -91,6 +93,31 @@ inline Points firstGuess(const ModelPhoto& model) {
     return p;
 }
 
+inline double outerEyeDistance(const ModelPhoto& m) {
+    return QLineF(m.eyes[LEFT_EYE_BLOCK + EYE_CORNER_LEFT],
+                  m.eyes[RIGHT_EYE_BLOCK + EYE_CORNER_RIGHT])
+        .length();
+}
+
+// How far a point lies outside the closed outline (0 inside it), pixels.
+inline double distanceOutside(QPointF p, const std::vector<QPointF>& outline) {
+    const QPolygonF polygon(QList<QPointF>(outline.begin(), outline.end()));
+    if (polygon.containsPoint(p, Qt::OddEvenFill)) return 0;
+    double nearest = 1e300;
+    for (std::size_t i = 0; i < outline.size(); ++i) {
+        const QPointF a = outline[i], b = outline[(i + 1) % outline.size()];
+        const QPointF ab = b - a;
+        const double t =
+            std::clamp(QPointF::dotProduct(p - a, ab) / QPointF::dotProduct(ab, ab), 0.0, 1.0);
+        nearest = std::min(nearest, QLineF(p, a + t * ab).length());
+    }
+    return nearest;
+}
+
+// A face dot may stand this far (outer-eye distances) beyond the outline
+// through the landmarks, which cuts the face's curve short between them.
+inline constexpr double kOutsideSlack = 0.12;
+
 inline double meanError(const std::vector<QPointF>& got, const std::vector<QPointF>& truth,
                         const std::vector<Index>& dots, double unit) {
     double sum = 0;
@@ -123,7 +150,7 @@ inline void checkAccuracy(const std::vector<ModelPhoto>& models, double eachBoun
         fits.push_back({c.face, c.eyes, c.mouth});
     }
     std::snprintf(line, sizeof line, " | %-15s", "mean");
-    table.insert(table.find('\n', 1), line);
+    table.insert(table.find('\n', table.find('\n', 1) + 1), line);
     for (const DotKind& kind : kinds()) {
         std::snprintf(line, sizeof line, "%-20s", kind.name);
         table += line;
@@ -148,6 +175,14 @@ inline void checkAccuracy(const std::vector<ModelPhoto>& models, double eachBoun
             if (kind.bound != Bound::Reported) {
                 EXPECT_LE(after, before) << kind.name << " on " << qPrintable(model.name);
             }
+        }
+        if (kind.list == List::Face) {
+            for (std::size_t m = 0; m < models.size(); ++m)
+                for (const QPointF& p : fits[m].face)
+                    EXPECT_LE(distanceOutside(p, models[m].face),
+                              kOutsideSlack * outerEyeDistance(models[m]))
+                        << "a face dot off the face at " << p.x() << "," << p.y() << " on "
+                        << qPrintable(models[m].name);
         }
         const double n = double(models.size());
         std::snprintf(line, sizeof line, " | %5.1f -> %5.1f", 100 * sumBefore / n,

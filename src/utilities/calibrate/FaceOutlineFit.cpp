@@ -4,6 +4,8 @@
 #include <cmath>
 #include <opencv2/imgproc.hpp>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "utilities/calibrate/GrayPatch.h"
 #include "views/bspline/LandmarkLayout.h"
@@ -16,13 +18,15 @@ using namespace LandmarkLayout;
 
 // Proportions in eye distances.
 constexpr double kCheekUsual = 0.38;  // beyond the outer eye corner
-constexpr double kCheekFarthest = 0.6;
-constexpr double kTempleUp = 1.28;  // above the eyes' line
+constexpr double kCheekFarthest = 0.48;
+constexpr double kTempleUp = 1.15;  // above the eyes' line
 constexpr double kJawUsual = 0.44;  // beyond the mouth corner
 constexpr double kJawFarthest = 0.8;
-constexpr double kChinNearest = 0.5;  // below the mouth corners' line
-constexpr double kChinFarthest = 1.05;
+constexpr double kChinNearest = 0.55;  // below the mouth corners' line
+constexpr double kChinFarthest = 0.98;
 constexpr double kChinUsual = 0.8;
+constexpr double kMinChinStep = 1.5;  // grey levels per pixel
+constexpr double kNearestChinShare = 0.6;
 constexpr double kTopNearest = 0.6;
 constexpr double kTopFarthest = 2.6;
 constexpr double kTopUsual = 1.9;
@@ -140,7 +144,7 @@ std::vector<QPointF> fitFaceOutline(const cv::Mat& bgra, const cv::Mat& gray,
     const QPointF templeMiddle = middle - kTempleUp * d * down;
     const double cheekHalf = QLineF(outline[FACE_LEFT], outline[FACE_RIGHT]).length() / 2;
     auto temple = [&](QPointF direction) {
-        const double t = skinEnd(skin, templeMiddle, direction, 0.3 * d, cheekHalf + 0.25 * d, run)
+        const double t = skinEnd(skin, templeMiddle, direction, 0.3 * d, cheekHalf + 0.1 * d, run)
                              .value_or(cheekHalf);
         return templeMiddle + t * direction;
     };
@@ -153,16 +157,25 @@ std::vector<QPointF> fitFaceOutline(const cv::Mat& bgra, const cv::Mat& gray,
     // mouth, where the chin's underside falls into shadow.
     const QPointF mouthMiddle = (mouthLeft + mouthRight) / 2;
     const GrayPatch g(gray, near, std::max(0.0, 0.02 * d));
-    double chin = kChinUsual * d, strongest = 1.5;
+    // A collar's edge may be as steep below it: the chin is the nearest
+    // step nearly as steep as the steepest.
+    std::vector<std::pair<double, double>> steps;  // (t, light-to-dark change)
+    double strongest = kMinChinStep;
     for (double t = kChinNearest * d; t <= kChinFarthest * d; t += 1) {
         double change = 0;
         for (double s : {-0.1, 0.0, 0.1})
             change += g.at(mouthMiddle + t * down + s * d * across) -
                       g.at(mouthMiddle + (t + 2) * down + s * d * across);
-        change /= 6;
-        if (change > strongest) {
-            strongest = change;
-            chin = t + 1;
+        steps.emplace_back(t + 1, change / 6);
+        strongest = std::max(strongest, change / 6);
+    }
+    double chin = kChinUsual * d;
+    for (std::size_t i = 1; i + 1 < steps.size(); ++i) {
+        const double c = steps[i].second;
+        if (c >= kNearestChinShare * strongest && c >= steps[i - 1].second &&
+            c >= steps[i + 1].second) {
+            chin = steps[i].first;
+            break;
         }
     }
     outline[FACE_CHIN] = mouthMiddle + chin * down;
