@@ -23,8 +23,8 @@ using namespace LandmarkLayout;
 enum class List { Eyes, Mouth, Face };
 
 // How a kind of dot is held: to 5 % of the outer-eye distance and to the
-// first guess, to the first guess alone, or only reported.
-enum class Bound { FivePercent, FirstGuess, Reported };
+// first guess, or to the first guess alone.
+enum class Bound { FivePercent, FirstGuess };
 
 struct DotKind {
     const char* name;
@@ -62,12 +62,12 @@ inline const std::vector<DotKind>& kinds() {
          {LEFT_EYE_BLOCK + BROW_LEFT_END, LEFT_EYE_BLOCK + BROW_RIGHT_END,
           LEFT_EYE_BLOCK + BROW_ARCH, RIGHT_EYE_BLOCK + BROW_LEFT_END,
           RIGHT_EYE_BLOCK + BROW_RIGHT_END, RIGHT_EYE_BLOCK + BROW_ARCH},
-         Bound::Reported},
+         Bound::FirstGuess},
         {"face outline",
          List::Face,
          {FACE_TOP, FACE_UPPER_RIGHT, FACE_RIGHT, FACE_LOWER_RIGHT, FACE_CHIN, FACE_LOWER_LEFT,
           FACE_LEFT, FACE_UPPER_LEFT},
-         Bound::Reported},
+         Bound::FirstGuess},
     };
     return k;
 }
@@ -172,9 +172,7 @@ inline void checkAccuracy(const std::vector<ModelPhoto>& models, double eachBoun
             if (kind.bound == Bound::FivePercent) {
                 EXPECT_LE(after, eachBound) << kind.name << " on " << qPrintable(model.name);
             }
-            if (kind.bound != Bound::Reported) {
-                EXPECT_LE(after, before) << kind.name << " on " << qPrintable(model.name);
-            }
+            EXPECT_LE(after, before) << kind.name << " on " << qPrintable(model.name);
         }
         if (kind.list == List::Face) {
             for (std::size_t m = 0; m < models.size(); ++m)
