@@ -15,8 +15,10 @@ void startCalibration(const QImage& photo, const CalibrationRequest& request, QO
         Calibration result = Calibrator(Cascades::shared()).run(photo, request);
         // Posted to the application, which outlives every screen; the guard is
         // read only there, on the GUI thread.
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!app) return;  // the application has quit meanwhile
         QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
+            app,
             [guard, done, result = std::move(result)] {
                 if (guard) done(result);
             },
