@@ -9,6 +9,7 @@
 
 #include "app/WizardFixture.h"
 #include "calibrate/ModelPhotos.h"
+#include "support/WarningCapture.h"
 #include "utilities/calibrate/Calibrator.h"
 #include "utilities/calibrate/Cascades.h"
 #include "views/wizard/AdjustDotView.h"
@@ -148,6 +149,22 @@ TEST_F(CalibrateScreen, APhotoWithoutAFaceLeavesTheDotsAndSaysSo) {
     EXPECT_EQ(view->hint()->text(), told);
     EXPECT_TRUE(view->hint()->isVisible());
     EXPECT_FALSE(view->undoBtn()->isEnabled());
+}
+
+TEST_F(CalibrateScreen, WithoutTheCascadesItWarnsLeavesTheDotsAndSaysItCannotCalibrate) {
+    AdjustmentView* view = open(Screen::Eyes, model.photo);
+    ASSERT_NE(view, nullptr);
+    const std::vector<QPointF> before = positionsOf(record->eyeDot);
+    WarningCapture warnings;
+    qputenv("VANELLE_CASCADES", "/nonexistent/cascades");
+    const bool done = tapCalibrate(*view);
+    qunsetenv("VANELLE_CASCADES");
+    ASSERT_TRUE(done);
+    EXPECT_EQ(positionsOf(record->eyeDot), before);
+    EXPECT_EQ(view->calibrationMessage(), QStringLiteral("无法自动校准：缺少人脸检测数据。"));
+    EXPECT_GE(warnings.count(QStringLiteral("no cascade file")), 1);
+    EXPECT_FALSE(view->undoBtn()->isEnabled());
+    EXPECT_TRUE(calibrate::Cascades::shared()->isReady()) << "Debian's again once unset";
 }
 
 TEST_F(CalibrateScreen, ADragWhileItWorksKeepsTheDraggedDotsAndDropsTheResult) {

@@ -40,14 +40,17 @@ Cascades::Cascades(const QString& folder) {
 }
 
 std::shared_ptr<Cascades> Cascades::shared() {
-    static std::once_flag once;
+    static std::mutex guard;
     static std::shared_ptr<Cascades> set;
-    std::call_once(once, [] {
-        const QString folder = qEnvironmentVariableIsSet("VANELLE_CASCADES")
-                                   ? qEnvironmentVariable("VANELLE_CASCADES")
-                                   : QString::fromLatin1(DEBIAN_FOLDER);
+    static QString setFolder;
+    const QString folder = qEnvironmentVariableIsSet("VANELLE_CASCADES")
+                               ? qEnvironmentVariable("VANELLE_CASCADES")
+                               : QString::fromLatin1(DEBIAN_FOLDER);
+    const std::lock_guard lock(guard);
+    if (!set || folder != setFolder) {
         set = std::make_shared<Cascades>(folder);
-    });
+        setFolder = folder;
+    }
     return set;
 }
 

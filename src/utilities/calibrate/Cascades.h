@@ -26,8 +26,8 @@ class Cascades {
     // warned about and leaves the set not ready.
     explicit Cascades(const QString& folder);
 
-    // The set the application uses, read once on first use: the folder named
-    // by VANELLE_CASCADES, else Debian's.
+    // The set the application uses: the folder named by VANELLE_CASCADES,
+    // else Debian's; read on first use, and again only when that changes.
     static std::shared_ptr<Cascades> shared();
 
     bool isReady() const { return ready_; }
