@@ -152,20 +152,24 @@ std::optional<LipMask> findLips(const cv::Mat& bgra, const FaceFeatures& face) {
 std::pair<double, double> innerRows(const LipMask& lips, const cv::Mat& gray, int x) {
     const auto top = lips.top(x), bottom = lips.bottom(x);
     if (!top || !bottom) return {lips.meanRow(x, x), lips.meanRow(x, x)};
-    // The first run of other pixels below the upper lip: a ragged lower
-    // edge of the lips holds more, which are not the mouth's opening.
+    // The opening is a run of other pixels round the lips' middle; a run
+    // near their edges is a highlight or a ragged edge, not the opening.
+    const int quarter = (*bottom - *top) / 4;
     int gapTop = -1, gapBottom = -1;
-    for (int y = *top; y <= *bottom; ++y) {
-        if (!lips.lip(x, y)) {
+    for (int y = *top; y <= *bottom + 1; ++y) {
+        if (y <= *bottom && !lips.lip(x, y)) {
             if (gapTop < 0) gapTop = y;
             gapBottom = y;
-        } else if (gapTop >= 0) {
-            break;
+            continue;
+        }
+        if (gapTop >= 0) {
+            const int middle = (gapTop + gapBottom) / 2;
+            if (middle >= *top + quarter && middle <= *bottom - quarter)
+                return {gapTop - 0.5, gapBottom + 0.5};
+            gapTop = -1;
         }
     }
-    if (gapTop >= 0) return {gapTop - 0.5, gapBottom + 0.5};
     // The lips' seam lies well inside them; their edges are dark too.
-    const int quarter = (*bottom - *top) / 4;
     int darkest = (*top + *bottom) / 2;
     for (int y = *top + quarter; y <= *bottom - quarter; ++y)
         if (x >= 0 && x < gray.cols && y >= 0 && y < gray.rows &&
