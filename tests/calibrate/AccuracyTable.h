@@ -57,6 +57,13 @@ inline const std::vector<DotKind>& kinds() {
          {MOUTH_UPPER_DIP, MOUTH_UPPER_PEAK_LEFT, MOUTH_UPPER_PEAK_RIGHT},
          Bound::FivePercent},
         {"lower lip", List::Mouth, {MOUTH_LOWER_LEFT, MOUTH_LOWER_RIGHT}, Bound::FivePercent},
+        {"inner lip (open)",
+         List::Mouth,
+         {MOUTH_INNER_OFFSET + MOUTH_CORNER_LEFT, MOUTH_INNER_OFFSET + MOUTH_CORNER_RIGHT,
+          MOUTH_INNER_OFFSET + MOUTH_UPPER_DIP, MOUTH_INNER_OFFSET + MOUTH_UPPER_PEAK_LEFT,
+          MOUTH_INNER_OFFSET + MOUTH_UPPER_PEAK_RIGHT, MOUTH_INNER_OFFSET + MOUTH_LOWER_LEFT,
+          MOUTH_INNER_OFFSET + MOUTH_LOWER_RIGHT},
+         Bound::FivePercent},
         {"brows",
          List::Eyes,
          {LEFT_EYE_BLOCK + BROW_LEFT_END, LEFT_EYE_BLOCK + BROW_RIGHT_END,
@@ -90,6 +97,8 @@ inline Points firstGuess(const ModelPhoto& model) {
     const auto right = Locate::insidePhoto(Locate::rightEyePoints(model.face), size);
     p.eyes.insert(p.eyes.end(), right.begin(), right.end());
     p.mouth = Locate::insidePhoto(Locate::outerMouthPoints(model.face), size);
+    const auto inner = Locate::insidePhoto(Locate::innerMouthPoints(p.mouth), size);
+    p.mouth.insert(p.mouth.end(), inner.begin(), inner.end());
     return p;
 }
 
@@ -145,7 +154,7 @@ inline void checkAccuracy(const std::vector<ModelPhoto>& models, double eachBoun
         ASSERT_FALSE(model.photo.isNull()) << qPrintable(model.name) << " missing";
         guesses.push_back(firstGuess(model));
         const calibrate::Calibration c =
-            calibrator.run(model.photo, {true, true, MOUTH_OUTER_COUNT, std::nullopt});
+            calibrator.run(model.photo, {true, true, MOUTH_FULL_COUNT, std::nullopt});
         ASSERT_EQ(c.outcome, calibrate::Calibration::Outcome::Fitted) << qPrintable(model.name);
         fits.push_back({c.face, c.eyes, c.mouth});
     }
@@ -155,8 +164,16 @@ inline void checkAccuracy(const std::vector<ModelPhoto>& models, double eachBoun
         std::snprintf(line, sizeof line, "%-20s", kind.name);
         table += line;
         double sumBefore = 0, sumAfter = 0;
+        int measured = 0;
         for (std::size_t m = 0; m < models.size(); ++m) {
             const ModelPhoto& model = models[m];
+            // A closed mouth's catalogue entry has no inner line (all at 0, 0).
+            if (kind.dots.front() >= MOUTH_INNER_OFFSET &&
+                model.mouth[kind.dots.front()].isNull()) {
+                table += " |        -         ";
+                continue;
+            }
+            ++measured;
             const double unit = QLineF(model.eyes[LEFT_EYE_BLOCK + EYE_CORNER_LEFT],
                                        model.eyes[RIGHT_EYE_BLOCK + EYE_CORNER_RIGHT])
                                     .length();
@@ -182,7 +199,7 @@ inline void checkAccuracy(const std::vector<ModelPhoto>& models, double eachBoun
                         << "a face dot off the face at " << p.x() << "," << p.y() << " on "
                         << qPrintable(models[m].name);
         }
-        const double n = double(models.size());
+        const double n = std::max(1, measured);
         std::snprintf(line, sizeof line, " | %5.1f -> %5.1f", 100 * sumBefore / n,
                       100 * sumAfter / n);
         table += line;
