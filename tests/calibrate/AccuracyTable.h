@@ -123,10 +123,6 @@ inline double distanceOutside(QPointF p, const std::vector<QPointF>& outline) {
     return nearest;
 }
 
-// A face dot may stand this far (outer-eye distances) beyond the outline
-// through the landmarks, which cuts the face's curve short between them.
-inline constexpr double kOutsideSlack = 0.12;
-
 inline double meanError(const std::vector<QPointF>& got, const std::vector<QPointF>& truth,
                         const std::vector<Index>& dots, double unit) {
     double sum = 0;
@@ -134,11 +130,19 @@ inline double meanError(const std::vector<QPointF>& got, const std::vector<QPoin
     return sum / double(dots.size()) / unit;
 }
 
+// How closely a set of photos is held (shares of the outer-eye distance):
+// the mean over the photos of each bounded kind of dot, each photo's, and
+// how far a face dot may stand beyond the landmarks' outline.
+struct Bounds {
+    double mean = 0.05;
+    double each = 0.05;
+    double outside = 0.12;
+};
+
 // Checks and prints the errors on `models` (whose photos must show a face):
-// for each bounded kind of dot, the mean over the photos within 5 % of the
-// outer-eye distance and each photo's within `eachBound`, and no photo's
-// farther than its first guess.
-inline void checkAccuracy(const std::vector<ModelPhoto>& models, double eachBound) {
+// for each bounded kind of dot the mean and each photo's within `bounds`, no
+// photo's farther than its first guess, no face dot off the face.
+inline void checkAccuracy(const std::vector<ModelPhoto>& models, Bounds bounds = {}) {
     const calibrate::Calibrator calibrator(calibrate::Cascades::shared());
     std::string table = "\nerror, % of the outer-eye distance: first guess -> calibrated\n";
     char line[200];
@@ -187,7 +191,7 @@ inline void checkAccuracy(const std::vector<ModelPhoto>& models, double eachBoun
             sumBefore += before;
             sumAfter += after;
             if (kind.bound == Bound::FivePercent) {
-                EXPECT_LE(after, eachBound) << kind.name << " on " << qPrintable(model.name);
+                EXPECT_LE(after, bounds.each) << kind.name << " on " << qPrintable(model.name);
             }
             EXPECT_LE(after, before) << kind.name << " on " << qPrintable(model.name);
         }
@@ -195,7 +199,7 @@ inline void checkAccuracy(const std::vector<ModelPhoto>& models, double eachBoun
             for (std::size_t m = 0; m < models.size(); ++m)
                 for (const QPointF& p : fits[m].face)
                     EXPECT_LE(distanceOutside(p, models[m].face),
-                              kOutsideSlack * outerEyeDistance(models[m]))
+                              bounds.outside * outerEyeDistance(models[m]))
                         << "a face dot off the face at " << p.x() << "," << p.y() << " on "
                         << qPrintable(models[m].name);
         }
@@ -204,7 +208,7 @@ inline void checkAccuracy(const std::vector<ModelPhoto>& models, double eachBoun
                       100 * sumAfter / n);
         table += line;
         if (kind.bound == Bound::FivePercent) {
-            EXPECT_LE(sumAfter / n, 0.05) << kind.name << " mean";
+            EXPECT_LE(sumAfter / n, bounds.mean) << kind.name << " mean";
         }
         table += "\n";
     }

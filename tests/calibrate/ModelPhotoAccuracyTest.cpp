@@ -7,7 +7,7 @@ TEST(ModelPhotoAccuracy, CalibratedDotsLieWithinFivePercentAndNoFartherThanTheFi
     std::vector<calibration::ModelPhoto> models;
     for (int row = 0; row < ModelData().count(); ++row)
         models.push_back(calibration::modelPhoto(row));
-    calibration::checkAccuracy(models, 0.05);
+    calibration::checkAccuracy(models);
 }
 
 }  // namespace

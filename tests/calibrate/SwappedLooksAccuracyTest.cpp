@@ -34,7 +34,7 @@ TEST(SwappedLooksAccuracy,
             photos[i], pairs[i].face,
             QString("m%1 as m%2").arg(pairs[i].face + 1).arg(pairs[i].look + 1)));
     // Not tuned on: each photo may miss the 5 % that the mean keeps, by half.
-    calibration::checkAccuracy(models, 0.075);
+    calibration::checkAccuracy(models, {.mean = 0.05, .each = 0.075, .outside = 0.12});
 }
 
 }  // namespace
