@@ -44,6 +44,12 @@ void holdDot(AdjustmentView& view, const CirclePoint& dot, QPointF by) {
     host->pointerMove(at + by);
 }
 
+// Taps 自动校准 and waits for the dots to move (or the screen to say why not).
+bool calibrate(AdjustmentView& view) {
+    view.calibrateBtn()->click();
+    return waitFor([&view] { return !view.isCalibrating(); });
+}
+
 void release(AdjustmentView& view) {
     platform::DisplayHost* host = view.fixedCanvas();
     host->pointerRelease(host->pointerPosition());
@@ -98,6 +104,7 @@ bool shootSize(const QString& dir, QSize size, double dpi, Shots& shots) {
     if (!face || !waitFor([face] { return face->isPlaced(); })) return false;
     const InitialItemPtr record = *face->dataAs<InitialItemPtr>();
     ok &= grabTo(app, name("face"), shots);
+    ok &= calibrate(*face) && grabTo(app, name("face-calibrated"), shots);
     const double onScreen = face->movingCanvas().scaleX();
     holdDot(*face, *record->faceDot[LandmarkLayout::FACE_UPPER_RIGHT], QPointF(-8, 6) * onScreen);
     ok &= grabTo(app, name("face-drag"), shots);
@@ -107,6 +114,7 @@ bool shootSize(const QString& dir, QSize size, double dpi, Shots& shots) {
     auto* eyes = active<AdjustEyeView>(app);
     if (!eyes) return false;
     ok &= grabTo(app, name("eyes"), shots);
+    ok &= calibrate(*eyes) && grabTo(app, name("eyes-calibrated"), shots);
     holdDot(*eyes, *record->eyeDot[LandmarkLayout::RIGHT_EYE_BLOCK + LandmarkLayout::EYE_UPPER_LID],
             QPointF(0, -3) * onScreen);
     ok &= grabTo(app, name("eyes-drag"), shots);
@@ -118,6 +126,7 @@ bool shootSize(const QString& dir, QSize size, double dpi, Shots& shots) {
     ok &= grabTo(app, name("mouth-question"), shots);
     mouth->yesBtn()->click();
     ok &= grabTo(app, name("mouth"), shots);
+    ok &= calibrate(*mouth) && grabTo(app, name("mouth-calibrated"), shots);
     holdDot(*mouth, *record->mouthDot[LandmarkLayout::MOUTH_CORNER_LEFT],
             QPointF(-4, 0) * onScreen);
     ok &= grabTo(app, name("mouth-drag"), shots);
@@ -131,6 +140,9 @@ bool shootSize(const QString& dir, QSize size, double dpi, Shots& shots) {
     auto* adjust = active<AdjustDotView>(app);
     if (!adjust) return false;
     ok &= grabTo(app, name("adjust"), shots);
+    ok &= calibrate(*adjust) && grabTo(app, name("adjust-calibrated"), shots);
+    adjust->undoBtn()->click();
+    ok &= grabTo(app, name("adjust-undone"), shots);
     holdDot(*adjust, *record->eyeDot[LandmarkLayout::EYE_CORNER_LEFT], QPointF(-3, 0) * onScreen);
     ok &= grabTo(app, name("adjust-drag"), shots);
     release(*adjust);

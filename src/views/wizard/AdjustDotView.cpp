@@ -43,6 +43,16 @@ void AdjustDotView::redrawOutlines() {
         mouthOutline_.clear();
 }
 
+calibrate::CalibrationRequest AdjustDotView::calibrationRequest() const {
+    calibrate::CalibrationRequest request;
+    InitialItemPtr rec = record();
+    if (!rec) return request;
+    request.eyes = rec->eyeDot.size() == LandmarkLayout::EYE_COUNT;
+    if (LandmarkLayout::isValidMouthCount(rec->mouthDot.size()))
+        request.mouthCount = rec->mouthDot.size();
+    return request;
+}
+
 std::vector<CirclePoint*> AdjustDotView::sizedDots() const {
     std::vector<CirclePoint*> dots;
     InitialItemPtr rec = record();

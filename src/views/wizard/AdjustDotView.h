@@ -25,6 +25,7 @@ class AdjustDotView : public AdjustmentView {
     void prepare(InitialItem& record) override;
     void redrawOutlines() override;
     std::vector<CirclePoint*> sizedDots() const override;
+    calibrate::CalibrationRequest calibrationRequest() const override;
 
   private:
     std::shared_ptr<platform::Node> eyeCurveHolder_;

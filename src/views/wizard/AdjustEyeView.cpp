@@ -44,6 +44,13 @@ std::vector<CirclePoint*> AdjustEyeView::sizedDots() const {
     return dots;
 }
 
+calibrate::CalibrationRequest AdjustEyeView::calibrationRequest() const {
+    calibrate::CalibrationRequest request;
+    InitialItemPtr rec = record();
+    request.eyes = rec && rec->eyeDot.size() == LandmarkLayout::EYE_COUNT;
+    return request;
+}
+
 void AdjustEyeView::goNext() {
     InitialItemPtr rec = record();
     if (rec && rec->eyeDot.size() == LandmarkLayout::EYE_COUNT && navigator())

@@ -23,6 +23,7 @@ class AdjustEyeView : public AdjustmentView {
     void redrawOutlines() override;
     std::vector<CirclePoint*> sizedDots() const override;
     void goNext() override;
+    calibrate::CalibrationRequest calibrationRequest() const override;
 
   private:
     std::shared_ptr<platform::Node> eyeCurveHolder_;

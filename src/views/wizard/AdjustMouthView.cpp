@@ -112,6 +112,19 @@ void AdjustMouthView::goNext() {
     if (answered_ && navigator()) navigator()->pushView<MainBodyView>(record());
 }
 
+calibrate::CalibrationRequest AdjustMouthView::calibrationRequest() const {
+    calibrate::CalibrationRequest request;
+    InitialItemPtr rec = record();
+    if (answered_ && rec && LandmarkLayout::isValidMouthCount(rec->mouthDot.size()))
+        request.mouthCount = rec->mouthDot.size();
+    return request;
+}
+
+void AdjustMouthView::showCalibrationMessage(const QString& text) {
+    lbl_->setText((answered_ ? instruction() : question()) + QLatin1Char('\n') + text);
+    if (isCreationComplete()) layoutQuestion();
+}
+
 void AdjustMouthView::resizeEvent(QResizeEvent* event) {
     AdjustmentView::resizeEvent(event);
     if (isCreationComplete()) layoutQuestion();

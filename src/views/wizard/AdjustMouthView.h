@@ -39,6 +39,9 @@ class AdjustMouthView : public AdjustmentView {
     void goNext() override;
     void stageReady() override;
     void resizeEvent(QResizeEvent* event) override;
+    calibrate::CalibrationRequest calibrationRequest() const override;
+    // Under the instruction, which stands where the hint would.
+    void showCalibrationMessage(const QString& text) override;
 
   private:
     void answer(bool open);

@@ -9,6 +9,7 @@
 #include "platform/Node.h"
 #include "platform/PointerEvent.h"
 #include "platform/ViewNavigator.h"
+#include "utilities/calibrate/CalibrationJob.h"
 #include "views/AppStyle.h"
 #include "views/bspline/CirclePoint.h"
 #include "views/component/PhotoStage.h"
@@ -23,6 +24,8 @@ namespace {
 // The bar is cut into this many equal columns; Back takes the first, Next the
 // last, as on the photo choice screen before.
 constexpr int kBarColumns = 5;
+constexpr int kCalibrateColumn = 2;
+constexpr int kUndoColumn = 3;
 }  // namespace
 
 AdjustmentView::AdjustmentView(const QString& title, bool titleBarVisible, Buttons buttons,
@@ -33,6 +36,12 @@ AdjustmentView::AdjustmentView(const QString& title, bool titleBarVisible, Butto
           "backBtn", buttons == Buttons::BackOnly ? QStringLiteral("完成") : QStringLiteral("返回"),
           interfacePicturePath(buttons == Buttons::BackOnly ? InterfacePicture::OkIcon
                                                             : InterfacePicture::BackIcon))),
+      calibrateBtn_(
+          stage_->controlBar()->addButton("calibrateBtn", QStringLiteral("自动校准"),
+                                          interfacePicturePath(InterfacePicture::DotsIcon))),
+      undoBtn_(
+          stage_->controlBar()->addButton("undoBtn", QStringLiteral("撤销"),
+                                          interfacePicturePath(InterfacePicture::RotateLeftIcon))),
       hint_(new QLabel(this)),
       uic_(std::make_shared<platform::Node>()),
       glassHolder_(std::make_shared<platform::Node>()) {
@@ -54,6 +63,9 @@ AdjustmentView::AdjustmentView(const QString& title, bool titleBarVisible, Butto
         connect(nextBtn_, &QAbstractButton::clicked, this, [this] { goNext(); });
     }
     connect(stage_->controlBar(), &ControlBar::resized, this, [this] { layoutBar(); });
+    connect(calibrateBtn_, &QAbstractButton::clicked, this, [this] { calibrate(); });
+    connect(undoBtn_, &QAbstractButton::clicked, this, [this] { undoCalibration(); });
+    undoBtn_->setEnabled(false);
 
     // Guidance over the photo that never takes a press meant for a dot.
     hint_->setObjectName("hint");
@@ -204,6 +216,8 @@ void AdjustmentView::layoutBar() {
     const int h = bar->height();
     const int column = bar->width() / kBarColumns;
     backBtn_->setGeometry(0, 0, column, h);
+    calibrateBtn_->setGeometry(kCalibrateColumn * column, 0, column, h);
+    undoBtn_->setGeometry(kUndoColumn * column, 0, column, h);
     if (nextBtn_) nextBtn_->setGeometry(bar->width() - column, 0, column, h);
 }
 
@@ -220,4 +234,100 @@ void AdjustmentView::layoutHint() {
     hint_->setGeometry((viewport.width() - width) / 2, margin, width,
                        std::max(height, hint_->sizeHint().height()));
     hint_->raise();
+}
+
+// ---- calibration -------------------------------------------------------------
+
+DotList AdjustmentView::dotsOf(const calibrate::CalibrationRequest& request) const {
+    DotList dots;
+    InitialItemPtr rec = record();
+    if (!rec) return dots;
+    if (request.face) dots.insert(dots.end(), rec->faceDot.begin(), rec->faceDot.end());
+    if (request.eyes) dots.insert(dots.end(), rec->eyeDot.begin(), rec->eyeDot.end());
+    if (request.mouthCount) dots.insert(dots.end(), rec->mouthDot.begin(), rec->mouthDot.end());
+    return dots;
+}
+
+void AdjustmentView::tellCalibration(const QString& text) {
+    calibrationMessage_ = text;
+    showCalibrationMessage(text);
+}
+
+void AdjustmentView::calibrate() {
+    InitialItemPtr rec = record();
+    calibrate::CalibrationRequest request = calibrationRequest();
+    const DotList dots = dotsOf(request);
+    if (calibrating_) return;
+    if (!rec || !rec->bitmap() || dots.empty()) {
+        tellCalibration(QStringLiteral("还没有可以校准的圆点。"));
+        return;
+    }
+    const std::vector<QPointF> before = positionsOf(dots);
+    QPointF middle;
+    for (const QPointF& p : before) middle += p / double(before.size());
+    request.near = middle;
+    calibrating_ = true;
+    calibrateBtn_->setEnabled(false);
+    const int ticket = ++calibrationTicket_;
+    const platform::BitmapPtr photo = rec->bitmap();
+    tellCalibration(QStringLiteral("正在自动校准……"));
+    calibrate::startCalibration(
+        photo->image(), request, this,
+        [this, ticket, dots, before, photo](const calibrate::Calibration& c) {
+            takeCalibration(c, ticket, dots, before, photo);
+        });
+}
+
+void AdjustmentView::takeCalibration(const calibrate::Calibration& result, int ticket,
+                                     const DotList& dots, const std::vector<QPointF>& before,
+                                     const platform::BitmapPtr& photo) {
+    if (ticket != calibrationTicket_) return;
+    calibrating_ = false;
+    calibrateBtn_->setEnabled(true);
+    InitialItemPtr rec = record();
+    const calibrate::CalibrationRequest request = calibrationRequest();
+    // The user may have moved a dot, or the screen placed new ones, or the
+    // photo changed while the job ran: the fit is for what was there before.
+    const bool unchanged = rec && rec->bitmap() == photo && dotsOf(request) == dots &&
+                           positionsOf(dots) == before && !isDraggingDot();
+    if (!unchanged) {
+        tellCalibration(QStringLiteral("圆点或照片已改变，这次校准没有采用。"));
+        return;
+    }
+    using Outcome = calibrate::Calibration::Outcome;
+    if (result.outcome == Outcome::NoDetector) {
+        tellCalibration(QStringLiteral("无法自动校准：缺少人脸检测数据。"));
+        return;
+    }
+    std::vector<QPointF> fitted;
+    if (request.face) fitted.insert(fitted.end(), result.face.begin(), result.face.end());
+    if (request.eyes) fitted.insert(fitted.end(), result.eyes.begin(), result.eyes.end());
+    if (request.mouthCount) fitted.insert(fitted.end(), result.mouth.begin(), result.mouth.end());
+    if (result.outcome != Outcome::Fitted || fitted.size() != dots.size()) {
+        tellCalibration(QStringLiteral("照片里没有找到脸，圆点保持原样。"));
+        return;
+    }
+    for (std::size_t i = 0; i < dots.size(); ++i)
+        dots[i]->setPosition(fitted[i].x(), fitted[i].y());
+    undoDots_ = dots;
+    undoPositions_ = before;
+    undoBtn_->setEnabled(true);
+    redrawOutlines();
+    tellCalibration(QStringLiteral("已自动校准，可再拖动圆点微调或撤销。"));
+}
+
+void AdjustmentView::undoCalibration() {
+    if (undoDots_.empty()) return;
+    // A calibration still running would land on the restored dots: it is for
+    // the dots being undone.
+    ++calibrationTicket_;
+    calibrating_ = false;
+    calibrateBtn_->setEnabled(true);
+    for (std::size_t i = 0; i < undoDots_.size(); ++i)
+        undoDots_[i]->setPosition(undoPositions_[i].x(), undoPositions_[i].y());
+    undoDots_.clear();
+    undoPositions_.clear();
+    undoBtn_->setEnabled(false);
+    redrawOutlines();
+    tellCalibration(QStringLiteral("已撤销自动校准。"));
 }

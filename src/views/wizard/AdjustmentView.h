@@ -7,6 +7,7 @@
 
 #include "platform/Subscription.h"
 #include "platform/View.h"
+#include "utilities/calibrate/Calibrator.h"
 #include "vo/InitialItem.h"
 
 class CirclePoint;
@@ -60,6 +61,16 @@ class AdjustmentView : public platform::View {
     // Whether a dot of this screen is being dragged (the magnifier is up).
     bool isDraggingDot() const { return draggedDot_ != nullptr; }
 
+    // "自动校准" moves the screen's dots (calibrationRequest) onto the face
+    // found in the photo, in the background; "撤销" puts them back where the
+    // last calibration found them. A result for a photo or dots that changed
+    // meanwhile is dropped; a photo without a face leaves the dots alone.
+    VImageTextCell* calibrateBtn() const { return calibrateBtn_; }
+    VImageTextCell* undoBtn() const { return undoBtn_; }
+    bool isCalibrating() const { return calibrating_; }
+    // The line that tells the outcome of the last tap.
+    QString calibrationMessage() const { return calibrationMessage_; }
+
   protected:
     enum class Buttons { BackAndNext, BackOnly };
     AdjustmentView(const QString& title, bool titleBarVisible, Buttons buttons,
@@ -81,6 +92,10 @@ class AdjustmentView : public platform::View {
     virtual void stageReady() {}
     // Next was pressed (only on screens that have it).
     virtual void goNext() {}
+    // The dots that calibration fits now; none while the screen has none.
+    virtual calibrate::CalibrationRequest calibrationRequest() const { return {}; }
+    // Shows a calibration outcome; on the hint unless the screen says otherwise.
+    virtual void showCalibrationMessage(const QString& text) { setHint(text); }
 
     // Gives every dot of sizedDots() and the magnifier their size for the
     // stage's current scale.
@@ -92,6 +107,13 @@ class AdjustmentView : public platform::View {
 
   private:
     void onStagePress();
+    void calibrate();
+    void takeCalibration(const calibrate::Calibration& result, int ticket, const DotList& dots,
+                         const std::vector<QPointF>& before, const platform::BitmapPtr& photo);
+    void undoCalibration();
+    void tellCalibration(const QString& text);
+    // The record's dots of a request, in the order face, eyes, mouth.
+    DotList dotsOf(const calibrate::CalibrationRequest& request) const;
     void followDrag();
     void endDotDrag();
     void layoutBar();
@@ -104,6 +126,14 @@ class AdjustmentView : public platform::View {
     PhotoStage* stage_;
     VImageTextCell* backBtn_;
     VImageTextCell* nextBtn_ = nullptr;
+    VImageTextCell* calibrateBtn_;
+    VImageTextCell* undoBtn_;
+    bool calibrating_ = false;
+    int calibrationTicket_ = 0;
+    QString calibrationMessage_;
+    // What the last calibration moved and where from (photo pixels).
+    DotList undoDots_;
+    std::vector<QPointF> undoPositions_;
     QLabel* hint_;
     std::shared_ptr<platform::Node> uic_;
     std::shared_ptr<platform::Node> glassHolder_;

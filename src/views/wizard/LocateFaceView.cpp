@@ -51,6 +51,12 @@ std::vector<CirclePoint*> LocateFaceView::sizedDots() const {
     return dots;
 }
 
+calibrate::CalibrationRequest LocateFaceView::calibrationRequest() const {
+    calibrate::CalibrationRequest request;
+    request.face = placed_;
+    return request;
+}
+
 void LocateFaceView::goNext() {
     if (placed_ && navigator()) navigator()->pushView<AdjustEyeView>(record());
 }

@@ -32,6 +32,7 @@ class LocateFaceView : public AdjustmentView {
     std::vector<CirclePoint*> sizedDots() const override;
     void stageReady() override;
     void goNext() override;
+    calibrate::CalibrationRequest calibrationRequest() const override;
 
   private:
     void placeFaceDots();

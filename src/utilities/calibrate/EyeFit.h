@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QPointF>
+#include <opencv2/core.hpp>
+#include <vector>
+
+#include "utilities/calibrate/FaceFeatures.h"
+
+namespace calibrate {
+
+// The 14 eye and brow points (the eye list's order, LandmarkLayout) of a
+// found face, photo pixels: each eye's corners where its dark opening ends
+// along the line through both eyes, its lids at the strongest light-to-dark
+// steps above and below the iris, its brow on the darkest band above. A
+// search that finds no clear step keeps the face's usual proportion there.
+std::vector<QPointF> fitEyes(const cv::Mat& gray, const FaceFeatures& face);
+
+}  // namespace calibrate

@@ -1,0 +1,262 @@
+#include "utilities/calibrate/MouthFit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <opencv2/imgproc.hpp>
+#include <optional>
+
+#include "views/bspline/LandmarkLayout.h"
+
+namespace calibrate {
+
+namespace {
+
+using namespace LandmarkLayout;
+
+// Proportions in eye distances below and beside the eyes' middle.
+constexpr double kMouthDown = 0.92;
+// The lips are looked for this far below the eyes' line: under the nose.
+constexpr double kSearchFrom = 0.74;
+constexpr double kSearchTo = 1.45;
+constexpr double kSearchAcross = 0.7;
+constexpr double kSearchDown = 0.3;  // the search's half height, for the patches' nearness
+constexpr double kUsualHalfWidth = 0.45;
+constexpr double kUsualLipHeight = 0.09;
+constexpr double kMinWidth = 0.3;
+constexpr double kMergeReach = 0.2;
+constexpr double kMergeShare = 0.05;
+// Shares of the mouth's half width.
+constexpr double kPeakNearest = 0.1;
+constexpr double kPeakFarthest = 0.45;
+constexpr double kLowerOffset = 0.56;
+constexpr double kInnerCornerInset = 0.09;
+constexpr double kInnerPeakOffset = 0.3;
+constexpr double kInnerLowerOffset = 0.48;
+// A pixel is lip where its a* lies this share of the way from the search
+// area's middle value to its reddest.
+constexpr double kLipShare = 0.45;
+
+// The lip mask of one mouth: column extents and per column the lip rows.
+struct LipMask {
+    cv::Mat cells;  // 255 on the chosen patch, photo pixels from `origin`
+    cv::Point origin;
+    int left = 0, right = 0;  // columns, photo pixels
+
+    bool lip(int x, int y) const {
+        const int c = x - origin.x, r = y - origin.y;
+        return c >= 0 && r >= 0 && c < cells.cols && r < cells.rows && cells.at<uchar>(r, c);
+    }
+    std::optional<int> top(int x) const {
+        for (int r = 0; r < cells.rows; ++r)
+            if (lip(x, origin.y + r)) return origin.y + r;
+        return std::nullopt;
+    }
+    std::optional<int> bottom(int x) const {
+        for (int r = cells.rows - 1; r >= 0; --r)
+            if (lip(x, origin.y + r)) return origin.y + r;
+        return std::nullopt;
+    }
+    // The mean row of the patch's cells in columns [x0, x1].
+    double meanRow(int x0, int x1) const {
+        double sum = 0;
+        int n = 0;
+        for (int x = std::min(x0, x1); x <= std::max(x0, x1); ++x)
+            for (int r = 0; r < cells.rows; ++r)
+                if (lip(x, origin.y + r)) sum += origin.y + r, ++n;
+        return n ? sum / n : origin.y + cells.rows / 2.0;
+    }
+};
+
+std::optional<LipMask> findLips(const cv::Mat& bgra, const FaceFeatures& face) {
+    const double d = face.eyeDistance();
+    const QPointF centre = face.eyeMiddle() + kMouthDown * d * face.down();
+    const QPointF first = face.eyeMiddle() + kSearchFrom * d * face.down();
+    const cv::Rect wanted(static_cast<int>(centre.x() - kSearchAcross * d),
+                          static_cast<int>(first.y()), static_cast<int>(2 * kSearchAcross * d),
+                          static_cast<int>((kSearchTo - kSearchFrom) * d));
+    const cv::Rect area = wanted & cv::Rect(0, 0, bgra.cols, bgra.rows);
+    if (area.width < 8 || area.height < 8) return std::nullopt;
+
+    cv::Mat bgr, lab;
+    cv::cvtColor(bgra(area), bgr, cv::COLOR_BGRA2BGR);
+    cv::cvtColor(bgr, lab, cv::COLOR_BGR2Lab);
+    // Lips are redder than yellow, while skin of any shade is the other way
+    // round (and teeth are neither): a* − b* parts them where a* alone does
+    // not tell dark lips from the reddish skin around them.
+    cv::Mat a, b, redness;
+    cv::extractChannel(lab, a, 1);
+    cv::extractChannel(lab, b, 2);
+    cv::addWeighted(a, 1, b, -1, 128, redness);
+    const double sigma = std::max(0.8, 0.012 * d);
+    cv::GaussianBlur(redness, redness, cv::Size(), sigma, sigma);
+
+    std::vector<uchar> values(redness.begin<uchar>(), redness.end<uchar>());
+    auto nth = [&](double share) {
+        auto it = values.begin() + static_cast<std::ptrdiff_t>(share * double(values.size() - 1));
+        std::nth_element(values.begin(), it, values.end());
+        return double(*it);
+    };
+    const double middle = nth(0.5), reddest = nth(0.99);
+    if (reddest - middle < 4) return std::nullopt;  // no redder patch at all
+    cv::Mat mask;
+    cv::threshold(redness, mask, middle + kLipShare * (reddest - middle), 255, cv::THRESH_BINARY);
+    const int k = std::max(3, static_cast<int>(0.03 * d) | 1);
+    cv::morphologyEx(mask, mask, cv::MORPH_CLOSE,
+                     cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(k, k)));
+
+    cv::Mat labels, stats, centroids;
+    const int n = cv::connectedComponentsWithStats(mask, labels, stats, centroids, 8);
+    int best = -1;
+    double bestScore = 0;
+    const double cx = centre.x() - area.x, cy = centre.y() - area.y;
+    for (int i = 1; i < n; ++i) {
+        const int w = stats.at<int>(i, cv::CC_STAT_WIDTH);
+        if (w < kMinWidth * d) continue;
+        const double dx = (centroids.at<double>(i, 0) - cx) / (kSearchAcross * d);
+        const double dy = (centroids.at<double>(i, 1) - cy) / (kSearchDown * d);
+        const double score = stats.at<int>(i, cv::CC_STAT_AREA) / (1 + 2 * (dx * dx + dy * dy));
+        if (score > bestScore) {
+            bestScore = score;
+            best = i;
+        }
+    }
+    if (best < 0) return std::nullopt;
+    // A smile's teeth part the lips into two patches, and a thin upper lip
+    // may be its own: every patch beside the chosen one's columns and just
+    // above or below it belongs to the same mouth.
+    const auto stat = [&](int i, int which) { return stats.at<int>(i, which); };
+    const int left = stat(best, cv::CC_STAT_LEFT), width = stat(best, cv::CC_STAT_WIDTH);
+    const int top = stat(best, cv::CC_STAT_TOP), height = stat(best, cv::CC_STAT_HEIGHT);
+    const double reach = kMergeReach * d;
+    LipMask lips;
+    lips.cells = labels == best;
+    int lo = left, hi = left + width - 1;
+    for (int i = 1; i < n; ++i) {
+        if (i == best || stat(i, cv::CC_STAT_AREA) < kMergeShare * stat(best, cv::CC_STAT_AREA))
+            continue;
+        const double cxi = centroids.at<double>(i, 0), cyi = centroids.at<double>(i, 1);
+        if (cxi < left || cxi > left + width || cyi < top - reach || cyi > top + height + reach)
+            continue;
+        lips.cells |= labels == i;
+        lo = std::min(lo, stat(i, cv::CC_STAT_LEFT));
+        hi = std::max(hi, stat(i, cv::CC_STAT_LEFT) + stat(i, cv::CC_STAT_WIDTH) - 1);
+    }
+    lips.origin = area.tl();
+    lips.left = area.x + lo;
+    lips.right = area.x + hi;
+    return lips;
+}
+
+// The inner line's upper and lower rows in column x: the gap in the lips
+// (teeth, an open mouth's dark) or, where the lips close, their darkest row.
+std::pair<double, double> innerRows(const LipMask& lips, const cv::Mat& gray, int x) {
+    const auto top = lips.top(x), bottom = lips.bottom(x);
+    if (!top || !bottom) return {lips.meanRow(x, x), lips.meanRow(x, x)};
+    // The opening is a run of other pixels round the lips' middle; a run
+    // near their edges is a highlight or a ragged edge, not the opening.
+    const int quarter = (*bottom - *top) / 4;
+    int gapTop = -1, gapBottom = -1;
+    for (int y = *top; y <= *bottom + 1; ++y) {
+        if (y <= *bottom && !lips.lip(x, y)) {
+            if (gapTop < 0) gapTop = y;
+            gapBottom = y;
+            continue;
+        }
+        if (gapTop >= 0) {
+            const int middle = (gapTop + gapBottom) / 2;
+            if (middle >= *top + quarter && middle <= *bottom - quarter)
+                return {gapTop - 0.5, gapBottom + 0.5};
+            gapTop = -1;
+        }
+    }
+    // The lips' seam lies well inside them; their edges are dark too.
+    int darkest = (*top + *bottom) / 2;
+    for (int y = *top + quarter; y <= *bottom - quarter; ++y)
+        if (x >= 0 && x < gray.cols && y >= 0 && y < gray.rows &&
+            gray.at<uchar>(y, x) < gray.at<uchar>(darkest, x))
+            darkest = y;
+    return {double(darkest), double(darkest)};
+}
+
+std::vector<QPointF> usualMouth(const FaceFeatures& face, std::size_t count) {
+    const double d = face.eyeDistance();
+    const QPointF c = face.eyeMiddle() + kMouthDown * d * face.down();
+    const QPointF a = face.across() * d, down = face.down() * d;
+    const double hw = kUsualHalfWidth, h = kUsualLipHeight;
+    std::vector<QPointF> mouth(count);
+    auto put = [&](Index i, double t, double s) { mouth[i] = c + t * a + s * down; };
+    put(MOUTH_CORNER_LEFT, -hw, 0);
+    put(MOUTH_CORNER_RIGHT, hw, 0);
+    put(MOUTH_UPPER_DIP, 0, -h);
+    put(MOUTH_UPPER_PEAK_LEFT, -0.25 * hw, -1.2 * h);
+    put(MOUTH_UPPER_PEAK_RIGHT, 0.25 * hw, -1.2 * h);
+    put(MOUTH_LOWER_LEFT, -kLowerOffset * hw, 1.2 * h);
+    put(MOUTH_LOWER_RIGHT, kLowerOffset * hw, 1.2 * h);
+    if (hasInnerMouth(count)) {
+        put(MOUTH_INNER_OFFSET + MOUTH_CORNER_LEFT, -(1 - kInnerCornerInset) * hw, 0);
+        put(MOUTH_INNER_OFFSET + MOUTH_CORNER_RIGHT, (1 - kInnerCornerInset) * hw, 0);
+        put(MOUTH_INNER_OFFSET + MOUTH_UPPER_DIP, 0, 0);
+        put(MOUTH_INNER_OFFSET + MOUTH_UPPER_PEAK_LEFT, -kInnerPeakOffset * hw, 0);
+        put(MOUTH_INNER_OFFSET + MOUTH_UPPER_PEAK_RIGHT, kInnerPeakOffset * hw, 0);
+        put(MOUTH_INNER_OFFSET + MOUTH_LOWER_LEFT, -kInnerLowerOffset * hw, 0);
+        put(MOUTH_INNER_OFFSET + MOUTH_LOWER_RIGHT, kInnerLowerOffset * hw, 0);
+    }
+    return mouth;
+}
+
+}  // namespace
+
+std::vector<QPointF> fitMouth(const cv::Mat& bgra, const cv::Mat& gray, const FaceFeatures& face,
+                              std::size_t count) {
+    if (!isValidMouthCount(count) || !(face.eyeDistance() > 2)) return {};
+    const std::optional<LipMask> found = findLips(bgra, face);
+    if (!found) return usualMouth(face, count);
+    const LipMask& lips = *found;
+    const double hw = (lips.right - lips.left) / 2.0;
+    const double cx = (lips.left + lips.right) / 2.0;
+    const int edge = std::max(1, static_cast<int>(0.03 * hw));
+    auto column = [&](double share) { return static_cast<int>(std::lround(cx + share * hw)); };
+    auto topAt = [&](int x) { return double(lips.top(x).value_or(int(lips.meanRow(x, x)))); };
+    auto bottomAt = [&](int x) { return double(lips.bottom(x).value_or(int(lips.meanRow(x, x)))); };
+    // The upper lip's peak on one side: its highest column in the band.
+    auto peak = [&](double sign) {
+        QPointF best(column(sign * 0.25), topAt(column(sign * 0.25)));
+        for (double s = kPeakNearest; s <= kPeakFarthest; s += 1 / std::max(hw, 1.0)) {
+            const int x = column(sign * s);
+            if (topAt(x) < best.y()) best = QPointF(x, topAt(x));
+        }
+        return best;
+    };
+
+    std::vector<QPointF> mouth(count);
+    mouth[MOUTH_CORNER_LEFT] = QPointF(lips.left, lips.meanRow(lips.left, lips.left + edge));
+    mouth[MOUTH_CORNER_RIGHT] = QPointF(lips.right, lips.meanRow(lips.right - edge, lips.right));
+    mouth[MOUTH_UPPER_DIP] = QPointF(column(0), topAt(column(0)));
+    mouth[MOUTH_UPPER_PEAK_LEFT] = peak(-1);
+    mouth[MOUTH_UPPER_PEAK_RIGHT] = peak(+1);
+    mouth[MOUTH_LOWER_LEFT] = QPointF(column(-kLowerOffset), bottomAt(column(-kLowerOffset)));
+    mouth[MOUTH_LOWER_RIGHT] = QPointF(column(kLowerOffset), bottomAt(column(kLowerOffset)));
+    if (hasInnerMouth(count)) {
+        auto upperAt = [&](double share) {
+            const int x = column(share);
+            return QPointF(x, innerRows(lips, gray, x).first);
+        };
+        auto lowerAt = [&](double share) {
+            const int x = column(share);
+            return QPointF(x, innerRows(lips, gray, x).second);
+        };
+        const double corner = 1 - kInnerCornerInset;
+        mouth[MOUTH_INNER_OFFSET + MOUTH_CORNER_LEFT] =
+            QPointF(column(-corner), mouth[MOUTH_CORNER_LEFT].y());
+        mouth[MOUTH_INNER_OFFSET + MOUTH_CORNER_RIGHT] =
+            QPointF(column(corner), mouth[MOUTH_CORNER_RIGHT].y());
+        mouth[MOUTH_INNER_OFFSET + MOUTH_UPPER_DIP] = upperAt(0);
+        mouth[MOUTH_INNER_OFFSET + MOUTH_UPPER_PEAK_LEFT] = upperAt(-kInnerPeakOffset);
+        mouth[MOUTH_INNER_OFFSET + MOUTH_UPPER_PEAK_RIGHT] = upperAt(kInnerPeakOffset);
+        mouth[MOUTH_INNER_OFFSET + MOUTH_LOWER_LEFT] = lowerAt(-kInnerLowerOffset);
+        mouth[MOUTH_INNER_OFFSET + MOUTH_LOWER_RIGHT] = lowerAt(kInnerLowerOffset);
+    }
+    return mouth;
+}
+
+}  // namespace calibrate
