@@ -180,6 +180,42 @@ TEST(CoverageFill, PixelsInsideAClipAreThoseOfTheWholeFill) {
     }
 }
 
+// A drawing placed in a layer elsewhere than the frame (as a layer redrawn
+// for a small rectangle is) comes through a transform moved by whole pixels:
+// its pixels must move unchanged, the round joins' curves flattened alike.
+TEST(CoverageFill, ACurvedOutlineMovedByWholePixelsGivesItsPixelsMoved) {
+    QPainterPath loop;
+    for (int i = 0; i <= 48; ++i) {
+        const double t = 2 * M_PI * i / 48;
+        QPointF p(55 + 40 * std::cos(t), 48 + 32 * std::sin(t));
+        if (i == 10) p += QPointF(12, -8);  // a dragged dot's sharp corner
+        i == 0 ? loop.moveTo(p) : loop.lineTo(p);
+    }
+    QPainterPathStroker stroker;
+    stroker.setWidth(1);
+    stroker.setCapStyle(Qt::RoundCap);
+    stroker.setJoinStyle(Qt::RoundJoin);
+    const QPainterPath outline = stroker.createStroke(loop);
+    const QTransform toFrame(2, 0, 0, 2, 3.5, 2.25);
+    QImage frame(240, 200, QImage::Format_ARGB32_Premultiplied);
+    frame.fill(0);
+    ASSERT_TRUE(fillPathCoverage(rowsOf(frame), frame.rect(), outline, toFrame, Qt::WindingFill,
+                                 0xFF000000, Winding::StrokerOutline));
+    for (const QPoint origin : {QPoint(7, 5), QPoint(110, 141), QPoint(49, 23), QPoint(-13, 2)}) {
+        QImage layer(240, 200, QImage::Format_ARGB32_Premultiplied);
+        layer.fill(0);
+        ASSERT_TRUE(fillPathCoverage(rowsOf(layer), layer.rect(), outline,
+                                     toFrame * QTransform::fromTranslate(-origin.x(), -origin.y()),
+                                     Qt::WindingFill, 0xFF000000, Winding::StrokerOutline));
+        const QRect shared = frame.rect() & layer.rect().translated(origin);
+        int differing = 0;
+        for (int y = shared.top(); y <= shared.bottom(); ++y)
+            for (int x = shared.left(); x <= shared.right(); ++x)
+                differing += pixelAt(frame, x, y) != pixelAt(layer, x - origin.x(), y - origin.y());
+        EXPECT_EQ(differing, 0) << "layer at " << origin.x() << "," << origin.y();
+    }
+}
+
 // A long, nearly level edge across a wide frame crosses more cells in one row
 // than FreeType's pool holds, as does a row of many teeth: the whole frame
 // still fills, with the pixels that narrow clips (which never overflow) give.
