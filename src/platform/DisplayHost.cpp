@@ -96,7 +96,7 @@ QRegion DisplayHost::renderChanges() {
     for (QRect& r : changed) r &= frame_.rect();
     // Drawn as a few rectangles, one by one: near ones together.
     constexpr int kMostRects = 16;
-    constexpr long long kFreeArea = 128 * 128;
+    constexpr long long kFreeArea = 64 * 64;
     const std::vector<QRect> rects = clusterRects(changed, kMostRects, kFreeArea);
     if (rects.empty()) return {};
     frame_.setDevicePixelRatio(1.0);

@@ -14,34 +14,21 @@ double bandCoverage(double d, double inner, double outer) {
 
 namespace {
 
-// Nearest whole value of a non-negative channel value, as std::lround gives
-// it but without the library call (the band round the glass has a few
-// thousand pixels, each with a dozen channels to round).
-inline uint32_t roundChannel(double v) {
-    return static_cast<uint32_t>(v + 0.5);
-}
-
-// Source-over of a straight colour with coverage c onto a premultiplied pixel.
-uint32_t over(uint32_t dst, QRgb colour, double c) {
-    const double a = qAlpha(colour) / 255.0 * c;
-    if (a <= 0) return dst;
-    const double keep = 1 - a;
-    const auto channel = [&](int shift, int value) {
-        const double d = (dst >> shift) & 0xFF;
-        return roundChannel(value * a + d * keep) << shift;
+// A pixel of the band round the glass: the capture's premultiplied pixel at
+// coverage `disc`, then the rim and the line over it at their coverages, all
+// in one go and rounded once (the band has a few thousand pixels a move).
+uint32_t bandPixel(uint32_t px, float disc, float rim, float line) {
+    const float rimA = qAlpha(RIM_COLOR) / 255.0f * rim, lineA = qAlpha(LINE_COLOR) / 255.0f * line;
+    const float keepRim = 1 - rimA, keepLine = 1 - lineA;
+    const auto channel = [&](int shift, int rimValue, int lineValue) {
+        float v = static_cast<float>((px >> shift) & 0xFF) * disc;
+        v = rimValue * rimA + v * keepRim;
+        v = lineValue * lineA + v * keepLine;
+        return static_cast<uint32_t>(v + 0.5f) << shift;
     };
-    return channel(24, 255) | channel(16, qRed(colour)) | channel(8, qGreen(colour)) |
-           channel(0, qBlue(colour));
-}
-
-// A premultiplied pixel at coverage c.
-uint32_t scaled(uint32_t px, double c) {
-    if (c >= 1) return px;
-    if (c <= 0) return 0;
-    uint32_t out = 0;
-    for (int shift = 0; shift < 32; shift += 8)
-        out |= roundChannel(((px >> shift) & 0xFF) * c) << shift;
-    return out;
+    return channel(24, 255, 255) | channel(16, qRed(RIM_COLOR), qRed(LINE_COLOR)) |
+           channel(8, qGreen(RIM_COLOR), qGreen(LINE_COLOR)) |
+           channel(0, qBlue(RIM_COLOR), qBlue(LINE_COLOR));
 }
 
 }  // namespace
@@ -96,10 +83,9 @@ QImage compose(const QImage& capture, QPointF centre, double radius, QImage spar
                 continue;
             }
             const double d = std::sqrt(d2);
-            uint32_t px = scaled(src[x], bandCoverage(d, 0, radius));
-            px = over(px, RIM_COLOR, bandCoverage(d, radius - RIM, radius));
-            px = over(px, LINE_COLOR, bandCoverage(d, radius, lineOuter));
-            row[x] = px;
+            row[x] = bandPixel(src[x], static_cast<float>(bandCoverage(d, 0, radius)),
+                               static_cast<float>(bandCoverage(d, radius - RIM, radius)),
+                               static_cast<float>(bandCoverage(d, radius, lineOuter)));
         }
     }
     return out;
