@@ -4,6 +4,7 @@
 #include <QImage>
 #include <memory>
 
+#include "platform/BitmapData.h"
 #include "platform/Matrix.h"
 #include "platform/Node.h"
 #include "platform/Renderer.h"
@@ -34,6 +35,18 @@ inline QImage render(const Node& root, QSize size = {100, 100}, double scale = 1
     img.fill(background);
     platform::renderTree(root, img, platform::Matrix::scaling(scale, scale), img.rect());
     return img;
+}
+
+// Every pixel different from its neighbours, so any shift or resampling
+// error shows.
+inline platform::BitmapPtr texture(int w, int h) {
+    auto b = std::make_shared<platform::BitmapData>(w, h, false, 0xFF000000u);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            b->setPixel32(x, y,
+                          0xFF000000u | ((x * 37 + y * 11) & 0xFF) << 16 |
+                              ((x * 5 + y * 53) & 0xFF) << 8 | ((x * y) & 0xFF));
+    return b;
 }
 
 inline QRgb at(const QImage& img, int x, int y) {

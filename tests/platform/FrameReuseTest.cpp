@@ -20,18 +20,6 @@ using platform::Matrix;
 
 namespace {
 
-// Every pixel different from its neighbours, so any shift or resampling
-// error shows.
-BitmapPtr texture(int w, int h) {
-    auto b = std::make_shared<BitmapData>(w, h, false, 0xFF000000u);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            b->setPixel32(x, y,
-                          0xFF000000u | ((x * 37 + y * 11) & 0xFF) << 16 |
-                              ((x * 5 + y * 53) & 0xFF) << 8 | ((x * y) & 0xFF));
-    return b;
-}
-
 // The bitmap drawn by QPainter straight through `m` (bitmap pixels → target).
 QImage drawnDirectly(const BitmapPtr& b, const Matrix& m, QSize size) {
     QImage img(size, QImage::Format_ARGB32_Premultiplied);

@@ -26,16 +26,6 @@ using platform::Graphics;
 
 namespace {
 
-std::shared_ptr<BitmapData> photo(int w, int h) {
-    auto b = std::make_shared<BitmapData>(w, h, false, 0xFF000000u);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            b->setPixel32(x, y,
-                          0xFF000000u | ((x * 37 + y * 11) & 0xFF) << 16 |
-                              ((x * 5 + y * 53) & 0xFF) << 8 | ((x * y) & 0xFF));
-    return b;
-}
-
 // A loop of n points round an ellipse, as an outline through dots samples it.
 std::vector<QPointF> loop(QPointF centre, double rx, double ry, int n) {
     std::vector<QPointF> pts;
@@ -92,7 +82,7 @@ struct Scene {
         stage->setScale(2);
         stage->setPosition(3.5, 2.25);
         host.stage().addChild(stage);
-        stage->addChild(std::make_shared<BitmapNode>(photo(115, 95), true));
+        stage->addChild(std::make_shared<BitmapNode>(texture(115, 95), true));
         stage->addChild(outline);
     }
     QImage whole() {
