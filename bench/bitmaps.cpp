@@ -9,21 +9,13 @@
 #include "platform/BitmapData.h"
 #include "platform/ImageDecoder.h"
 #include "platform/JpegScanCheck.h"
+#include "support/Pictures.h"
 
 namespace {
 
 using platform::BitmapData;
 
-// A photo-like bitmap: smooth gradients with some alpha variation.
-BitmapData makePicture(int w, int h) {
-    QImage image(w, h, QImage::Format_ARGB32);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            image.setPixel(
-                x, y,
-                qRgba((x * 255) / w, (y * 255) / h, ((x + y) * 7) & 0xFF, 255 - ((x * y) & 0x3F)));
-    return BitmapData(image);
-}
+using bench::makePicture;
 
 void BM_GetVector500(benchmark::State& state) {
     const BitmapData b = makePicture(500, 500);
