@@ -148,6 +148,53 @@ void BM_PanStepWithHair(benchmark::State& state) {
 }
 BENCHMARK(BM_PanStepWithHair)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// With the hair on and reshaping off, one step of a pinch on the photo: the
+// scale changes every frame, about the middle of the face, in and out
+// between 1.2 and 1.9 of the fitted size.
+void BM_ZoomStepWithHair(benchmark::State& state) {
+    DotDrag d;
+    if (!d.ready) return state.SkipWithError("no dot to drag");
+    d.host().pointerRelease(d.from);
+    d.canvas().hairBtn()->click();  // reshaping off
+    auto& stage = *d.canvas().photoStage();
+    const QPointF focus(540, 880);
+    stage.zoomAbout(focus, 1.2);
+    d.host().renderChanges();
+    d.host().renderChanges();
+    Threads threads(state.range(0) == 1);
+    int i = 0;
+    for (auto _ : state) {
+        const int k = i++ % 40;
+        stage.zoomAbout(focus, k < 20 ? 1.024 : 1 / 1.024);
+        d.host().renderChanges();
+    }
+}
+BENCHMARK(BM_ZoomStepWithHair)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The frame after a pinch has settled: everything drawn again, sharp, at the
+// new scale, into what is kept for the pan to come.
+void BM_FrameAfterZoomWithHair(benchmark::State& state) {
+    DotDrag d;
+    if (!d.ready) return state.SkipWithError("no dot to drag");
+    d.host().pointerRelease(d.from);
+    d.canvas().hairBtn()->click();  // reshaping off
+    auto& stage = *d.canvas().photoStage();
+    const QPointF focus(540, 880);
+    d.host().renderChanges();
+    Threads threads(state.range(0) == 1);
+    int i = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        stage.zoomAbout(focus, i++ % 2 == 0 ? 1.5 : 1 / 1.5);
+        d.host().renderChanges();  // the pinch's step: the stand-in
+        state.ResumeTiming();
+        // What the display does when the pinch pauses: the whole frame again.
+        d.host().stage().invalidate();
+        d.host().renderChanges();
+    }
+}
+BENCHMARK(BM_FrameAfterZoomWithHair)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // With reshaping on, one step of dragging the whole hair by a press on it
 // beside the dots: the hair moves by whole pixels over the still photo.
 void BM_WholeHairDragStep(benchmark::State& state) {

@@ -77,6 +77,8 @@ QImage DisplayHost::renderFrame() {
     frame_.setDevicePixelRatio(1.0);
     frame_.fill(palette().color(QPalette::Window));
     const Matrix toDevice = Matrix::scaling(dpr, dpr);
+    // Drawn directly, nothing kept used: the reference every partial frame must equal.
+    ++frameSerial_;
     renderTree(*stage_, frame_, toDevice, frame_.rect(), quality_ >= Quality::High,
                quality_ != Quality::Low);
     RedrawTracker::settle(*stage_, toDevice);
@@ -93,7 +95,11 @@ QRegion DisplayHost::renderChanges() {
     const qreal dpr = devicePixelRatioF();
     const Matrix toDevice = Matrix::scaling(dpr, dpr);
     std::vector<QRect> changed = RedrawTracker::collect(*stage_, toDevice);
+    // Kept drawings reach beyond the frame: they mend with the changes as they are.
+    const std::vector<QRect> changedAnywhere = changed;
     for (QRect& r : changed) r &= frame_.rect();
+    if (settleWhole_) changed.push_back(frame_.rect());
+    settleWhole_ = false;
     // Drawn as a few rectangles, one by one: near ones together.
     constexpr int kMostRects = 16;
     constexpr long long kFreeArea = 64 * 64;
@@ -101,6 +107,9 @@ QRegion DisplayHost::renderChanges() {
     if (rects.empty()) return {};
     frame_.setDevicePixelRatio(1.0);
     const QColor background = palette().color(QPalette::Window);
+    const KeptComposite::Frame frame{++frameSerial_, &changedAnywhere, 0,
+                                     qPremultiply(background.rgba())};
+    bool drewStandIn = false;
     for (const QRect& r : rects) {
         {
             QPainter clear(&frame_);
@@ -108,7 +117,15 @@ QRegion DisplayHost::renderChanges() {
             clear.fillRect(r, background);
         }
         renderTree(*stage_, frame_, toDevice, r, quality_ >= Quality::High,
-                   quality_ != Quality::Low);
+                   quality_ != Quality::Low, &frame, &drewStandIn);
+    }
+    if (drewStandIn) {
+        // A pinch sends steps every few milliseconds; a pause this long ends it.
+        constexpr int kSettleMs = 120;
+        settle_.start(kSettleMs, [this] {
+            settleWhole_ = true;
+            requestRedraw();
+        });
     }
     frame_.setDevicePixelRatio(dpr);
     QRegion painted;

@@ -10,6 +10,7 @@
 
 #include "platform/EventDispatcher.h"
 #include "platform/Node.h"
+#include "platform/OneShotTimer.h"
 #include "platform/WidgetDispatcher.h"
 
 namespace platform {
@@ -150,6 +151,12 @@ class DisplayHost : public QWidget, public WidgetDispatcher {
     QImage frame_;
     bool prepareQueued_ = false;
     bool fullRepaint_ = true;
+    // Frames drawn, for the nodes that keep what they drew between frames.
+    uint64_t frameSerial_ = 0;
+    // A kept node drew a stand-in for a scale still changing (a pinch): once
+    // no frame has needed one for a moment, the frame is drawn whole again.
+    OneShotTimer settle_;
+    bool settleWhole_ = false;
 };
 
 }  // namespace platform

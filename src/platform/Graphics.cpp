@@ -440,6 +440,28 @@ bool fillWithCoverage(QPainter& painter, const QPainterPath& area, Qt::FillRule 
                                     raster::solidBrushColor(color, painter.opacity()), winding);
 }
 
+// A hairline through the coverage fill: the path taken to the target's scale
+// and turn, stroked one pixel wide there, and placed by the rest of the
+// transform, a shift. Qt's cosmetic stroker starts each line where the clip
+// cuts it, so its pixels change by a level with the clip; these come out the
+// same through any clip, as every other solid stroke does.
+bool hairlineWithCoverage(QPainter& painter, const QPainterPath& path, const QColor& color) {
+    const QTransform t = painter.transform();
+    if (!t.isAffine()) return false;
+    const QTransform linear(t.m11(), t.m12(), t.m21(), t.m22(), 0, 0);
+    QPainterPathStroker stroker;
+    stroker.setWidth(1.0);
+    stroker.setCapStyle(Qt::RoundCap);
+    stroker.setJoinStyle(Qt::RoundJoin);
+    const QPainterPath outline = stroker.createStroke(linear.map(path));
+    painter.save();
+    painter.setTransform(QTransform::fromTranslate(t.dx(), t.dy()));
+    const bool done =
+        fillWithCoverage(painter, outline, Qt::WindingFill, color, raster::Winding::StrokerOutline);
+    painter.restore();
+    return done;
+}
+
 // `resampled` keeps a whole-bitmap fill's copy between frames (none for a
 // fill still open, which may yet change).
 void paintFill(QPainter& painter, const QPainterPath& path, const FillStyle& f, bool coverageOnly,
@@ -483,10 +505,13 @@ void paintItem(QPainter& painter, const Item& it, bool coverageOnly, bool smooth
             break;
         case ItemKind::Stroke:
             if (!coverageOnly && it.line.color.alpha() == 0) return;
-            // A hairline stays Qt's: one device pixel wide at any scale.
             if (!coverageOnly && !it.line.hairline() &&
                 fillWithCoverage(painter, strokeOutlineOf(it), Qt::WindingFill, it.line.color,
                                  raster::Winding::StrokerOutline))
+                return;
+            // A hairline: one device pixel wide at any scale.
+            if (!coverageOnly && it.line.hairline() &&
+                hairlineWithCoverage(painter, it.path, it.line.color))
                 return;
             painter.setBrush(Qt::NoBrush);
             painter.setPen(penFor(it.line, coverageOnly));
@@ -565,6 +590,9 @@ void Graphics::paint(QPainter& painter, bool coverageOnly, bool smoothAll) const
         if (!coverageOnly && !d_->line->hairline() &&
             fillWithCoverage(painter, d_->openStrokeArea(), Qt::WindingFill, d_->line->color,
                              raster::Winding::StrokerOutline))
+            return;
+        if (!coverageOnly && d_->line->hairline() &&
+            hairlineWithCoverage(painter, d_->strokePath, d_->line->color))
             return;
         painter.setBrush(Qt::NoBrush);
         painter.setPen(penFor(*d_->line, coverageOnly));

@@ -50,6 +50,7 @@ void Node::detachFromParent() {
     auto it = std::find_if(siblings.begin(), siblings.end(),
                            [this](const NodePtr& c) { return c.get() == this; });
     parent_ = nullptr;
+    p->childListRevision_ = ++lastRevision;
     if (it != siblings.end()) siblings.erase(it);  // may drop the last owner: touch nothing after
     p->invalidate();
 }
@@ -75,6 +76,7 @@ void Node::addChildAt(NodePtr child, int index) {
     index = std::clamp(index, 0, numChildren());
     children_.insert(children_.begin() + index, keep);
     keep->parent_ = this;
+    childListRevision_ = ++lastRevision;
     invalidate();
 }
 
@@ -94,6 +96,7 @@ void Node::removeChildren() {
     std::vector<NodePtr> old;
     old.swap(children_);
     for (const NodePtr& c : old) c->parent_ = nullptr;
+    childListRevision_ = ++lastRevision;
     invalidate();
 }
 
@@ -384,6 +387,28 @@ bool Node::hitContent(QPointF local, double pixelSize) const {
 
 int Node::contentItemCount() const {
     return graphics_.itemCount();
+}
+
+uint64_t Node::childrenRevision() const {
+    uint64_t r = childListRevision_;
+    for (const NodePtr& c : children_) r = std::max(r, c->shownRevision());
+    return r;
+}
+
+uint64_t Node::shownRevision() const {
+    uint64_t r = std::max(revision_, childListRevision_);
+    // A hidden node's own change counts (it may just have been hidden), its
+    // children's do not: dots resized for a zoom while hidden draw nothing.
+    // A mask's shape counts whatever its visibility.
+    if (!visible_ && !isMask()) return r;
+    for (const NodePtr& c : children_) r = std::max(r, c->shownRevision());
+    return r;
+}
+
+void Node::setKeepsComposite(bool keep) {
+    if (keep == keepsComposite()) return;
+    keptComposite_ = keep ? std::make_unique<KeptComposite>() : nullptr;
+    invalidate();
 }
 
 uint64_t Node::subtreeRevision() const {

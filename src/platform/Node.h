@@ -13,6 +13,7 @@
 #include "platform/EventDispatcher.h"
 #include "platform/Filter.h"
 #include "platform/Graphics.h"
+#include "platform/KeptComposite.h"
 #include "platform/LayerImageCache.h"
 #include "platform/MaskCoverage.h"
 #include "platform/Matrix.h"
@@ -124,6 +125,18 @@ class Node : public EventDispatcher, public std::enable_shared_from_this<Node> {
     const NodePtr& mask() const { return mask_; }
     // True while this node is the mask of some node.
     bool isMask() const { return maskUsers_ > 0; }
+    // Keeps the drawing of this node's children between frames (a photo and
+    // the make-up on it, under a pan or a zoom): device-pixel tiles shifted
+    // while the node moves by whole device pixels, brought up to date only
+    // where something changed, and a stand-in at the node's own resolution
+    // drawn transformed while the scale changes, until the display settles.
+    // The node is drawn as an opaque picture on the display's background
+    // colour, so it must be the lowest thing drawn where it lies, on the
+    // display's own surface (inside an ancestor's layer it draws as usual).
+    // The node's own drawing and effects are not kept; a mask used by the
+    // children must live inside the node, where its changes are seen.
+    void setKeepsComposite(bool keep);
+    bool keepsComposite() const { return keptComposite_ != nullptr; }
 
     Graphics& graphics() { return graphics_; }
     const Graphics& graphics() const { return graphics_; }
@@ -205,8 +218,16 @@ class Node : public EventDispatcher, public std::enable_shared_from_this<Node> {
     MaskCoverage& maskCoverage() const { return maskCoverage_; }
     // The image this node was last drawn into, when it has effects of its own.
     LayerImageCache& layerCache() const { return layerCache_; }
+    // What setKeepsComposite keeps, or nullptr.
+    KeptComposite* keptComposite() const { return keptComposite_.get(); }
+    // The latest change to any child's subtree or to the list of children:
+    // what decides whether kept drawings of the children are current (the
+    // node's own transform does not count).
+    uint64_t childrenRevision() const;
 
   private:
+    // The latest change in this subtree that can show.
+    uint64_t shownRevision() const;
     friend class RedrawTracker;
     friend class RedrawWalk;
     void rebuildMatrix();
@@ -239,6 +260,8 @@ class Node : public EventDispatcher, public std::enable_shared_from_this<Node> {
     uint64_t revision_;
     mutable MaskCoverage maskCoverage_;
     mutable LayerImageCache layerCache_;
+    uint64_t childListRevision_ = 0;
+    std::unique_ptr<KeptComposite> keptComposite_;
 };
 
 }  // namespace platform

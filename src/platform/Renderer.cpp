@@ -31,6 +31,13 @@ struct Options {
     // the display's frames (a magnifier does on every move) and must not
     // take the display's kept layers away.
     bool keepsLayers = true;
+    // The display's frame, for nodes that keep their children's drawing
+    // (nullptr: they draw them directly, as a capture or a whole frame does).
+    const KeptComposite::Frame* frame = nullptr;
+    // Set when a kept node drew its stand-in: the display draws again once
+    // the scale settles.
+    bool* drewStandIn = nullptr;
+    long long keptBudgetPixels = 0;
 };
 
 void setupPainter(QPainter& p, const Options& o) {
@@ -220,7 +227,10 @@ void renderLayered(const Node& n, const Matrix& toDevice, const Surface& s, cons
             QPainter lp(&layer);
             setupPainter(lp, o);
             const Surface ls{&layer, &lp, layerRect.topLeft()};
-            renderContentAndChildren(n, toDevice, ls, layerRect, o);
+            // A node kept on the display's background cannot be kept on a layer.
+            Options inLayer = o;
+            inLayer.frame = nullptr;
+            renderContentAndChildren(n, toDevice, ls, layerRect, inLayer);
         }
         for (const Filter& f : n.filters()) effects::applyFilter(layer, f, sx, sy);
         effects::applyColorTransform(layer, n.colorTransform());
@@ -258,9 +268,70 @@ void renderLayered(const Node& n, const Matrix& toDevice, const Surface& s, cons
     p.restore();
 }
 
+// The device rectangle the subtree's drawing can reach: its content's
+// bounds spread by its own and its ancestors' filters (`margin`) and the
+// anti-aliased edges.
+QRect reachOf(const Node& n, const Matrix& toDevice, int margin) {
+    if (drawsNothing(n)) return {};
+    constexpr int kEdge = 2;
+    const double sx = toDevice.scaleXLength(), sy = toDevice.scaleYLength();
+    for (const Filter& f : n.filters()) margin += effects::filterMargin(f, sx, sy);
+    QRect r;
+    if (n.contentItemCount() > 0)
+        r = coveringPixels(toDevice.mapRect(n.contentBounds()))
+                .adjusted(-margin - kEdge, -margin - kEdge, margin + kEdge, margin + kEdge);
+    for (const NodePtr& c : n.children()) r |= reachOf(*c, c->matrix().concat(toDevice), margin);
+    return r;
+}
+
+// A node that keeps its children's drawing (Node::setKeepsComposite): its
+// own content drawn as usual, its children from the tiles, or from the
+// stand-in while the scale changes frame by frame.
+void renderKept(const Node& n, const Matrix& toDevice, const Surface& s, const QRect& clip,
+                const Options& o) {
+    if (n.contentItemCount() > 0 && contentMayReach(n, toDevice, clip)) {
+        s.painter->setTransform(toSurface(toDevice, s));
+        n.paintContent(*s.painter, false, o.smoothAll);
+    }
+    QRect reach;
+    for (const NodePtr& c : n.children()) reach |= reachOf(*c, c->matrix().concat(toDevice), 0);
+    if (reach.isEmpty() || !toDevice.isInvertible()) return;
+    KeptComposite& kept = *n.keptComposite();
+    const Matrix deviceToLocal = toDevice.inverted();
+    auto draw = [&](QImage& into, QPoint origin, const Matrix& localToSpace) {
+        Options inner = o;
+        inner.frame = nullptr;  // a kept node inside draws directly
+        inner.drewStandIn = nullptr;
+        // Masks are placed from the stage: stage → device → local → this space.
+        inner.stageToDevice = o.stageToDevice.concat(deviceToLocal).concat(localToSpace);
+        // At another scale (the stand-in) the layers kept for the display stay.
+        inner.keepsLayers = o.keepsLayers && localToSpace == toDevice;
+        QPainter p(&into);
+        setupPainter(p, inner);
+        const Surface is{&into, &p, origin};
+        const QRect area(origin, into.size());
+        for (const NodePtr& c : n.children())
+            renderNode(*c, c->matrix().concat(localToSpace), is, area, inner);
+    };
+    KeptComposite::Frame frame = *o.frame;
+    frame.quality = (o.smoothAll ? 2 : 0) | (o.antialias ? 1 : 0);
+    if (kept.place(toDevice, frame.serial) == KeptComposite::Placement::Rescaled) {
+        kept.drawStandIn(*s.painter, s.origin, clip, reach, toDevice, n.childrenRevision(), frame,
+                         draw, o.keptBudgetPixels);
+        if (o.drewStandIn) *o.drewStandIn = true;
+        return;
+    }
+    kept.drawTiles(*s.painter, s.origin, clip, reach, toDevice, n.childrenRevision(), frame, draw,
+                   o.keptBudgetPixels);
+}
+
 void renderNode(const Node& n, const Matrix& toDevice, const Surface& s, const QRect& clip,
                 const Options& o) {
     if (drawsNothing(n)) return;
+    if (n.keptComposite() && o.frame && !needsLayer(n)) {
+        renderKept(n, toDevice, s, clip, o);
+        return;
+    }
     if (needsLayer(n)) {
         renderLayered(n, toDevice, s, clip, o);
         return;
@@ -286,11 +357,16 @@ void renderNode(const Node& n, const Matrix& toDevice, const Surface& s, const Q
 }  // namespace
 
 void renderTree(const Node& root, QImage& target, const Matrix& rootToTarget, QRect clip,
-                bool smoothAll, bool antialias) {
+                bool smoothAll, bool antialias, const KeptComposite::Frame* frame,
+                bool* drewStandIn) {
     clip &= target.rect();
     if (clip.isEmpty() || target.isNull()) return;
     QPainter p(&target);
-    const Options o{rootToTarget, smoothAll, antialias};
+    Options o{rootToTarget, smoothAll, antialias};
+    o.frame = frame;
+    o.drewStandIn = drewStandIn;
+    // What a kept node may hold: three frames' worth.
+    o.keptBudgetPixels = 3LL * target.width() * target.height();
     setupPainter(p, o);
     if (clip != target.rect()) p.setClipRect(clip);
     const Surface s{&target, &p, QPoint(0, 0)};

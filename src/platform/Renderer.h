@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/Graphics.h"
+#include "platform/KeptComposite.h"
 #include "platform/Matrix.h"
 
 namespace platform {
@@ -16,8 +17,16 @@ class Node;
 // pixels. Only pixels inside `clip` (target pixels) are touched; the caller
 // clears them first if it wants a fresh picture. `smoothAll` samples every
 // bitmap bilinearly; `antialias` false draws edges hard (low quality).
+//
+// With `frame` (a display's frame: its number and the rectangles changed
+// since the previous one), nodes that keep their children's drawing
+// (Node::setKeepsComposite) draw from and mend what they keep; without, they
+// draw their children directly. `drewStandIn`, when given, is set when one
+// of them drew its stand-in (the scale is changing): the display should
+// draw again, whole, once it settles.
 void renderTree(const Node& root, QImage& target, const Matrix& rootToTarget, QRect clip,
-                bool smoothAll = false, bool antialias = true);
+                bool smoothAll = false, bool antialias = true,
+                const KeptComposite::Frame* frame = nullptr, bool* drewStandIn = nullptr);
 
 // Draws `subtree` (its own transform, opacity, blend and visibility left out;
 // everything below it as shown) through `matrix` (subtree local space →

@@ -17,6 +17,10 @@ DesignCanvas::DesignCanvas(QWidget* parent)
       stage_(new PhotoStage(this)),
       layerHolder_(std::make_shared<platform::Node>()),
       photoClip_(std::make_shared<platform::Node>()) {
+    // The photo with all its make-up and hair is kept drawn between frames:
+    // a pan copies it, a pinch shows it transformed, a change draws again
+    // only where it changed.
+    stage_->movingCanvas().setKeepsComposite(true);
     // Holders in the order of the kinds: later ones are drawn over earlier ones.
     stage_->movingCanvas().addChild(layerHolder_);
     for (auto& holder : holders_) {
