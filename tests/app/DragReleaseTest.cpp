@@ -188,3 +188,27 @@ TEST_F(DragRelease, ASplitterDragNeitherPressesNorReleasesTheStage) {
     EXPECT_EQ(presses, 0);
     EXPECT_EQ(releases, 0);
 }
+
+TEST_F(DragRelease, APanMovesThePhotoByWholeDevicePixelsFromWhereItStarted) {
+    auto* design = open<MainBodyView>();
+    ASSERT_NE(design, nullptr);
+    PhotoStage& stage = *design->designPane()->designCanvas()->photoStage();
+    platform::DisplayHost* host = stage.fixedCanvas();
+    auto& moving = stage.movingCanvas();
+    const double dpr = host->devicePixelRatioF();
+    // A pinch leaves the photo at a fraction of a pixel: the pan keeps it.
+    stage.zoomAbout(QPointF(101.3, 207.7), 2.5);
+    const QPointF from = onPhoto(stage, {100, 200});
+    host->pointerPress(from);
+    const QPointF start(moving.x(), moving.y());
+    for (const QPointF by : {QPointF(3.4, -1.2), QPointF(-7.65, 10.5), QPointF(0.3, 0.49)}) {
+        host->pointerMove(from + by);
+        const QPointF moved = (QPointF(moving.x(), moving.y()) - start) * dpr;
+        EXPECT_NEAR(moved.x(), std::round(moved.x()), 1e-9) << "by " << by.x();
+        EXPECT_NEAR(moved.y(), std::round(moved.y()), 1e-9) << "by " << by.y();
+        // Within half a device pixel of the finger.
+        EXPECT_LE(std::abs(moved.x() - by.x() * dpr), 0.5 + 1e-9);
+        EXPECT_LE(std::abs(moved.y() - by.y() * dpr), 0.5 + 1e-9);
+    }
+    host->pointerRelease(from);
+}

@@ -2,6 +2,7 @@
 
 #include <QResizeEvent>
 #include <algorithm>
+#include <cmath>
 
 #include "platform/PointerEvent.h"
 #include "platform/ZoomGestureEvent.h"
@@ -97,6 +98,16 @@ void PhotoStage::fitPhoto() {
     stage_->setPosition((v.width() - p.width() * s) / 2, (v.height() - p.height() * s) / 2);
 }
 
+void PhotoStage::snapPanToDevicePixels() {
+    const double dpr = host_->devicePixelRatioF();
+    if (!(dpr > 0)) return;
+    const auto snapped = [dpr](double at, double start) {
+        return start + std::round((at - start) * dpr) / dpr;
+    };
+    const double x = snapped(stage_->x(), panStart_.x()), y = snapped(stage_->y(), panStart_.y());
+    if (x != stage_->x() || y != stage_->y()) stage_->setPosition(x, y);
+}
+
 QRectF PhotoStage::panBounds() const {
     const QSize p = photoSize();
     const QSize v = viewportSize();
@@ -119,7 +130,12 @@ void PhotoStage::enableInput() {
         const QRectF b = panBounds();
         stage_->setPosition(std::clamp(stage_->x(), b.left(), b.right()),
                             std::clamp(stage_->y(), b.top(), b.bottom()));
+        panStart_ = QPointF(stage_->x(), stage_->y());
         stage_->startDrag(b);
+    });
+    // A finger moves by fractions of a device pixel; the photo by whole ones.
+    host_->pointerEvents().listen<PointerEvent>(PointerEvent::MOVE, [this](PointerEvent&) {
+        if (host_->draggedNode() == stage_.get()) snapPanToDevicePixels();
     });
     // The display ends the pan with the press, wherever the pointer is then,
     // and says so once: the release hook pairs with the press hook.

@@ -83,6 +83,11 @@ class PhotoStage : public QWidget, public platform::WidgetDispatcher {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
+    // Moves the photo by whole device pixels from where the pan started:
+    // what the display keeps of it between frames (its resampled copy, the
+    // design screen's kept composite) is then shifted instead of drawn
+    // again. A finger moves by fractions of a device pixel.
+    void snapPanToDevicePixels();
     void layoutRows();
     void applyTurn();
 
@@ -94,4 +99,5 @@ class PhotoStage : public QWidget, public platform::WidgetDispatcher {
     int quarterTurns_ = 0;
     bool laidOut_ = false;
     bool inputEnabled_ = false;
+    QPointF panStart_;  // the photo's place when the pan began, parent space
 };
