@@ -49,15 +49,6 @@ QRect KeptComposite::cellRect(const Cell& c) {
     return QRect(c.second * kTile, c.first * kTile, kTile, kTile);
 }
 
-bool KeptComposite::allOpaque(const QImage& image) {
-    uint32_t all = 0xFF000000u;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) all &= row[x];
-    }
-    return (all >> 24) == 0xFF;
-}
-
 KeptComposite::Placement KeptComposite::place(const Matrix& toDevice, uint64_t serial) {
     if (placedSerial_ != 0 && serial == placedSerial_) return placement_;
     placedSerial_ = serial;
@@ -160,7 +151,8 @@ void KeptComposite::makeMissing(const QRect& needGrid, QPoint shift, const Matri
                 const QRect cell = cellRect({r, c});
                 Tile t;
                 t.image = drawn.copy(cell.translated(-area.topLeft()));
-                t.opaque = allOpaque(t.image);
+                // Drawn on an opaque background, a tile covers what lies beneath.
+                t.opaque = qAlpha(background) == 0xFF;
                 tiles_[{r, c}] = std::move(t);
             }
         }
@@ -201,7 +193,6 @@ void KeptComposite::mend(const std::vector<QRect>& changes, QPoint shift, const 
                 tp.drawImage(part.topLeft() - cell.topLeft(), drawn,
                              part.translated(-held.topLeft()));
             }
-            t.opaque = allOpaque(t.image);
         }
     }
 }

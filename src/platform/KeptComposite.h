@@ -99,7 +99,6 @@ class KeptComposite {
     static bool sameLinearPart(const Matrix& a, const Matrix& b);
     static bool wholeShift(const Matrix& from, const Matrix& to, QPoint& shift);
     static QRect cellRect(const Cell& c);  // grid pixels
-    static bool allOpaque(const QImage& image);
 
     void dropTiles();
     void mend(const std::vector<QRect>& changes, QPoint shift, const Matrix& toDevice,
