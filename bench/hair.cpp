@@ -148,14 +148,15 @@ void BM_PanStepWithHair(benchmark::State& state) {
 }
 BENCHMARK(BM_PanStepWithHair)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// With the hair on and reshaping off, one step of a pinch on the photo: the
-// scale changes every frame, about the middle of the face, in and out
-// between 1.2 and 1.9 of the fitted size.
+// With the hair on and reshaping off (/x/0) or on (/x/1, the dots shown and
+// resized with every step), one step of a pinch on the photo: the scale
+// changes every frame, about the middle of the face, in and out between 1.2
+// and 1.9 of the fitted size.
 void BM_ZoomStepWithHair(benchmark::State& state) {
     DotDrag d;
     if (!d.ready) return state.SkipWithError("no dot to drag");
     d.host().pointerRelease(d.from);
-    d.canvas().hairBtn()->click();  // reshaping off
+    if (state.range(1) == 0) d.canvas().hairBtn()->click();  // reshaping off
     auto& stage = *d.canvas().photoStage();
     const QPointF focus(540, 880);
     stage.zoomAbout(focus, 1.2);
@@ -169,7 +170,13 @@ void BM_ZoomStepWithHair(benchmark::State& state) {
         d.host().renderChanges();
     }
 }
-BENCHMARK(BM_ZoomStepWithHair)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ZoomStepWithHair)
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->Args({1, 1})
+    ->Args({0, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The frame after a pinch has settled: everything drawn again, sharp, at the
 // new scale, into what is kept for the pan to come.

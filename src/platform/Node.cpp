@@ -391,18 +391,35 @@ int Node::contentItemCount() const {
 
 uint64_t Node::childrenRevision() const {
     uint64_t r = childListRevision_;
-    for (const NodePtr& c : children_) r = std::max(r, c->shownRevision());
+    const bool apartHonoured = !hasOwnEffects();
+    for (const NodePtr& c : children_) r = std::max(r, c->shownRevision(apartHonoured));
     return r;
 }
 
-uint64_t Node::shownRevision() const {
+uint64_t Node::shownRevision(bool apartHonoured) const {
+    // Drawn over the kept composite, not in it.
+    if (keptApart_ && apartHonoured) return 0;
     uint64_t r = std::max(revision_, childListRevision_);
     // A hidden node's own change counts (it may just have been hidden), its
     // children's do not: dots resized for a zoom while hidden draw nothing.
     // A mask's shape counts whatever its visibility.
     if (!visible_ && !isMask()) return r;
-    for (const NodePtr& c : children_) r = std::max(r, c->shownRevision());
+    const bool honoured = apartHonoured && !hasOwnEffects();
+    for (const NodePtr& c : children_) r = std::max(r, c->shownRevision(honoured));
     return r;
+}
+
+bool Node::hasOwnEffects() const {
+    return mask_ || !filters_.empty() || !colorTransform_.isIdentity() ||
+           blendMode_ != BlendMode::Normal || alpha_ < 1;
+}
+
+void Node::setKeptApart(bool apart) {
+    if (apart == keptApart_) return;
+    keptApart_ = apart;
+    // What a kept composite holds changes either way: in it, or out of it.
+    if (parent_) parent_->childListRevision_ = ++lastRevision;
+    invalidate();
 }
 
 void Node::setKeepsComposite(bool keep) {

@@ -137,6 +137,15 @@ class Node : public EventDispatcher, public std::enable_shared_from_this<Node> {
     // children must live inside the node, where its changes are seen.
     void setKeepsComposite(bool keep);
     bool keepsComposite() const { return keptComposite_ != nullptr; }
+    // Keeps this subtree out of an ancestor's kept composite: it is drawn
+    // every frame, over everything the ancestor keeps (controls that follow
+    // the finger or change size with the zoom, such as dots), so that its
+    // changes draw nothing else again. Only while no node between it and
+    // that ancestor has effects of its own; otherwise it is kept as usual.
+    void setKeptApart(bool apart);
+    bool keptApart() const { return keptApart_; }
+    // A mask, filters, a colour transform, a blend mode or group opacity.
+    bool hasOwnEffects() const;
 
     Graphics& graphics() { return graphics_; }
     const Graphics& graphics() const { return graphics_; }
@@ -226,8 +235,9 @@ class Node : public EventDispatcher, public std::enable_shared_from_this<Node> {
     uint64_t childrenRevision() const;
 
   private:
-    // The latest change in this subtree that can show.
-    uint64_t shownRevision() const;
+    // The latest change in this subtree that can show in an ancestor's kept
+    // composite (`apartHonoured`: no node with effects lies in between).
+    uint64_t shownRevision(bool apartHonoured) const;
     friend class RedrawTracker;
     friend class RedrawWalk;
     void rebuildMatrix();
@@ -261,6 +271,7 @@ class Node : public EventDispatcher, public std::enable_shared_from_this<Node> {
     mutable MaskCoverage maskCoverage_;
     mutable LayerImageCache layerCache_;
     uint64_t childListRevision_ = 0;
+    bool keptApart_ = false;
     std::unique_ptr<KeptComposite> keptComposite_;
 };
 

@@ -38,6 +38,8 @@ struct Options {
     // the scale settles.
     bool* drewStandIn = nullptr;
     long long keptBudgetPixels = 0;
+    // Drawing a kept composite: subtrees kept apart are left for after.
+    bool skipsKeptApart = false;
 };
 
 void setupPainter(QPainter& p, const Options& o) {
@@ -64,6 +66,8 @@ bool drawsNothing(const Node& n) {
 
 void renderNode(const Node& n, const Matrix& toDevice, const Surface& s, const QRect& clip,
                 const Options& o);
+void renderKeptApart(const Node& n, const Matrix& toDevice, const Surface& s, const QRect& clip,
+                     const Options& o);
 
 // Whether the node's own content can reach into `clip` (device space). A
 // content lying wholly outside is not painted at all: its paths need not be
@@ -230,6 +234,7 @@ void renderLayered(const Node& n, const Matrix& toDevice, const Surface& s, cons
             // A node kept on the display's background cannot be kept on a layer.
             Options inLayer = o;
             inLayer.frame = nullptr;
+            inLayer.skipsKeptApart = false;
             renderContentAndChildren(n, toDevice, ls, layerRect, inLayer);
         }
         for (const Filter& f : n.filters()) effects::applyFilter(layer, f, sx, sy);
@@ -293,15 +298,21 @@ void renderKept(const Node& n, const Matrix& toDevice, const Surface& s, const Q
         s.painter->setTransform(toSurface(toDevice, s));
         n.paintContent(*s.painter, false, o.smoothAll);
     }
+    Options apart = o;
+    apart.frame = nullptr;
     QRect reach;
     for (const NodePtr& c : n.children()) reach |= reachOf(*c, c->matrix().concat(toDevice), 0);
-    if (reach.isEmpty() || !toDevice.isInvertible()) return;
+    if (reach.isEmpty() || !toDevice.isInvertible()) {
+        renderKeptApart(n, toDevice, s, clip, apart);
+        return;
+    }
     KeptComposite& kept = *n.keptComposite();
     const Matrix deviceToLocal = toDevice.inverted();
     auto draw = [&](QImage& into, QPoint origin, const Matrix& localToSpace) {
         Options inner = o;
         inner.frame = nullptr;  // a kept node inside draws directly
         inner.drewStandIn = nullptr;
+        inner.skipsKeptApart = true;
         // Masks are placed from the stage: stage → device → local → this space.
         inner.stageToDevice = o.stageToDevice.concat(deviceToLocal).concat(localToSpace);
         // At another scale (the stand-in) the layers kept for the display stay.
@@ -319,15 +330,40 @@ void renderKept(const Node& n, const Matrix& toDevice, const Surface& s, const Q
         kept.drawStandIn(*s.painter, s.origin, clip, reach, toDevice, n.childrenRevision(), frame,
                          draw, o.keptBudgetPixels);
         if (o.drewStandIn) *o.drewStandIn = true;
-        return;
+    } else {
+        kept.drawTiles(*s.painter, s.origin, clip, reach, toDevice, n.childrenRevision(), frame,
+                       draw, o.keptBudgetPixels);
     }
-    kept.drawTiles(*s.painter, s.origin, clip, reach, toDevice, n.childrenRevision(), frame, draw,
-                   o.keptBudgetPixels);
+    renderKeptApart(n, toDevice, s, clip, apart);
+}
+
+// The subtrees under `n` kept apart from its kept composite, drawn over it:
+// those reached through nodes without effects of their own.
+void renderKeptApart(const Node& n, const Matrix& toDevice, const Surface& s, const QRect& clip,
+                     const Options& o) {
+    for (const NodePtr& c : n.children()) {
+        if (drawsNothing(*c)) continue;
+        const Matrix m = c->matrix().concat(toDevice);
+        if (c->keptApart())
+            renderNode(*c, m, s, clip, o);
+        else if (!c->hasOwnEffects())
+            renderKeptApart(*c, m, s, clip, o);
+    }
 }
 
 void renderNode(const Node& n, const Matrix& toDevice, const Surface& s, const QRect& clip,
                 const Options& o) {
     if (drawsNothing(n)) return;
+    if (o.skipsKeptApart) {
+        if (n.keptApart()) return;
+        if (n.hasOwnEffects()) {
+            // Inside effects nothing is kept apart.
+            Options inside = o;
+            inside.skipsKeptApart = false;
+            renderNode(n, toDevice, s, clip, inside);
+            return;
+        }
+    }
     if (n.keptComposite() && o.frame && !needsLayer(n)) {
         renderKept(n, toDevice, s, clip, o);
         return;

@@ -26,6 +26,9 @@ DistortHair::DistortHair()
     addChild(hair_);
     addChild(dotHolder_);
     dotHolder_->setVisible(false);
+    // The dots follow the finger and keep their size through a zoom: drawn
+    // every frame over the photo the design stage keeps, not kept with it.
+    dotHolder_->setKeptApart(true);
     listen<PointerEvent>(PointerEvent::PRESS, [this](PointerEvent& e) { onPress(e); });
     if (platform::DisplayHost::supportsZoomGesture())
         listen<ZoomGestureEvent>(ZoomGestureEvent::GESTURE_ZOOM,

@@ -215,6 +215,43 @@ TEST_F(KeptScene, APinchShowsTheStandInUntilItSettlesSharp) {
     EXPECT_LE(compare(shown(), afresh()).worst, kRounding);
 }
 
+TEST_F(KeptScene, ANodeKeptApartIsDrawnOverWhatIsKeptAndRedrawsNothingElse) {
+    auto marker = std::make_shared<CountingNode>();
+    marker->graphics().beginFill(0x303030, 0.6);
+    marker->graphics().drawRect(0, 0, 12, 12);
+    marker->graphics().endFill();
+    marker->setPosition(70, 110);
+    kept->addChildAt(marker, 1);
+    dot->setKeptApart(true);
+    // Kept apart inside a node with effects: kept, and masked, as usual.
+    auto inMask = rectNode(0, 0, 40, 40, 0xFFD000);
+    inMask->setKeptApart(true);
+    masked->addChild(inMask);
+    (void)host.renderChanges();
+    (void)host.renderChanges();  // the tiles are made
+    int byDisplay = 0;
+    for (int i = 1; i <= 5; ++i) {
+        dot->setPosition(120 + 4 * i, 100 - 3 * i);
+        const int before = marker->paints;
+        (void)host.renderChanges();
+        byDisplay += marker->paints - before;
+        EXPECT_LE(compare(shown(), afresh()).worst, kRounding) << "move " << i;
+    }
+    EXPECT_EQ(byDisplay, 0) << "a dot drag drew the kept children again";
+    double scale = 1.5;
+    for (int i = 1; i <= 4; ++i) {
+        kept->setScale(scale *= 1.05);
+        dot->setScale(1.5 / scale);  // the dot keeps its size on the screen
+        const int before = marker->paints;
+        (void)host.renderChanges();
+        if (i > 1) byDisplay += marker->paints - before;
+        EXPECT_LT(compare(shown(), afresh()).mean, 6) << "pinch step " << i;
+    }
+    EXPECT_EQ(byDisplay, 0) << "a dot resized on a pinch step drew the kept children again";
+    QTest::qWait(400);
+    EXPECT_LE(compare(shown(), afresh()).worst, kRounding);
+}
+
 namespace {
 
 // The resampling rule, pixel by pixel: two taps along x, then two along y,
