@@ -536,10 +536,10 @@ void paintItem(QPainter& painter, const Item& it, bool coverageOnly, bool smooth
                        painter.compositionMode() == QPainter::CompositionMode_SourceOver) {
                 // Own rasteriser: a textured QPainter path per triangle costs far more.
                 const QTransform toTarget = painter.combinedTransform();
-                const QRect clip =
-                    painter.hasClipping()
-                        ? toTarget.mapRect(painter.clipBoundingRect()).toAlignedRect()
-                        : target->rect();
+                // Rounded to the whole device rectangle the engine clips to:
+                // rounded outwards, node space's rounding would take in a
+                // column beyond it, which the next rectangle draws again.
+                const QRect clip = targetClip(painter, *target);
                 const int opacity = static_cast<int>(std::lround(painter.opacity() * 256));
                 std::vector<raster::TexturedTriangle> placed;
                 placed.reserve(it.triangles.size());
