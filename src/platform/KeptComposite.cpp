@@ -29,6 +29,15 @@ struct PlainCopy {
     ~PlainCopy() { p.restore(); }
 };
 
+// Qt hands the fill of a large image to its thread pool, which on one core
+// only adds thread switches; a plain fill is as fast as memory allows.
+void fillWith(QImage& image, uint32_t pixel) {
+    for (int y = 0; y < image.height(); ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(image.scanLine(y));
+        std::fill(row, row + image.width(), pixel);
+    }
+}
+
 }  // namespace
 
 bool KeptComposite::sameLinearPart(const Matrix& a, const Matrix& b) {
@@ -144,7 +153,7 @@ void KeptComposite::makeMissing(const QRect& needGrid, QPoint shift, const Matri
         const QRect area(b.c0 * kTile, b.r0 * kTile, (b.c1 - b.c0 + 1) * kTile,
                          (b.r1 - b.r0 + 1) * kTile);
         QImage drawn(area.size(), QImage::Format_ARGB32_Premultiplied);
-        drawn.fill(background);
+        fillWith(drawn, background);
         draw(drawn, area.topLeft() + shift, toDevice);
         for (int r = b.r0; r <= b.r1; ++r) {
             for (int c = b.c0; c <= b.c1; ++c) {
@@ -180,7 +189,7 @@ void KeptComposite::mend(const std::vector<QRect>& changes, QPoint shift, const 
                 }
         if (hit.empty()) continue;
         QImage drawn(held.size(), QImage::Format_ARGB32_Premultiplied);
-        drawn.fill(background);
+        fillWith(drawn, background);
         draw(drawn, held.topLeft() + shift, toDevice);
         for (auto it : hit) {
             const QRect cell = cellRect(it->first);
