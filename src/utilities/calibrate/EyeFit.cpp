@@ -229,4 +229,15 @@ std::vector<QPointF> fitEyes(const cv::Mat& gray, const FaceFeatures& face) {
     return eyes;
 }
 
+FaceFeatures withFittedEyes(const FaceFeatures& face, const std::vector<QPointF>& eyes) {
+    if (eyes.size() != EYE_COUNT) return face;
+    FaceFeatures fitted = face;
+    fitted.leftEye =
+        (eyes[LEFT_EYE_BLOCK + EYE_CORNER_LEFT] + eyes[LEFT_EYE_BLOCK + EYE_CORNER_RIGHT]) / 2;
+    fitted.rightEye =
+        (eyes[RIGHT_EYE_BLOCK + EYE_CORNER_LEFT] + eyes[RIGHT_EYE_BLOCK + EYE_CORNER_RIGHT]) / 2;
+    if (!(fitted.eyeDistance() > 2)) return face;
+    return fitted;
+}
+
 }  // namespace calibrate

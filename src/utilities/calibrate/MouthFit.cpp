@@ -35,12 +35,20 @@ constexpr double kInnerLowerOffset = 0.48;
 // A pixel is lip where its a* lies this share of the way from the search
 // area's middle value to its reddest.
 constexpr double kLipShare = 0.45;
+// The lips thin and pale towards their corners: beyond the patch's ends the
+// corner is followed on pixels this share of the way, this far at most (eye
+// distances), within this height of the row it came from.
+constexpr double kCornerShare = 0.2;
+constexpr double kCornerReach = 0.15;
+constexpr double kCornerBand = 0.04;
 
 // The lip mask of one mouth: column extents and per column the lip rows.
 struct LipMask {
     cv::Mat cells;  // 255 on the chosen patch, photo pixels from `origin`
     cv::Point origin;
     int left = 0, right = 0;  // columns, photo pixels
+    // Where the lips' pale ends taper out, beyond `left` and `right`.
+    QPointF leftCorner, rightCorner;
 
     bool lip(int x, int y) const {
         const int c = x - origin.x, r = y - origin.y;
@@ -66,6 +74,29 @@ struct LipMask {
         return n ? sum / n : origin.y + cells.rows / 2.0;
     }
 };
+
+// From the lip patch's end `from` (photo pixels), the last column outwards
+// (`sign`) that still holds pale lip colour next to the row the previous one
+// had, at that row: where the lips' outlines meet. `pale` is a mask over the
+// search area whose top left is `origin`.
+QPointF cornerBeyond(const cv::Mat& pale, cv::Point origin, QPointF from, int sign, int reach,
+                     double band) {
+    QPointF corner = from;
+    for (int step = 1; step <= reach; ++step) {
+        const int c = static_cast<int>(std::lround(from.x())) + sign * step - origin.x;
+        if (c < 0 || c >= pale.cols) break;
+        double sum = 0;
+        int n = 0;
+        const int r0 = std::max(0, static_cast<int>(std::floor(corner.y() - band)) - origin.y);
+        const int r1 =
+            std::min(pale.rows - 1, static_cast<int>(std::ceil(corner.y() + band)) - origin.y);
+        for (int r = r0; r <= r1; ++r)
+            if (pale.at<uchar>(r, c)) sum += r, ++n;
+        if (!n) break;
+        corner = QPointF(c + origin.x, sum / n + origin.y);
+    }
+    return corner;
+}
 
 std::optional<LipMask> findLips(const cv::Mat& bgra, const FaceFeatures& face) {
     const double d = face.eyeDistance();
@@ -144,6 +175,17 @@ std::optional<LipMask> findLips(const cv::Mat& bgra, const FaceFeatures& face) {
     lips.origin = area.tl();
     lips.left = area.x + lo;
     lips.right = area.x + hi;
+    cv::Mat pale;
+    cv::threshold(redness, pale, middle + kCornerShare * (reddest - middle), 255,
+                  cv::THRESH_BINARY);
+    const int edge = std::max(1, static_cast<int>(0.015 * d));
+    const auto follow = [&](int from, int sign) {
+        const double row = lips.meanRow(from, from + sign * edge);
+        return cornerBeyond(pale, area.tl(), QPointF(from, row), sign,
+                            static_cast<int>(kCornerReach * d), std::max(1.0, kCornerBand * d));
+    };
+    lips.leftCorner = follow(lips.left, -1);
+    lips.rightCorner = follow(lips.right, +1);
     return lips;
 }
 
@@ -214,7 +256,6 @@ std::vector<QPointF> fitMouth(const cv::Mat& bgra, const cv::Mat& gray, const Fa
     const LipMask& lips = *found;
     const double hw = (lips.right - lips.left) / 2.0;
     const double cx = (lips.left + lips.right) / 2.0;
-    const int edge = std::max(1, static_cast<int>(0.03 * hw));
     auto column = [&](double share) { return static_cast<int>(std::lround(cx + share * hw)); };
     auto topAt = [&](int x) { return double(lips.top(x).value_or(int(lips.meanRow(x, x)))); };
     auto bottomAt = [&](int x) { return double(lips.bottom(x).value_or(int(lips.meanRow(x, x)))); };
@@ -229,8 +270,8 @@ std::vector<QPointF> fitMouth(const cv::Mat& bgra, const cv::Mat& gray, const Fa
     };
 
     std::vector<QPointF> mouth(count);
-    mouth[MOUTH_CORNER_LEFT] = QPointF(lips.left, lips.meanRow(lips.left, lips.left + edge));
-    mouth[MOUTH_CORNER_RIGHT] = QPointF(lips.right, lips.meanRow(lips.right - edge, lips.right));
+    mouth[MOUTH_CORNER_LEFT] = lips.leftCorner;
+    mouth[MOUTH_CORNER_RIGHT] = lips.rightCorner;
     mouth[MOUTH_UPPER_DIP] = QPointF(column(0), topAt(column(0)));
     mouth[MOUTH_UPPER_PEAK_LEFT] = peak(-1);
     mouth[MOUTH_UPPER_PEAK_RIGHT] = peak(+1);
