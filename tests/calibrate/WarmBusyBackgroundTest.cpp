@@ -68,14 +68,14 @@ TEST(WarmBackgrounds, BeforeARedWallTheDotsLieWithinFivePercentOnAverage) {
 }
 
 // The face is a fifth of the frame's width here, its outer-eye distance
-// some 40 pixels: a pixel is 2.5 % of it, and the bounds are wider.
-TEST(WarmBackgrounds, SmallInWarmStripesTheDotsStayOnTheFaceAndCloserThanTheFirstGuess) {
+// some 40 pixels: a pixel is 2.5 % of it.
+TEST(WarmBackgrounds, SmallInWarmStripesTheDotsLieWithinFivePercentOnAverage) {
     const std::vector<QImage> portraits = portraitsBeforeARedWall();
     std::vector<calibration::ModelPhoto> models;
     for (int row = 0; row < int(portraits.size()); ++row)
         models.push_back(
             smallInStripes(portraits[std::size_t(row)], row, QString("m%1 small").arg(row + 1)));
-    calibration::checkAccuracy(models, {.mean = 0.09, .each = 0.14, .outside = 0.3});
+    calibration::checkAccuracy(models, {.mean = 0.05, .each = 0.075, .outside = 0.12});
 }
 
 }  // namespace

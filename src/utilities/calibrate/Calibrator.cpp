@@ -29,6 +29,10 @@ Calibration Calibrator::run(const QImage& photo, const CalibrationRequest& reque
     const FaceWindow window(bgra, gray, *face);
     const std::vector<QPointF> eyes = fitEyes(window.gray(), window.face());
     if (request.eyes) result.eyes = window.toPhoto(eyes);
+    // The cascade's eyes come from the face box when the eye cascade misses
+    // them, as much as a third too far apart on a small face; the mouth and
+    // the outline are measured from the fitted ones.
+    const FaceFeatures measured = withFittedEyes(window.face(), eyes);
     const std::size_t mouthCount =
         request.mouthCount ? request.mouthCount : LandmarkLayout::MOUTH_OUTER_COUNT;
     const std::vector<QPointF> mouth =
@@ -38,8 +42,8 @@ Calibration Calibrator::run(const QImage& photo, const CalibrationRequest& reque
             : std::vector<QPointF>{};
     if (request.mouthCount) result.mouth = window.toPhoto(mouth);
     if (request.face)
-        result.face = window.toPhoto(
-            fitFaceOutline(window.bgra(), window.gray(), window.face(), eyes, mouth));
+        result.face =
+            window.toPhoto(fitFaceOutline(window.bgra(), window.gray(), measured, eyes, mouth));
     return result;
 }
 
