@@ -287,8 +287,9 @@ std::vector<QPointF> fitMouth(const cv::Mat& bgra, const cv::Mat& gray, const Fa
     const std::optional<LipMask> found = findLips(bgra, face);
     if (!found) return usualMouth(face, count);
     const LipMask& lips = *found;
-    const double hw = (lips.right - lips.left) / 2.0;
-    const double cx = (lips.left + lips.right) / 2.0;
+    // The other points lie at shares of the way between the corners.
+    const double hw = (lips.rightCorner.x() - lips.leftCorner.x()) / 2.0;
+    const double cx = (lips.leftCorner.x() + lips.rightCorner.x()) / 2.0;
     auto column = [&](double share) { return static_cast<int>(std::lround(cx + share * hw)); };
     auto topAt = [&](int x) { return double(lips.top(x).value_or(int(lips.meanRow(x, x)))); };
     auto bottomAt = [&](int x) { return double(lips.bottom(x).value_or(int(lips.meanRow(x, x)))); };
