@@ -249,14 +249,18 @@ void AdjustmentView::layoutHint() {
 }
 
 bool AdjustmentView::hidesADot(const QRect& band) const {
-    // Widget space; a dot counts with a fingertip's reach around it.
+    // Widget space; a dot counts with a fingertip's reach around it. Only the
+    // dots shown on this screen's stage: the record's dots may be elsewhere.
     const int reach = int(PublicData::one_cm() * kHintDotReach);
     const QRect area = band.adjusted(-reach, -reach, reach, reach);
     const platform::DisplayHost* host = stage_->fixedCanvas();
-    for (const CirclePoint* dot : sizedDots())
-        if (dot && dot->visible() &&
-            area.contains(host->mapTo(this, dot->localToGlobal({})).toPoint()))
+    for (const CirclePoint* dot : sizedDots()) {
+        if (!isOwnDot(dot)) continue;
+        bool shown = true;
+        for (const platform::Node* n = dot; n && shown; n = n->parent()) shown = n->visible();
+        if (shown && area.contains(host->mapTo(this, dot->localToGlobal({})).toPoint()))
             return true;
+    }
     return false;
 }
 
