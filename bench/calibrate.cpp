@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QImage>
+#include <QPainter>
 
 #include "support/Pictures.h"
 #include "utilities/calibrate/Calibrator.h"
@@ -22,8 +23,23 @@ QImage photo500(const char* file) {
         .convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
-void BM_CalibrateAllDots500(benchmark::State& state, const char* file) {
-    const QImage photo = photo500(file);
+// The model small in a wide frame (its face a fifth of the frame's width,
+// some 40 pixels between the outer eye corners at 500 px): the fits then
+// read an enlarged window of the face.
+QImage smallFace500(const char* file) {
+    const QImage portrait = bench::assetBitmap(file).image();
+    QImage frame(1400, 1000, QImage::Format_ARGB32_Premultiplied);
+    frame.fill(QColor(170, 90, 60));
+    QPainter p(&frame);
+    const double by = 0.45 * frame.height() / portrait.height();
+    p.drawImage(QRectF(840, 300, portrait.width() * by, portrait.height() * by), portrait);
+    p.end();
+    return frame.scaled(500, 500, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+        .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+void BM_CalibrateAllDots500(benchmark::State& state, const char* file, bool small) {
+    const QImage photo = small ? smallFace500(file) : photo500(file);
     const calibrate::Calibrator calibrator(calibrate::Cascades::shared());
     const calibrate::CalibrationRequest request{true, true, LandmarkLayout::MOUTH_FULL_COUNT,
                                                 std::nullopt};
@@ -50,8 +66,10 @@ void BM_FindFaceAndEyes500(benchmark::State& state, const char* file) {
     }
 }
 
-BENCHMARK_CAPTURE(BM_CalibrateAllDots500, m1, "model/m1.jpg")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_CalibrateAllDots500, m3, "model/m3.jpg")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CalibrateAllDots500, m1, "model/m1.jpg", false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CalibrateAllDots500, m3, "model/m3.jpg", false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CalibrateAllDots500, m1_small, "model/m1.jpg", true)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FindFaceAndEyes500, m1, "model/m1.jpg")->Unit(benchmark::kMillisecond);
 
 }  // namespace

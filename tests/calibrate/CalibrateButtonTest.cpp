@@ -182,4 +182,29 @@ TEST_F(CalibrateScreen, ADragWhileItWorksKeepsTheDraggedDotsAndDropsTheResult) {
     EXPECT_FALSE(view->undoBtn()->isEnabled());
 }
 
+// A dot that comes to lie under the hint (the face's top dot calibrated onto
+// the top of a photo cut through the forehead) is not hidden by it: the
+// hint makes way, and goes back once the dot has left.
+TEST_F(CalibrateScreen, TheHintMakesWayForADotUnderIt) {
+    AdjustmentView* view = open(Screen::Face, model.photo);
+    ASSERT_NE(view, nullptr);
+    QLabel* hint = view->hint();
+    ASSERT_TRUE(hint->isVisible());
+    const QRect atTop = hint->geometry();
+    CirclePoint& top = *record->faceDot[FACE_TOP];
+    auto dotInView = [&] {
+        return view->fixedCanvas()->mapTo(view, top.localToGlobal({})).toPoint();
+    };
+    ASSERT_FALSE(atTop.contains(dotInView()));
+
+    dragDot(*view, top, QPointF(atTop.center() - dotInView()));
+    ASSERT_TRUE(atTop.contains(dotInView())) << "the dot is where the hint was";
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_FALSE(hint->geometry().contains(dotInView()));
+    EXPECT_GT(hint->geometry().top(), view->height() / 2) << "across the bottom instead";
+
+    dragDot(*view, top, QPointF(0, view->height() / 3.0));
+    EXPECT_EQ(hint->geometry(), atTop);
+}
+
 }  // namespace

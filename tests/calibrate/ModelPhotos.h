@@ -27,6 +27,15 @@ inline std::vector<QPointF> scaled(const QList<QPointF>& points, double by) {
     return out;
 }
 
+// `full` reduced as the wizard reduces an own photo.
+inline QImage reducedPhoto(const QImage& full) {
+    const double by = double(kPhotoLongerSide) / std::max(full.width(), full.height());
+    return full
+        .scaled(qRound(full.width() * by), qRound(full.height() * by), Qt::IgnoreAspectRatio,
+                Qt::SmoothTransformation)
+        .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
 // A full-size photo of model `row`'s face (its catalogue landmarks) reduced
 // as the wizard reduces a photo, with the landmarks scaled alike.
 inline ModelPhoto reducedModelPhoto(const QImage& full, int row, const QString& name) {
@@ -34,10 +43,7 @@ inline ModelPhoto reducedModelPhoto(const QImage& full, int row, const QString& 
     ModelPhoto m;
     m.name = name;
     if (full.isNull()) return m;
-    const double by = double(kPhotoLongerSide) / std::max(full.width(), full.height());
-    m.photo = full.scaled(qRound(full.width() * by), qRound(full.height() * by),
-                          Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                  .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    m.photo = reducedPhoto(full);
     const double sx = double(m.photo.width()) / full.width();
     m.face = scaled(data.facePoints(row), sx);
     m.eyes = scaled(data.eyePoints(row), sx);

@@ -3,6 +3,7 @@
 #include "utilities/calibrate/Cascades.h"
 #include "utilities/calibrate/EyeFit.h"
 #include "utilities/calibrate/FaceOutlineFit.h"
+#include "utilities/calibrate/FaceWindow.h"
 #include "utilities/calibrate/FeatureDetector.h"
 #include "utilities/calibrate/MouthFit.h"
 #include "utilities/calibrate/PhotoMat.h"
@@ -25,15 +26,24 @@ Calibration Calibrator::run(const QImage& photo, const CalibrationRequest& reque
     if (!face) return result;
 
     result.outcome = Calibration::Outcome::Fitted;
-    const std::vector<QPointF> eyes = fitEyes(gray, *face);
-    if (request.eyes) result.eyes = eyes;
+    const FaceWindow window(bgra, gray, *face);
+    const std::vector<QPointF> eyes = fitEyes(window.gray(), window.face());
+    if (request.eyes) result.eyes = window.toPhoto(eyes);
+    // The cascade's eyes come from the face box when the eye cascade misses
+    // them, as much as a third too far apart on a small face; the mouth and
+    // the outline are measured from the fitted ones.
+    const FaceFeatures measured = withFittedEyes(window.face(), eyes);
     const std::size_t mouthCount =
         request.mouthCount ? request.mouthCount : LandmarkLayout::MOUTH_OUTER_COUNT;
-    const std::vector<QPointF> mouth = request.mouthCount || request.face
-                                           ? fitMouth(bgra, gray, *face, mouthCount)
-                                           : std::vector<QPointF>{};
-    if (request.mouthCount) result.mouth = mouth;
-    if (request.face) result.face = fitFaceOutline(bgra, gray, *face, eyes, mouth);
+    const std::vector<QPointF> mouth =
+        request.mouthCount || request.face
+            ? fitMouth(window.bgra(), window.gray(), withFittedEyes(window.face(), eyes),
+                       mouthCount)
+            : std::vector<QPointF>{};
+    if (request.mouthCount) result.mouth = window.toPhoto(mouth);
+    if (request.face)
+        result.face =
+            window.toPhoto(fitFaceOutline(window.bgra(), window.gray(), measured, eyes, mouth));
     return result;
 }
 

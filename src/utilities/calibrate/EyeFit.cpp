@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "utilities/calibrate/GrayPatch.h"
 #include "views/bspline/LandmarkLayout.h"
@@ -18,7 +20,7 @@ constexpr double kIrisSearchAcross = 0.1;
 constexpr double kIrisSearchDown = 0.06;
 constexpr double kIrisCoarseAcross = 0.2;
 constexpr double kIrisCoarseDown = 0.1;
-constexpr double kIrisCoarseBlur = 0.04;
+constexpr double kIrisCoarseBlur = 0.055;
 constexpr double kCornerUsual = 0.22;  // from the eye's centre along the eyes' line
 constexpr double kCornerNearest = 0.13;
 constexpr double kCornerFarthest = 0.34;
@@ -46,6 +48,22 @@ constexpr double kMinCornerRise = 6;
 constexpr double kCornerRiseReach = 2;
 // A brow is a band at least this much darker than the skin.
 constexpr double kBrowContrast = 0.9;
+constexpr double kBrowDipReach = 0.04;  // eye distances
+// A brow ends where it is less than this share as much darker than the
+// skin just below it (this far, eye distances) as above the eye's corner;
+// looked for from this far inside the corner to this far beyond it. A brow
+// less than this many grey levels darker is not followed.
+constexpr double kBrowEndShare = 0.4;
+constexpr double kBrowBelow = 0.08;
+constexpr double kBrowEndInside = 0.08;
+constexpr double kBrowEndBeyond = 0.25;
+constexpr double kMinBrowContrast = 8;
+// A corner's height: this share of the way from the height the lashes give
+// to that of the dark mass over this depth of the opening by the corner
+// (eye distances), which sits this much above where the lids meet.
+constexpr double kCornerMassShare = 0.3;
+constexpr double kCornerDepth = 0.03;
+constexpr double kMassAboveCorner = 0.02;
 
 // Local frame of one eye: `across` points from the face's left to its right,
 // `down` down the face; distances in pixels.
@@ -57,37 +75,62 @@ struct EyeFrame {
     }
 };
 
-// The darkest sample of the column at `t` (eye distances along the eyes'
-// line) over the eye's opening height.
-double columnDarkest(const GrayPatch& g, const EyeFrame& e, double t) {
-    double darkest = 255;
+// How little the column at `t` (eye distances along the eyes' line) looks
+// like the eye's opening over its height: its darkest sample, less its
+// spread. The opening is dark lashes and iris, or fine lashes over the light
+// white of the eye; the skin beyond the corner is neither.
+double columnOpening(const GrayPatch& g, const EyeFrame& e, double t) {
+    double darkest = 255, lightest = 0;
     const double step = 1.0 / e.unit;
-    for (double s = -kCornerBandHalfHeight; s <= kCornerBandHalfHeight; s += step)
-        darkest = std::min(darkest, g.at(e.at(t, s)));
-    return darkest;
+    for (double s = -kCornerBandHalfHeight; s <= kCornerBandHalfHeight; s += step) {
+        const double v = g.at(e.at(t, s));
+        darkest = std::min(darkest, v);
+        lightest = std::max(lightest, v);
+    }
+    return darkest - (lightest - darkest);
 }
 
 // Where, going from the centre outwards along `sign` (+1 right, −1 left),
 // the eye's dark opening gives way to the skin: the steepest rise of the
-// columns' darkest samples; nullopt when the skin beside the eye is no
+// columns' openings (columnOpening); nullopt when the skin beside the eye is no
 // lighter than the eye (nothing to see).
 std::optional<double> cornerAlong(const GrayPatch& g, const EyeFrame& e, double sign) {
     const double step = 1.0 / e.unit;
     const double skin =
         std::max(g.at(e.at(sign * kSkinBeside, 0)), g.at(e.at(sign * kSkinBeside, 0.15)));
-    if (skin - columnDarkest(g, e, 0) < kMinEyeContrast) return std::nullopt;
+    if (skin - columnOpening(g, e, 0) < kMinEyeContrast) return std::nullopt;
     std::optional<double> best;
     double steepest = kMinCornerRise;
     const double reach = kCornerRiseReach / e.unit;
     for (double t = kCornerNearest; t <= kCornerFarthest; t += step) {
         const double rise =
-            columnDarkest(g, e, sign * (t + reach)) - columnDarkest(g, e, sign * (t - reach));
+            columnOpening(g, e, sign * (t + reach)) - columnOpening(g, e, sign * (t - reach));
         if (rise > steepest) {
             steepest = rise;
             best = sign * t;
         }
     }
     return best;
+}
+
+// Over the columns from `t` a little way towards the eye's middle, the
+// down offset of the opening's dark mass: each sample weighs by how much
+// darker than the columns' lightest it is, squared, so that the lashes
+// above and the lid's shade below balance where the lids meet.
+double darkCentreDown(const GrayPatch& g, const EyeFrame& e, double t, double inward) {
+    const double step = 1.0 / e.unit;
+    double lightest = 0;
+    for (double u = 0; u <= kCornerDepth; u += step)
+        for (double s = -kOpeningHalfHeight; s <= kOpeningHalfHeight; s += step)
+            lightest = std::max(lightest, g.at(e.at(t + inward * u, s)));
+    double sum = 0, weight = 0;
+    for (double u = 0; u <= kCornerDepth; u += step)
+        for (double s = -kOpeningHalfHeight; s <= kOpeningHalfHeight; s += step) {
+            const double w = std::pow(lightest - g.at(e.at(t + inward * u, s)), 2);
+            sum += w * s;
+            weight += w;
+        }
+    return weight > 0 ? sum / weight : 0;
 }
 
 // Along the eyes' line at `t`, the down offset (eye distances) of the
@@ -126,22 +169,48 @@ std::optional<double> lidStep(const GrayPatch& g, const EyeFrame& e, double t, d
     return best;
 }
 
+// The brow's down offset (eye distances, negative: above the eyes' line):
+// going up from the lid, the first band clearly darker than the skin that is
+// darker than the bands just below and above it. Hair over the forehead is
+// as dark a band higher up; the nearest is the brow.
 double browDown(const GrayPatch& g, const EyeFrame& e, double fromT, double toT) {
     const double step = 1.0 / e.unit;
-    double best = -kBrowUsual, darkest = 256;
-    for (double s = -kBrowFarthest; s <= -kBrowNearest; s += step) {
+    std::vector<std::pair<double, double>> bands;  // (down offset, mean lightness)
+    for (double s = -kBrowNearest; s >= -kBrowFarthest; s -= step) {
         double sum = 0;
         int n = 0;
         for (double t = std::min(fromT, toT); t <= std::max(fromT, toT); t += 2 * step, ++n)
             sum += g.at(e.at(t, s));
-        const double mean = n ? sum / n : 255;
-        if (mean < darkest) {
-            darkest = mean;
-            best = s;
-        }
+        bands.emplace_back(s, n ? sum / n : 255);
     }
     const double skin = g.at(e.at(0, -kBrowNearest + 0.04));
-    return darkest < kBrowContrast * skin ? best : -kBrowUsual;
+    // A band is a local dip over this reach, so that one noisy row is none.
+    const auto reach = static_cast<std::size_t>(std::max(1.0, kBrowDipReach * e.unit));
+    for (std::size_t i = reach; i + reach < bands.size(); ++i) {
+        const double v = bands[i].second;
+        if (!(v < kBrowContrast * skin)) continue;
+        bool dip = true;
+        for (std::size_t k = i - reach; k <= i + reach && dip; ++k) dip = bands[k].second >= v;
+        if (dip) return bands[i].first;
+    }
+    return -kBrowUsual;
+}
+
+// Along the brow's row `down`, from above the corner at `cornerT` outwards
+// (`sign`), where the brow's darkness against the skin below it fades to a
+// share of its darkness there: its end; `usual` when it does not fade
+// within the search or is too faint to follow.
+double browEnd(const GrayPatch& g, const EyeFrame& e, double down, double cornerT, double sign,
+               double usual) {
+    auto contrast = [&](double t) {
+        return g.at(e.at(t, down + kBrowBelow)) - g.at(e.at(t, down));
+    };
+    const double start = contrast(cornerT);
+    if (start < kMinBrowContrast) return usual;
+    const double step = 1.0 / e.unit;
+    for (double u = -kBrowEndInside; u <= kBrowEndBeyond; u += step)
+        if (contrast(cornerT + sign * u) < kBrowEndShare * start) return cornerT + sign * u;
+    return usual;
 }
 
 QPointF darkestNear(const GrayPatch& g, const EyeFrame& e, double across, double down) {
@@ -166,19 +235,26 @@ std::vector<QPointF> fitOneEye(const GrayPatch& g, const EyeFrame& e, double out
     const double innerT = cornerAlong(g, e, -outerSign).value_or(-outerSign * kCornerUsual);
     const double inward = 0.03;
     // The darkest line at a corner is the upper lashes, which lie above the
-    // point where the lids meet.
-    const QPointF outer =
-        e.at(outerT, darkestDown(g, e, outerT - outerSign * inward) + kLashesAboveCorner);
-    const QPointF inner =
-        e.at(innerT, darkestDown(g, e, innerT + outerSign * inward) + kLashesAboveCorner);
+    // point where the lids meet; where the lashes are fine, the lids' shade
+    // and the caruncle below pull the corner down.
+    auto cornerDown = [&](double t, double towardsMiddle) {
+        const double lashes = darkestDown(g, e, t + towardsMiddle * inward) + kLashesAboveCorner;
+        const double mass = darkCentreDown(g, e, t, towardsMiddle) + kMassAboveCorner;
+        return (1 - kCornerMassShare) * lashes + kCornerMassShare * mass;
+    };
+    const QPointF outer = e.at(outerT, cornerDown(outerT, -outerSign));
+    const QPointF inner = e.at(innerT, cornerDown(innerT, outerSign));
     const double midT = (outerT + innerT) / 2;
     const double upper =
         lidStep(g, e, midT, -kLidFarthest, -kLidNearest, true).value_or(-kLidUsual);
     const double lower = lidStep(g, e, midT, kLidNearest, kLidFarthest, false).value_or(kLidUsual);
 
-    const double browOuterT = outerT + outerSign * kBrowOuterReach;
-    const double browInnerT = innerT - outerSign * kBrowInnerReach;
-    const double brow = browDown(g, e, browOuterT, browInnerT);
+    const double brow =
+        browDown(g, e, outerT + outerSign * kBrowOuterReach, innerT - outerSign * kBrowInnerReach);
+    const double browOuterT =
+        browEnd(g, e, brow, outerT, outerSign, outerT + outerSign * kBrowOuterReach);
+    const double browInnerT =
+        browEnd(g, e, brow, innerT, -outerSign, innerT - outerSign * kBrowInnerReach);
     const double archT = browOuterT + kBrowArchShare * (browInnerT - browOuterT);
 
     const QPointF browOuter = e.at(browOuterT, brow + kBrowEndDrop);
@@ -227,6 +303,17 @@ std::vector<QPointF> fitEyes(const cv::Mat& gray, const FaceFeatures& face) {
     const std::vector<QPointF> right = fitOneEye(g, frameOf(irises.rightEye), +1);
     eyes.insert(eyes.end(), right.begin(), right.end());
     return eyes;
+}
+
+FaceFeatures withFittedEyes(const FaceFeatures& face, const std::vector<QPointF>& eyes) {
+    if (eyes.size() != EYE_COUNT) return face;
+    FaceFeatures fitted = face;
+    fitted.leftEye =
+        (eyes[LEFT_EYE_BLOCK + EYE_CORNER_LEFT] + eyes[LEFT_EYE_BLOCK + EYE_CORNER_RIGHT]) / 2;
+    fitted.rightEye =
+        (eyes[RIGHT_EYE_BLOCK + EYE_CORNER_LEFT] + eyes[RIGHT_EYE_BLOCK + EYE_CORNER_RIGHT]) / 2;
+    if (!(fitted.eyeDistance() > 2)) return face;
+    return fitted;
 }
 
 }  // namespace calibrate

@@ -15,4 +15,11 @@ namespace calibrate {
 // search that finds no clear step keeps the face's usual proportion there.
 std::vector<QPointF> fitEyes(const cv::Mat& gray, const FaceFeatures& face);
 
+// `face` with its eyes moved to the middles of the fitted eyes' corners
+// (`eyes`, the 14 points fitEyes gives, in the same space): the cascade's
+// eye boxes sit a few pixels off, which on a small face is a good share of
+// the way from the eyes to the mouth. `face` as it is when `eyes` is not a
+// whole fit.
+FaceFeatures withFittedEyes(const FaceFeatures& face, const std::vector<QPointF>& eyes);
+
 }  // namespace calibrate

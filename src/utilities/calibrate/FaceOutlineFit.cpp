@@ -27,7 +27,11 @@ constexpr double kChinFarthest = 0.98;
 constexpr double kChinUsual = 0.8;
 constexpr double kMinChinStep = 1.5;  // grey levels per pixel
 constexpr double kNearestChinShare = 0.6;
-constexpr double kTopNearest = 0.6;
+// The hairline is looked for from just above the brows: a fringe may come
+// down to them.
+constexpr double kTopNearest = 0.4;
+constexpr double kTempleShareOfTop = 0.6;
+constexpr double kHairDarker = 0.8;
 constexpr double kTopFarthest = 2.6;
 constexpr double kTopUsual = 1.9;
 // A pixel is skin within this Mahalanobis distance (squared) of the
@@ -138,10 +142,42 @@ std::vector<QPointF> fitFaceOutline(const cv::Mat& bgra, const cv::Mat& gray,
         return from + t * direction;
     };
 
+    const GrayPatch g(gray, near, std::max(0.0, 0.02 * d));
     std::vector<QPointF> outline(FACE_COUNT);
     outline[FACE_LEFT] = side(outerLeft, -across, kCheekUsual, kCheekFarthest);
     outline[FACE_RIGHT] = side(outerRight, across, kCheekUsual, kCheekFarthest);
-    const QPointF templeMiddle = middle - kTempleUp * d * down;
+    // The hairline: going up the middle from the brows, where skin ends
+    // (on at least two of three columns).
+    const QPointF topFrom = middle - kTopNearest * d * down;
+    // Hair of a skin's hue (light brown, blond) is still darker than the
+    // forehead's light.
+    const double forehead =
+        g.median(QRectF(topFrom - 0.1 * d * (across + down), topFrom + 0.1 * d * (across + down))
+                     .normalized());
+    double top = (kTopUsual - kTopNearest) * d;
+    int off = 0;
+    for (double t = 0; t <= (kTopFarthest - kTopNearest) * d; t += 1) {
+        int offColumns = 0;
+        for (double s : {-0.1, 0.0, 0.1}) {
+            const QPointF p = topFrom - t * down + s * d * across;
+            offColumns += !skin.skin(p) || g.at(p) < kHairDarker * forehead;
+        }
+        if (offColumns >= 2) {
+            if (++off == run) {
+                top = t - run + 1;
+                break;
+            }
+        } else {
+            off = 0;
+        }
+    }
+    outline[FACE_TOP] = topFrom - top * down;
+
+    // The temples lie at their usual height, or lower under a fringe: never
+    // above this share of the way up to the hairline.
+    const double hairline = kTopNearest * d + top;
+    const QPointF templeMiddle =
+        middle - std::min(kTempleUp * d, kTempleShareOfTop * hairline) * down;
     const double cheekHalf = QLineF(outline[FACE_LEFT], outline[FACE_RIGHT]).length() / 2;
     auto temple = [&](QPointF direction) {
         const double t = skinEnd(skin, templeMiddle, direction, 0.3 * d, cheekHalf + 0.1 * d, run)
@@ -156,7 +192,6 @@ std::vector<QPointF> fitFaceOutline(const cv::Mat& bgra, const cv::Mat& gray,
     // The chin: the strongest light-to-dark step down the middle below the
     // mouth, where the chin's underside falls into shadow.
     const QPointF mouthMiddle = (mouthLeft + mouthRight) / 2;
-    const GrayPatch g(gray, near, std::max(0.0, 0.02 * d));
     // A collar's edge may be as steep below it: the chin is the nearest
     // step nearly as steep as the steepest.
     std::vector<std::pair<double, double>> steps;  // (t, light-to-dark change)
@@ -179,26 +214,6 @@ std::vector<QPointF> fitFaceOutline(const cv::Mat& bgra, const cv::Mat& gray,
         }
     }
     outline[FACE_CHIN] = mouthMiddle + chin * down;
-
-    // The hairline: going up the middle from the brows, where skin ends
-    // (on at least two of three columns).
-    const QPointF topFrom = middle - kTopNearest * d * down;
-    double top = (kTopUsual - kTopNearest) * d;
-    int off = 0;
-    for (double t = 0; t <= (kTopFarthest - kTopNearest) * d; t += 1) {
-        int offColumns = 0;
-        for (double s : {-0.1, 0.0, 0.1})
-            offColumns += !skin.skin(topFrom - t * down + s * d * across);
-        if (offColumns >= 2) {
-            if (++off == run) {
-                top = t - run + 1;
-                break;
-            }
-        } else {
-            off = 0;
-        }
-    }
-    outline[FACE_TOP] = topFrom - top * down;
 
     // Never far from the face the cascade found, nor beyond the photo.
     for (QPointF& p : outline)

@@ -35,12 +35,27 @@ constexpr double kInnerLowerOffset = 0.48;
 // A pixel is lip where its a* lies this share of the way from the search
 // area's middle value to its reddest.
 constexpr double kLipShare = 0.45;
+// The lips thin and pale towards their corners: beyond the patch's ends the
+// corner is followed on pixels this share of the way, this far at most (eye
+// distances), within this height of the row it came from.
+constexpr double kCornerShare = 0.2;
+constexpr double kCornerReach = 0.15;
+constexpr double kCornerBand = 0.04;
+// Lips are parted where an opening (gapAt) shows in at least this share of
+// the columns across the middle of the mouth (this share of its half width
+// either side), at least this many grey levels lighter or darker than them.
+constexpr double kOpenColumns = 0.6;
+constexpr double kOpenSpan = 0.6;
+constexpr double kGapContrast = 20;
+constexpr double kSeamReach = 0.025;  // eye distances
 
 // The lip mask of one mouth: column extents and per column the lip rows.
 struct LipMask {
     cv::Mat cells;  // 255 on the chosen patch, photo pixels from `origin`
     cv::Point origin;
     int left = 0, right = 0;  // columns, photo pixels
+    // Where the lips' pale ends taper out, beyond `left` and `right`.
+    QPointF leftCorner, rightCorner;
 
     bool lip(int x, int y) const {
         const int c = x - origin.x, r = y - origin.y;
@@ -66,6 +81,29 @@ struct LipMask {
         return n ? sum / n : origin.y + cells.rows / 2.0;
     }
 };
+
+// From the lip patch's end `from` (photo pixels), the last column outwards
+// (`sign`) that still holds pale lip colour next to the row the previous one
+// had, at that row: where the lips' outlines meet. `pale` is a mask over the
+// search area whose top left is `origin`.
+QPointF cornerBeyond(const cv::Mat& pale, cv::Point origin, QPointF from, int sign, int reach,
+                     double band) {
+    QPointF corner = from;
+    for (int step = 1; step <= reach; ++step) {
+        const int c = static_cast<int>(std::lround(from.x())) + sign * step - origin.x;
+        if (c < 0 || c >= pale.cols) break;
+        double sum = 0;
+        int n = 0;
+        const int r0 = std::max(0, static_cast<int>(std::floor(corner.y() - band)) - origin.y);
+        const int r1 =
+            std::min(pale.rows - 1, static_cast<int>(std::ceil(corner.y() + band)) - origin.y);
+        for (int r = r0; r <= r1; ++r)
+            if (pale.at<uchar>(r, c)) sum += r, ++n;
+        if (!n) break;
+        corner = QPointF(c + origin.x, sum / n + origin.y);
+    }
+    return corner;
+}
 
 std::optional<LipMask> findLips(const cv::Mat& bgra, const FaceFeatures& face) {
     const double d = face.eyeDistance();
@@ -144,17 +182,33 @@ std::optional<LipMask> findLips(const cv::Mat& bgra, const FaceFeatures& face) {
     lips.origin = area.tl();
     lips.left = area.x + lo;
     lips.right = area.x + hi;
+    cv::Mat pale;
+    cv::threshold(redness, pale, middle + kCornerShare * (reddest - middle), 255,
+                  cv::THRESH_BINARY);
+    const int edge = std::max(1, static_cast<int>(0.015 * d));
+    const auto follow = [&](int from, int sign) {
+        const double row = lips.meanRow(from, from + sign * edge);
+        return cornerBeyond(pale, area.tl(), QPointF(from, row), sign,
+                            static_cast<int>(kCornerReach * d), std::max(1.0, kCornerBand * d));
+    };
+    lips.leftCorner = follow(lips.left, -1);
+    lips.rightCorner = follow(lips.right, +1);
     return lips;
 }
 
-// The inner line's upper and lower rows in column x: the gap in the lips
-// (teeth, an open mouth's dark) or, where the lips close, their darkest row.
-std::pair<double, double> innerRows(const LipMask& lips, const cv::Mat& gray, int x) {
+// The opening in column x: a run of other pixels round the lips' middle
+// (teeth, an open mouth's dark), its first and last row; a run near their
+// edges is a highlight or a ragged edge, not the opening. So is a run of
+// nearly the lips' own lightness: a paler band of the lower lip.
+std::optional<std::pair<double, double>> gapAt(const LipMask& lips, const cv::Mat& gray, int x) {
     const auto top = lips.top(x), bottom = lips.bottom(x);
-    if (!top || !bottom) return {lips.meanRow(x, x), lips.meanRow(x, x)};
-    // The opening is a run of other pixels round the lips' middle; a run
-    // near their edges is a highlight or a ragged edge, not the opening.
+    if (!top || !bottom || x < 0 || x >= gray.cols) return std::nullopt;
     const int quarter = (*bottom - *top) / 4;
+    double lipSum = 0;
+    int lipCount = 0;
+    for (int y = *top; y <= *bottom; ++y)
+        if (lips.lip(x, y) && y >= 0 && y < gray.rows) lipSum += gray.at<uchar>(y, x), ++lipCount;
+    const double lipLightness = lipCount ? lipSum / lipCount : 0;
     int gapTop = -1, gapBottom = -1;
     for (int y = *top; y <= *bottom + 1; ++y) {
         if (y <= *bottom && !lips.lip(x, y)) {
@@ -164,18 +218,39 @@ std::pair<double, double> innerRows(const LipMask& lips, const cv::Mat& gray, in
         }
         if (gapTop >= 0) {
             const int middle = (gapTop + gapBottom) / 2;
-            if (middle >= *top + quarter && middle <= *bottom - quarter)
-                return {gapTop - 0.5, gapBottom + 0.5};
+            double sum = 0;
+            for (int g = gapTop; g <= gapBottom; ++g)
+                sum += gray.at<uchar>(std::clamp(g, 0, gray.rows - 1), x);
+            const double gapLightness = sum / (gapBottom - gapTop + 1);
+            if (middle >= *top + quarter && middle <= *bottom - quarter &&
+                std::abs(gapLightness - lipLightness) >= kGapContrast)
+                return std::pair{gapTop - 0.5, gapBottom + 0.5};
             gapTop = -1;
         }
     }
-    // The lips' seam lies well inside them; their edges are dark too.
-    int darkest = (*top + *bottom) / 2;
-    for (int y = *top + quarter; y <= *bottom - quarter; ++y)
-        if (x >= 0 && x < gray.cols && y >= 0 && y < gray.rows &&
-            gray.at<uchar>(y, x) < gray.at<uchar>(darkest, x))
-            darkest = y;
-    return {double(darkest), double(darkest)};
+    return std::nullopt;
+}
+
+// Where closed lips meet in column x: the row most darker than the rows a
+// little above and below it (the seam is a thin dark line; the lower lip's
+// shade and the lips' outer edges are broad), over three columns.
+double seamAt(const LipMask& lips, const cv::Mat& gray, int x, int reach) {
+    const auto top = lips.top(x), bottom = lips.bottom(x);
+    if (!top || !bottom) return lips.meanRow(x, x);
+    auto at = [&](int y) {
+        double sum = 0;
+        for (int c = x - 1; c <= x + 1; ++c)
+            sum += gray.at<uchar>(std::clamp(y, 0, gray.rows - 1), std::clamp(c, 0, gray.cols - 1));
+        return sum / 3;
+    };
+    double best = (*top + *bottom) / 2.0, deepest = -1e9;
+    // Both rows compared lie on the lips; the lower edge's shade, lip
+    // against lighter skin below, is no seam.
+    for (int y = *top + reach; y <= *bottom - 2 * reach; ++y) {
+        const double depth = (at(y - reach) + at(y + reach)) / 2 - at(y);
+        if (depth > deepest) deepest = depth, best = y;
+    }
+    return best;
 }
 
 std::vector<QPointF> usualMouth(const FaceFeatures& face, std::size_t count) {
@@ -212,9 +287,9 @@ std::vector<QPointF> fitMouth(const cv::Mat& bgra, const cv::Mat& gray, const Fa
     const std::optional<LipMask> found = findLips(bgra, face);
     if (!found) return usualMouth(face, count);
     const LipMask& lips = *found;
-    const double hw = (lips.right - lips.left) / 2.0;
-    const double cx = (lips.left + lips.right) / 2.0;
-    const int edge = std::max(1, static_cast<int>(0.03 * hw));
+    // The other points lie at shares of the way between the corners.
+    const double hw = (lips.rightCorner.x() - lips.leftCorner.x()) / 2.0;
+    const double cx = (lips.leftCorner.x() + lips.rightCorner.x()) / 2.0;
     auto column = [&](double share) { return static_cast<int>(std::lround(cx + share * hw)); };
     auto topAt = [&](int x) { return double(lips.top(x).value_or(int(lips.meanRow(x, x)))); };
     auto bottomAt = [&](int x) { return double(lips.bottom(x).value_or(int(lips.meanRow(x, x)))); };
@@ -229,22 +304,35 @@ std::vector<QPointF> fitMouth(const cv::Mat& bgra, const cv::Mat& gray, const Fa
     };
 
     std::vector<QPointF> mouth(count);
-    mouth[MOUTH_CORNER_LEFT] = QPointF(lips.left, lips.meanRow(lips.left, lips.left + edge));
-    mouth[MOUTH_CORNER_RIGHT] = QPointF(lips.right, lips.meanRow(lips.right - edge, lips.right));
+    mouth[MOUTH_CORNER_LEFT] = lips.leftCorner;
+    mouth[MOUTH_CORNER_RIGHT] = lips.rightCorner;
     mouth[MOUTH_UPPER_DIP] = QPointF(column(0), topAt(column(0)));
     mouth[MOUTH_UPPER_PEAK_LEFT] = peak(-1);
     mouth[MOUTH_UPPER_PEAK_RIGHT] = peak(+1);
     mouth[MOUTH_LOWER_LEFT] = QPointF(column(-kLowerOffset), bottomAt(column(-kLowerOffset)));
     mouth[MOUTH_LOWER_RIGHT] = QPointF(column(kLowerOffset), bottomAt(column(kLowerOffset)));
     if (hasInnerMouth(count)) {
-        auto upperAt = [&](double share) {
+        // Open or closed is one answer for the whole mouth: a column's gap
+        // alone may be a highlight, a seam's shade alone a parting.
+        int columns = 0, parted = 0;
+        for (int x = column(-kOpenSpan); x <= column(kOpenSpan); ++x, ++columns)
+            parted += gapAt(lips, gray, x).has_value();
+        const bool open = columns > 0 && parted >= kOpenColumns * columns;
+        const int reach =
+            std::max(1, static_cast<int>(std::lround(kSeamReach * face.eyeDistance())));
+        // An open mouth's column without a gap of its own takes the nearest
+        // column's that has one.
+        auto inner = [&](double share) -> std::pair<double, double> {
             const int x = column(share);
-            return QPointF(x, innerRows(lips, gray, x).first);
+            if (open)
+                for (int step = 0; step <= static_cast<int>(0.2 * hw); ++step)
+                    for (int c : {x - step, x + step})
+                        if (auto gap = gapAt(lips, gray, c)) return *gap;
+            const double seam = seamAt(lips, gray, x, reach);
+            return {seam, seam};
         };
-        auto lowerAt = [&](double share) {
-            const int x = column(share);
-            return QPointF(x, innerRows(lips, gray, x).second);
-        };
+        auto upperAt = [&](double share) { return QPointF(column(share), inner(share).first); };
+        auto lowerAt = [&](double share) { return QPointF(column(share), inner(share).second); };
         const double corner = 1 - kInnerCornerInset;
         mouth[MOUTH_INNER_OFFSET + MOUTH_CORNER_LEFT] =
             QPointF(column(-corner), mouth[MOUTH_CORNER_LEFT].y());

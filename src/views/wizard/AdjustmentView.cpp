@@ -26,6 +26,8 @@ namespace {
 constexpr int kBarColumns = 5;
 constexpr int kCalibrateColumn = 2;
 constexpr int kUndoColumn = 3;
+// A dot this near the hint band (centimetres) counts as under it.
+constexpr double kHintDotReach = 0.3;
 }  // namespace
 
 AdjustmentView::AdjustmentView(const QString& title, bool titleBarVisible, Buttons buttons,
@@ -131,7 +133,12 @@ void AdjustmentView::creationComplete() {
     }
     stage_->layoutForScreen(screenWidth(), screenHeight());
     sizeDotsForScale();
-    stage_->onZoomed = [this](double) { sizeDotsForScale(); };
+    stage_->onZoomed = [this](double) {
+        sizeDotsForScale();
+        layoutHint();
+    };
+    // A pan may bring a dot under the hint.
+    stage_->onRelease = [this] { layoutHint(); };
     stage_->enableInput();
     stage_->movingCanvas().listen<PointerEvent>(PointerEvent::PRESS,
                                                 [this](PointerEvent&) { onStagePress(); });
@@ -201,6 +208,7 @@ void AdjustmentView::endDotDrag() {
     hint_->setVisible(!hint_->text().isEmpty());
     // The outline ends where the dot came to rest.
     redrawOutlines();
+    layoutHint();
 }
 
 void AdjustmentView::resizeEvent(QResizeEvent* event) {
@@ -222,7 +230,9 @@ void AdjustmentView::layoutBar() {
 }
 
 void AdjustmentView::layoutHint() {
-    // Widget space: a band across the top of the viewport, a margin in.
+    // Widget space: a band across the top of the viewport, a margin in; across
+    // its bottom instead while a dot lies under the top one (a face's top dot
+    // on a photo cut through the forehead), so that every dot stays in sight.
     if (!hint_->isVisible()) return;
     const QSize viewport = stage_->viewportSize();
     const int margin = std::max(6, int(PublicData::one_cm() * 0.15));
@@ -230,10 +240,28 @@ void AdjustmentView::layoutHint() {
     QFont f = font();
     f.setPixelSize(appFontPixelSize(PublicData::one_cm()));
     hint_->setFont(f);
-    const int height = hint_->heightForWidth(width);
-    hint_->setGeometry((viewport.width() - width) / 2, margin, width,
-                       std::max(height, hint_->sizeHint().height()));
+    const int height = std::max(hint_->heightForWidth(width), hint_->sizeHint().height());
+    const int left = (viewport.width() - width) / 2;
+    const QRect top(left, margin, width, height);
+    const QRect bottom(left, viewport.height() - margin - height, width, height);
+    hint_->setGeometry(hidesADot(top) && !hidesADot(bottom) ? bottom : top);
     hint_->raise();
+}
+
+bool AdjustmentView::hidesADot(const QRect& band) const {
+    // Widget space; a dot counts with a fingertip's reach around it. Only the
+    // dots shown on this screen's stage: the record's dots may be elsewhere.
+    const int reach = int(PublicData::one_cm() * kHintDotReach);
+    const QRect area = band.adjusted(-reach, -reach, reach, reach);
+    const platform::DisplayHost* host = stage_->fixedCanvas();
+    for (const CirclePoint* dot : sizedDots()) {
+        if (!isOwnDot(dot)) continue;
+        bool shown = true;
+        for (const platform::Node* n = dot; n && shown; n = n->parent()) shown = n->visible();
+        if (shown && area.contains(host->mapTo(this, dot->localToGlobal({})).toPoint()))
+            return true;
+    }
+    return false;
 }
 
 // ---- calibration -------------------------------------------------------------

@@ -118,6 +118,8 @@ class AdjustmentView : public platform::View {
     void endDotDrag();
     void layoutBar();
     void layoutHint();
+    // Whether a band (widget space) would hide one of the screen's dots.
+    bool hidesADot(const QRect& band) const;
     bool isOwnDot(const platform::Node* node) const;
     // Of the dots whose catch area holds the press (stage space), the one
     // nearest to it; `caught` when none is nearer.

@@ -91,6 +91,50 @@ float FaceLayout::headRadiusAt(float angle) const {
            headRadius[static_cast<std::size_t>(i1)] * t;
 }
 
+namespace {
+
+// The lip outlines, the opening and the seam from the mouth dots: the inner
+// dots shape an open mouth; a closed one's seam bows between the corners.
+void shapeLips(FaceLayout& f) {
+    const auto& M = f.mouthDots;
+    f.mouthLeft = M[0];
+    f.mouthRight = M[1];
+    f.mouthCentre = lerp(M[0], M[1], 0.5f);
+    f.mouthWidth = (M[1] - M[0]).length();
+    const Polyline outerUpper = catmullRom({M[0], M[3], M[2], M[4], M[1]}, 16, false);
+    const Polyline outerLower = catmullRom({M[1], M[6], M[5], M[0]}, 20, false);
+    if (f.mouthOpen) {
+        const Polyline innerUpper = catmullRom({M[7], M[10], M[9], M[11], M[8]}, 16, false);
+        const Polyline innerLower = catmullRom({M[8], M[13], M[12], M[7]}, 20, false);
+        f.upperLip = join({outerUpper, reversed(innerUpper)});
+        f.lowerLip = join({outerLower, reversed(innerLower)});
+        f.opening = join({innerUpper, innerLower});
+        f.lipSeam = innerUpper;
+    } else {
+        const float lowerY = 0.5f * (M[5].y + M[6].y);
+        const float dip = M[2].y + 0.3f * (lowerY - M[2].y) - 0.5f * (M[0].y + M[1].y);
+        std::vector<V2> seamPts{M[0]};
+        for (int i = 1; i <= 3; ++i) {
+            const float t = static_cast<float>(i) / 4;
+            const float bow = i == 2 ? 1.0f : 0.75f;
+            seamPts.push_back(lerp(M[0], M[1], t) + V2{0, dip * bow});
+        }
+        seamPts.push_back(M[1]);
+        f.lipSeam = catmullRom(seamPts, 16, false);
+        f.upperLip = join({outerUpper, reversed(f.lipSeam)});
+        f.lowerLip = join({outerLower, f.lipSeam});
+    }
+}
+
+}  // namespace
+
+FaceLayout withMouthClosed(FaceLayout f) {
+    for (std::size_t i = 7; i < f.mouthDots.size(); ++i) f.mouthDots[i] = V2{0, 0};
+    f.mouthOpen = false;
+    shapeLips(f);
+    return f;
+}
+
 FaceLayout makeFaceLayout(int modelRow, int width, int height) {
     const ModelData data;
     FaceLayout f;
@@ -197,34 +241,7 @@ FaceLayout makeFaceLayout(int modelRow, int width, int height) {
     f.noseTip = f.subnasale - f.midlineDir * (0.09f * dEM);
     f.alarHalfWidth = 0.5f * (r.left - l.right).length() * 0.93f;
 
-    const auto& M = f.mouthDots;
-    f.mouthLeft = M[0];
-    f.mouthRight = M[1];
-    f.mouthCentre = lerp(M[0], M[1], 0.5f);
-    f.mouthWidth = (M[1] - M[0]).length();
-    const Polyline outerUpper = catmullRom({M[0], M[3], M[2], M[4], M[1]}, 16, false);
-    const Polyline outerLower = catmullRom({M[1], M[6], M[5], M[0]}, 20, false);
-    if (f.mouthOpen) {
-        const Polyline innerUpper = catmullRom({M[7], M[10], M[9], M[11], M[8]}, 16, false);
-        const Polyline innerLower = catmullRom({M[8], M[13], M[12], M[7]}, 20, false);
-        f.upperLip = join({outerUpper, reversed(innerUpper)});
-        f.lowerLip = join({outerLower, reversed(innerLower)});
-        f.opening = join({innerUpper, innerLower});
-        f.lipSeam = innerUpper;
-    } else {
-        const float lowerY = 0.5f * (M[5].y + M[6].y);
-        const float dip = M[2].y + 0.3f * (lowerY - M[2].y) - 0.5f * (M[0].y + M[1].y);
-        std::vector<V2> seamPts{M[0]};
-        for (int i = 1; i <= 3; ++i) {
-            const float t = static_cast<float>(i) / 4;
-            const float bow = i == 2 ? 1.0f : 0.75f;
-            seamPts.push_back(lerp(M[0], M[1], t) + V2{0, dip * bow});
-        }
-        seamPts.push_back(M[1]);
-        f.lipSeam = catmullRom(seamPts, 16, false);
-        f.upperLip = join({outerUpper, reversed(f.lipSeam)});
-        f.lowerLip = join({outerLower, f.lipSeam});
-    }
+    shapeLips(f);
 
     const float browY =
         0.25f * (f.eyeDots[4].y + f.eyeDots[5].y + f.eyeDots[11].y + f.eyeDots[12].y);

@@ -76,4 +76,8 @@ struct FaceLayout {
 
 FaceLayout makeFaceLayout(int modelRow, int width, int height);
 
+// `f` with its lips closed (the inner dots absent, 0, 0), the outer line as
+// it was: the lips meet on a seam between the corners.
+FaceLayout withMouthClosed(FaceLayout f);
+
 }  // namespace assetgen::models
