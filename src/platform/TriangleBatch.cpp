@@ -6,6 +6,9 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
+
+#include "platform/TriangleBatchRows.h"
 
 namespace platform::raster {
 
@@ -24,6 +27,7 @@ struct BandedFill {
     TexelRows texture;
     int opacity;
     std::vector<TexturedTriangle> triangles;
+    bool byRows = false;  // drawn by a RowCollector per thread, else triangle by triangle
     int top = 0, bands = 0;
     // Band b draws triangles order[start[b] .. start[b + 1]), in drawing order.
     std::vector<int> start, order;
@@ -59,11 +63,18 @@ struct BandedFill {
     }
 
     void drawBands() {
+        std::optional<RowCollector> rows;
+        if (byRows) rows.emplace(target, clip.left(), clip.right() + 1, texture, opacity);
         for (int b = nextBand.fetch_add(1); b < bands; b = nextBand.fetch_add(1)) {
             const QRect band =
                 clip & QRect(clip.left(), top + b * kBandRows, clip.width(), kBandRows);
-            for (int k = start[b]; k < start[b + 1]; ++k)
-                triangles[order[k]].fill(target, band, texture, opacity);
+            if (rows) {
+                rows->drawRows(band.top(), band.bottom() + 1, triangles.data(),
+                               order.data() + start[b], start[b + 1] - start[b]);
+            } else {
+                for (int k = start[b]; k < start[b + 1]; ++k)
+                    triangles[order[k]].fill(target, band, texture, opacity);
+            }
             if (bandsLeft.fetch_sub(1) == 1) {
                 std::lock_guard lock(doneMutex);
                 done.notify_all();
@@ -90,6 +101,9 @@ void fillTexturedTriangles(const PixelRows& target, const QRect& clip,
     job->texture = texture;
     job->opacity = opacity;
     job->triangles = std::move(triangles);
+    job->byRows = RowCollector::suits(texture) &&
+                  std::all_of(job->triangles.begin(), job->triangles.end(),
+                              [](const TexturedTriangle& t) { return t.smooth(); });
     job->bin();
     const int helpers = job->triangles.size() < kTrianglesWorthThreads
                             ? 0

@@ -116,10 +116,12 @@ class TexturedTriangle {
     int firstRow_, endRow_;
 };
 
-// Which span kernels TexturedTriangle::fill uses: the fastest this CPU runs
-// (AVX2 where present) or the portable ones. Both give the same pixels; tests
+// Which kernels fillTexturedTriangles draws smooth triangles with: the
+// fastest this CPU runs (AVX2 rows where present, TriangleBatchRows.h) or the
+// portable spans of TexturedTriangle::fill. Both give the same pixels; tests
 // switch between them to compare. Set it while nothing is drawing.
 enum class SpanKernels { Fastest, Portable };
 void setSpanKernels(SpanKernels kernels);
+SpanKernels spanKernels();
 
 }  // namespace platform::raster

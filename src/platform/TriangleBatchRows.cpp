@@ -1,0 +1,312 @@
+#include "platform/TriangleBatchRows.h"
+
+#include <QRect>
+#include <algorithm>
+#include <climits>
+
+#include "platform/VectorIsa.h"
+
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#include <immintrin.h>
+#define VANELLE_ROWS_AVX2 1
+#endif
+
+namespace platform::raster {
+
+#ifdef VANELLE_ROWS_AVX2
+namespace {
+
+// Bilinear sampling and source-over eight pixels at a time, the arithmetic of
+// TexturedTriangle::fill to the bit. Channels sit in 16-bit lanes as
+// red/blue and alpha/green pairs; a per-pixel weight fills both halves of its
+// 32-bit lane.
+
+VANELLE_TARGET_AVX2 inline __m256i lerp8(__m256i a, __m256i wa, __m256i b, __m256i wb) {
+    const __m256i mask = _mm256_set1_epi32(0x00FF00FF);
+    const __m256i rb =
+        _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(a, mask), wa),
+                                           _mm256_mullo_epi16(_mm256_and_si256(b, mask), wb)),
+                          8);
+    const __m256i ag = _mm256_andnot_si256(
+        mask, _mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(a, 8), wa),
+                               _mm256_mullo_epi16(_mm256_srli_epi16(b, 8), wb)));
+    return _mm256_or_si256(rb, ag);
+}
+
+VANELLE_TARGET_AVX2 inline __m256i byteMul8(__m256i x, __m256i w) {
+    const __m256i mask = _mm256_set1_epi32(0x00FF00FF);
+    const __m256i rb = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_and_si256(x, mask), w), 8);
+    const __m256i ag = _mm256_andnot_si256(mask, _mm256_mullo_epi16(_mm256_srli_epi16(x, 8), w));
+    return _mm256_or_si256(rb, ag);
+}
+
+VANELLE_TARGET_AVX2 inline __m256i spreadWeight(__m256i w) {  // 0..256 in each 32-bit lane
+    return _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
+}
+
+// Sample positions (16.16, one pixel per lane) → texel pair index and weight.
+template <bool Clamp>
+VANELLE_TARGET_AVX2 inline void axisSample8(__m256i p, int max, __m256i& first, __m256i& weight) {
+    if (Clamp)
+        p = _mm256_min_epi32(_mm256_max_epi32(p, _mm256_setzero_si256()),
+                             _mm256_set1_epi32(max << 16));
+    first = _mm256_srai_epi32(p, 16);
+    weight = _mm256_and_si256(_mm256_srli_epi32(p, 8), _mm256_set1_epi32(0xFF));
+    if (Clamp) {
+        const __m256i atEdge = _mm256_cmpeq_epi32(first, _mm256_set1_epi32(max));
+        first = _mm256_add_epi32(first, atEdge);  // all ones: minus one
+        weight = _mm256_or_si256(weight, _mm256_and_si256(atEdge, _mm256_set1_epi32(256)));
+    }
+}
+
+// The texel pairs (x, x + 1) at offsets at[a], at[b] | at[c], at[d] of `row`.
+VANELLE_TARGET_AVX2 inline __m256 texelPairs(const uint32_t* row, const uint32_t* at, int a, int b,
+                                             int c, int d) {
+    const auto pair = [](const uint32_t* p) {  // unaligned 64-bit load
+        return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    };
+    const __m128i lo = _mm_unpacklo_epi64(pair(row + at[a]), pair(row + at[b]));
+    const __m128i hi = _mm_unpacklo_epi64(pair(row + at[c]), pair(row + at[d]));
+    return _mm256_castsi256_ps(_mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1));
+}
+
+// a + (b - a) · w / 256 rounded down, per 16-bit channel, for w in 0..255
+// given as w << 7: equal to (a · (256 - w) + b · w) / 256 rounded down.
+VANELLE_TARGET_AVX2 inline __m256i lerpWide(__m256i a, __m256i b, __m256i w7) {
+    const __m256i d = _mm256_slli_epi16(_mm256_sub_epi16(b, a), 1);
+    return _mm256_add_epi16(a, _mm256_mulhi_epi16(d, w7));
+}
+
+// interpolate4 for eight pixels with weights 0..255 (32-bit lanes), one
+// channel per 16-bit lane: fewer steps than the paired channels take.
+VANELLE_TARGET_AVX2 inline __m256i interpolateWide(__m256i tl, __m256i tr, __m256i bl, __m256i br,
+                                                   __m256i wx, __m256i wy) {
+    const __m256i zero = _mm256_setzero_si256();
+    // Each pixel's weight on its four channels: pixels 0, 1 (4, 5) for the
+    // low halves of the unpacked lanes, 2, 3 (6, 7) for the high ones.
+    const __m256i toLow = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5, 0, 1, 0,
+                                           1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5);
+    const __m256i toHigh = _mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13,
+                                            8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13);
+    const __m256i wx7 = _mm256_slli_epi32(wx, 7), wy7 = _mm256_slli_epi32(wy, 7);
+    const __m256i wxLo = _mm256_shuffle_epi8(wx7, toLow), wxHi = _mm256_shuffle_epi8(wx7, toHigh);
+    const __m256i wyLo = _mm256_shuffle_epi8(wy7, toLow), wyHi = _mm256_shuffle_epi8(wy7, toHigh);
+    const __m256i topLo =
+        lerpWide(_mm256_unpacklo_epi8(tl, zero), _mm256_unpacklo_epi8(tr, zero), wxLo);
+    const __m256i topHi =
+        lerpWide(_mm256_unpackhi_epi8(tl, zero), _mm256_unpackhi_epi8(tr, zero), wxHi);
+    const __m256i botLo =
+        lerpWide(_mm256_unpacklo_epi8(bl, zero), _mm256_unpacklo_epi8(br, zero), wxLo);
+    const __m256i botHi =
+        lerpWide(_mm256_unpackhi_epi8(bl, zero), _mm256_unpackhi_epi8(br, zero), wxHi);
+    return _mm256_packus_epi16(lerpWide(topLo, botLo, wyLo), lerpWide(topHi, botHi, wyHi));
+}
+
+// Eight bilinear samples; every lane's 2 × 2 block must lie inside the texture.
+template <bool Clamp>
+VANELLE_TARGET_AVX2 inline __m256i sample8(__m256i u8, __m256i v8, const TexelRows& tex) {
+    __m256i x0, y0, wx, wy;
+    axisSample8<Clamp>(u8, tex.width - 1, x0, wx);
+    axisSample8<Clamp>(v8, tex.height - 1, y0, wy);
+    const __m256i offset = _mm256_add_epi32(
+        _mm256_mullo_epi32(y0, _mm256_set1_epi32(static_cast<int32_t>(tex.stride))), x0);
+    alignas(32) uint32_t at[8];  // never negative: unsigned spares the sign extensions
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at), offset);
+    const uint32_t* row0 = tex.bits;
+    const uint32_t* row1 = tex.bits + tex.stride;
+    // Pixels 0, 1, 4, 5 and 2, 3, 6, 7, so that splitting the texel pairs
+    // below puts the eight pixels back in order. (Plain loads: on common
+    // CPUs a gather is slower than eight of them.)
+    const __m256 topLo = texelPairs(row0, at, 0, 1, 4, 5), topHi = texelPairs(row0, at, 2, 3, 6, 7);
+    const __m256 botLo = texelPairs(row1, at, 0, 1, 4, 5), botHi = texelPairs(row1, at, 2, 3, 6, 7);
+    const __m256i tl = _mm256_castps_si256(_mm256_shuffle_ps(topLo, topHi, 0x88));
+    const __m256i tr = _mm256_castps_si256(_mm256_shuffle_ps(topLo, topHi, 0xDD));
+    const __m256i bl = _mm256_castps_si256(_mm256_shuffle_ps(botLo, botHi, 0x88));
+    const __m256i br = _mm256_castps_si256(_mm256_shuffle_ps(botLo, botHi, 0xDD));
+    if constexpr (!Clamp) return interpolateWide(tl, tr, bl, br, wx, wy);
+    const __m256i v256 = _mm256_set1_epi32(256);
+    const __m256i wx2 = spreadWeight(wx), wy2 = spreadWeight(wy);
+    const __m256i iwx2 = spreadWeight(_mm256_sub_epi32(v256, wx));
+    const __m256i iwy2 = spreadWeight(_mm256_sub_epi32(v256, wy));
+    return lerp8(lerp8(tl, iwx2, tr, wx2), iwy2, lerp8(bl, iwx2, br, wx2), wy2);
+}
+
+// Source-over of eight premultiplied source pixels onto eight target pixels.
+VANELLE_TARGET_AVX2 inline __m256i over8(__m256i s, __m256i d, __m256i alpha) {
+    const __m256i ia = _mm256_sub_epi32(_mm256_set1_epi32(255), alpha);
+    const __m256i w = spreadWeight(_mm256_add_epi32(ia, _mm256_srli_epi32(ia, 7)));
+    const __m256i blended = _mm256_add_epi32(s, byteMul8(d, w));
+    return _mm256_blendv_epi8(blended, d, _mm256_cmpeq_epi32(alpha, _mm256_setzero_si256()));
+}
+
+// A collected position no triangle gave: far outside any span kernel's
+// range (|position| < 2^30).
+constexpr int32_t kNone = INT32_MIN;
+
+struct Rows {
+    PixelRows target;
+    TexelRows tex;
+    int left, right;
+    uint32_t opacity;
+    int32_t* u;
+    int32_t* v;
+    // The collected columns of the current row lie in [lo, hi); the others
+    // hold kNone.
+    int lo = INT_MAX, hi = INT_MIN;
+};
+
+// Samples and blends the collected pixels of row y, and clears them.
+template <bool FullOpacity>
+VANELLE_TARGET_AVX2 void drawRow(Rows& r, int y) {
+    if (r.lo >= r.hi) return;
+    uint32_t* out = r.target.bits + y * r.target.stride + r.left;
+    const int width = r.right - r.left;
+    const __m256i none = _mm256_set1_epi32(kNone), zero = _mm256_setzero_si256();
+    const __m256i opaque = _mm256_set1_epi32(255);
+    // Below these both texel pairs of a sample lie inside: no clamping.
+    const __m256i hiU = _mm256_set1_epi32(((r.tex.width - 1) << 16) - 1);
+    const __m256i hiV = _mm256_set1_epi32(((r.tex.height - 1) << 16) - 1);
+    const __m256i opacity2 = spreadWeight(_mm256_set1_epi32(static_cast<int32_t>(r.opacity)));
+    for (int i = r.lo & ~7; i < r.hi; i += 8) {
+        const __m256i u = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r.u + i));
+        const __m256i taken =
+            _mm256_xor_si256(_mm256_cmpeq_epi32(u, none), _mm256_cmpeq_epi32(u, u));
+        const int takenBits = _mm256_movemask_ps(_mm256_castsi256_ps(taken));
+        if (takenBits == 0) continue;
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(r.u + i), none);
+        // Lanes without a pixel sample texel (0, 0), always there, and draw nothing.
+        const __m256i su = _mm256_and_si256(u, taken);
+        const __m256i sv =
+            _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(r.v + i)), taken);
+        const __m256i outside = _mm256_or_si256(
+            _mm256_or_si256(_mm256_cmpgt_epi32(su, hiU), _mm256_cmpgt_epi32(sv, hiV)),
+            _mm256_or_si256(su, sv));  // sign bits: below zero
+        __m256i px = _mm256_movemask_ps(_mm256_castsi256_ps(outside)) == 0
+                         ? sample8<false>(su, sv, r.tex)
+                         : sample8<true>(su, sv, r.tex);
+        if (!FullOpacity) px = byteMul8(px, opacity2);
+        const __m256i alpha = _mm256_srli_epi32(px, 24);
+        const __m256i shown = _mm256_andnot_si256(_mm256_cmpeq_epi32(alpha, zero), taken);
+        if (_mm256_testz_si256(shown, shown)) continue;
+        auto* dst = reinterpret_cast<__m256i*>(out + i);
+        if (i + 8 <= width) {
+            if (takenBits == 0xFF &&
+                _mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, opaque)) == -1) {
+                _mm256_storeu_si256(dst, px);
+                continue;
+            }
+            // Pixels of the group not taken are written back as they were:
+            // they are inside this call's columns, drawn by no other thread.
+            const __m256i d = _mm256_loadu_si256(dst);
+            _mm256_storeu_si256(dst, _mm256_blendv_epi8(d, over8(px, d, alpha), taken));
+        } else {  // the group reaches past the columns: leave those alone
+            auto* words = reinterpret_cast<int*>(out + i);
+            const __m256i d = _mm256_maskload_epi32(words, taken);
+            _mm256_maskstore_epi32(words, taken, over8(px, d, alpha));
+        }
+    }
+    r.lo = INT_MAX, r.hi = INT_MIN;
+}
+
+// Collects the positions of n pixels of row y from column `at` (from
+// r.left) on: u + k · su, v + k · sv for the k-th. A pixel already collected
+// makes the row drawn first.
+template <bool FullOpacity>
+VANELLE_TARGET_AVX2 void collectSpan(Rows& r, int y, int at, int n, int32_t u, int32_t v,
+                                     int32_t su, int32_t sv) {
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i none = _mm256_set1_epi32(kNone);
+    // Wrapping products: positions this far apart never reach here.
+    __m256i u8 =
+        _mm256_add_epi32(_mm256_set1_epi32(u), _mm256_mullo_epi32(_mm256_set1_epi32(su), lanes));
+    __m256i v8 =
+        _mm256_add_epi32(_mm256_set1_epi32(v), _mm256_mullo_epi32(_mm256_set1_epi32(sv), lanes));
+    const __m256i stepU = _mm256_set1_epi32(su * 8), stepV = _mm256_set1_epi32(sv * 8);
+    for (int k = 0; k < n; k += 8) {
+        auto* pu = reinterpret_cast<__m256i*>(r.u + at + k);
+        auto* pv = reinterpret_cast<__m256i*>(r.v + at + k);
+        const __m256i mine = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - k), lanes);
+        __m256i oldU = _mm256_loadu_si256(pu);
+        if (!_mm256_testz_si256(_mm256_xor_si256(_mm256_cmpeq_epi32(oldU, none), mine), mine)) {
+            drawRow<FullOpacity>(r, y);
+            oldU = none;
+        }
+        _mm256_storeu_si256(pu, _mm256_blendv_epi8(oldU, u8, mine));
+        _mm256_storeu_si256(pv, _mm256_blendv_epi8(_mm256_loadu_si256(pv), v8, mine));
+        u8 = _mm256_add_epi32(u8, stepU);
+        v8 = _mm256_add_epi32(v8, stepV);
+    }
+    r.lo = std::min(r.lo, at), r.hi = std::max(r.hi, at + n);
+}
+
+template <bool FullOpacity>
+VANELLE_TARGET_AVX2 void drawRowsAvx2(Rows& r, int rowBegin, int rowEnd,
+                                      const TexturedTriangle* triangles, std::vector<int>& active,
+                                      int opacity) {
+    constexpr int64_t kRange = int64_t{1} << 30;
+    const auto fits = [](int64_t p) { return p > -kRange && p < kRange; };
+    for (int y = rowBegin; y < rowEnd; ++y) {
+        size_t kept = 0;
+        for (const int index : active) {
+            const TexturedTriangle& t = triangles[index];
+            if (t.endRow() <= y) continue;  // passed: dropped
+            active[kept++] = index;
+            TexturedTriangle::RowSpan s;
+            if (t.firstRow() > y || !t.rowSpan(y, r.left, r.right, s)) continue;
+            const int n = s.xEnd - s.xBegin;
+            const int64_t su = t.stepU(), sv = t.stepV();
+            if (fits(s.u) && fits(s.v) && fits(s.u + su * n) && fits(s.v + sv * n)) {
+                collectSpan<FullOpacity>(r, y, s.xBegin - r.left, n, static_cast<int32_t>(s.u),
+                                         static_cast<int32_t>(s.v), static_cast<int32_t>(su),
+                                         static_cast<int32_t>(sv));
+            } else {  // beyond the 32-bit kernels: drawn at once, after what came before
+                drawRow<FullOpacity>(r, y);
+                t.fill(r.target, QRect(r.left, y, r.right - r.left, 1), r.tex, opacity);
+            }
+        }
+        active.resize(kept);
+        drawRow<FullOpacity>(r, y);
+    }
+}
+
+}  // namespace
+#endif
+
+bool RowCollector::suits(const TexelRows& texture) {
+#ifdef VANELLE_ROWS_AVX2
+    // The kernels' 32-bit positions hold textures up to 16384 texels a side.
+    constexpr int kMaxTexture = 16384;
+    return vectorIsa() != VectorIsa::Baseline && spanKernels() == SpanKernels::Fastest &&
+           texture.width >= 2 && texture.height >= 2 && texture.width <= kMaxTexture &&
+           texture.height <= kMaxTexture;
+#else
+    (void)texture;
+    return false;
+#endif
+}
+
+RowCollector::RowCollector(const PixelRows& target, int left, int right, const TexelRows& texture,
+                           int opacity)
+    : target_(target),
+      texture_(texture),
+      left_(left),
+      right_(right),
+      opacity_(std::clamp(opacity, 0, 256)),
+      u_(static_cast<size_t>(std::max(right - left, 0)) + 8, INT32_MIN),
+      v_(u_.size(), 0) {}
+
+void RowCollector::drawRows(int rowBegin, int rowEnd, const TexturedTriangle* triangles,
+                            const int* order, int count) {
+    active_.assign(order, order + count);
+#ifdef VANELLE_ROWS_AVX2
+    Rows r{target_, texture_, left_, right_, static_cast<uint32_t>(opacity_), u_.data(), v_.data()};
+    if (opacity_ >= 256)
+        drawRowsAvx2<true>(r, rowBegin, rowEnd, triangles, active_, opacity_);
+    else
+        drawRowsAvx2<false>(r, rowBegin, rowEnd, triangles, active_, opacity_);
+#else
+    (void)rowBegin, (void)rowEnd, (void)triangles;
+#endif
+}
+
+}  // namespace platform::raster

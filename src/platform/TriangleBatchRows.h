@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/TriangleRaster.h"
+
+namespace platform::raster {
+
+// Engine-internal: draws smooth triangles of a batch row by row. The texture
+// positions of a row's pixels are first collected from the spans of every
+// triangle crossing the row, then the row is sampled and blended in one pass.
+// A mesh's triangles are small, its spans a few pixels long, and one pass
+// along a row costs far less than setting up each short span on its own.
+//
+// Where a triangle covers a pixel already collected for the row, the row is
+// drawn before its positions are taken, so that a pixel still takes the
+// triangles in order, later over earlier: the pixels are those of
+// TexturedTriangle::fill triangle by triangle.
+class RowCollector {
+  public:
+    // Whether the collector can draw smooth triangles with `texture` on this
+    // CPU with the span kernels selected (else TexturedTriangle::fill does).
+    static bool suits(const TexelRows& texture);
+
+    // Draws into columns [left, right) of `target` (target pixels, inside
+    // it), `texture` scaled by `opacity` 0..256.
+    RowCollector(const PixelRows& target, int left, int right, const TexelRows& texture,
+                 int opacity);
+
+    // Rows [rowBegin, rowEnd) of the smooth triangles `triangles[order[k]]`,
+    // k in [0, count), in that order.
+    void drawRows(int rowBegin, int rowEnd, const TexturedTriangle* triangles, const int* order,
+                  int count);
+
+  private:
+    PixelRows target_;
+    TexelRows texture_;
+    int left_, right_;
+    int opacity_;
+    // The row's collected positions (16.16 texture pixels), columns from
+    // `left_`, with room for a whole group of eight past `right_`.
+    std::vector<int32_t> u_, v_;
+    std::vector<int> active_;  // triangles of the rows not yet passed, in order
+};
+
+}  // namespace platform::raster
