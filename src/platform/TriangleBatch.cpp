@@ -64,7 +64,8 @@ struct BandedFill {
 
     void drawBands() {
         std::optional<RowCollector> rows;
-        if (byRows) rows.emplace(target, clip.left(), clip.right() + 1, texture, opacity);
+        if (byRows)
+            rows.emplace(target, clip.left(), clip.right() + 1, texture, opacity, kBandRows);
         for (int b = nextBand.fetch_add(1); b < bands; b = nextBand.fetch_add(1)) {
             const QRect band =
                 clip & QRect(clip.left(), top + b * kBandRows, clip.width(), kBandRows);

@@ -143,47 +143,55 @@ VANELLE_TARGET_AVX2 inline __m256i over8(__m256i s, __m256i d, __m256i alpha) {
 // range (|position| < 2^30).
 constexpr int32_t kNone = INT32_MIN;
 
-struct Rows {
+// The positions collected for the rows of one band, and where they go.
+struct Band {
     PixelRows target;
     TexelRows tex;
-    int left, right;
+    int left, right;  // target columns
     uint32_t opacity;
+    int top;  // target row of the band's first row
+    // Row y's positions, columns from `left`, start at (y - top) · pitch.
     int32_t* u;
     int32_t* v;
-    // The collected columns of the current row lie in [lo, hi); the others
-    // hold kNone.
-    int lo = INT_MAX, hi = INT_MIN;
+    qsizetype pitch;
+    // Row y's collected columns lie in [lo[y - top], hi[y - top]); the others hold kNone.
+    int* lo;
+    int* hi;
 };
 
 // Samples and blends the collected pixels of row y, and clears them.
 template <bool FullOpacity>
-VANELLE_TARGET_AVX2 void drawRow(Rows& r, int y) {
-    if (r.lo >= r.hi) return;
-    uint32_t* out = r.target.bits + y * r.target.stride + r.left;
-    const int width = r.right - r.left;
+VANELLE_TARGET_AVX2 void drawRow(const Band& b, int y) {
+    int& lo = b.lo[y - b.top];
+    int& hi = b.hi[y - b.top];
+    if (lo >= hi) return;
+    int32_t* const rowU = b.u + (y - b.top) * b.pitch;
+    const int32_t* const rowV = b.v + (y - b.top) * b.pitch;
+    uint32_t* out = b.target.bits + y * b.target.stride + b.left;
+    const int width = b.right - b.left;
     const __m256i none = _mm256_set1_epi32(kNone), zero = _mm256_setzero_si256();
     const __m256i opaque = _mm256_set1_epi32(255);
-    // Below these both texel pairs of a sample lie inside: no clamping.
-    const __m256i hiU = _mm256_set1_epi32(((r.tex.width - 1) << 16) - 1);
-    const __m256i hiV = _mm256_set1_epi32(((r.tex.height - 1) << 16) - 1);
-    const __m256i opacity2 = spreadWeight(_mm256_set1_epi32(static_cast<int32_t>(r.opacity)));
-    for (int i = r.lo & ~7; i < r.hi; i += 8) {
-        const __m256i u = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r.u + i));
+    // Up to these both texel pairs of a sample lie inside: no clamping.
+    const __m256i hiU = _mm256_set1_epi32(((b.tex.width - 1) << 16) - 1);
+    const __m256i hiV = _mm256_set1_epi32(((b.tex.height - 1) << 16) - 1);
+    const __m256i opacity2 = spreadWeight(_mm256_set1_epi32(static_cast<int32_t>(b.opacity)));
+    for (int i = lo & ~7; i < hi; i += 8) {
+        const __m256i u = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rowU + i));
         const __m256i taken =
             _mm256_xor_si256(_mm256_cmpeq_epi32(u, none), _mm256_cmpeq_epi32(u, u));
         const int takenBits = _mm256_movemask_ps(_mm256_castsi256_ps(taken));
         if (takenBits == 0) continue;
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(r.u + i), none);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(rowU + i), none);
         // Lanes without a pixel sample texel (0, 0), always there, and draw nothing.
         const __m256i su = _mm256_and_si256(u, taken);
         const __m256i sv =
-            _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(r.v + i)), taken);
+            _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(rowV + i)), taken);
         const __m256i outside = _mm256_or_si256(
             _mm256_or_si256(_mm256_cmpgt_epi32(su, hiU), _mm256_cmpgt_epi32(sv, hiV)),
             _mm256_or_si256(su, sv));  // sign bits: below zero
         __m256i px = _mm256_movemask_ps(_mm256_castsi256_ps(outside)) == 0
-                         ? sample8<false>(su, sv, r.tex)
-                         : sample8<true>(su, sv, r.tex);
+                         ? sample8<false>(su, sv, b.tex)
+                         : sample8<true>(su, sv, b.tex);
         if (!FullOpacity) px = byteMul8(px, opacity2);
         const __m256i alpha = _mm256_srli_epi32(px, 24);
         const __m256i shown = _mm256_andnot_si256(_mm256_cmpeq_epi32(alpha, zero), taken);
@@ -205,68 +213,84 @@ VANELLE_TARGET_AVX2 void drawRow(Rows& r, int y) {
             _mm256_maskstore_epi32(words, taken, over8(px, d, alpha));
         }
     }
-    r.lo = INT_MAX, r.hi = INT_MIN;
+    lo = INT_MAX, hi = INT_MIN;
+}
+
+// One triangle's position steps: per lane from the first pixel of a group
+// of eight, and from one group to the next.
+struct LaneSteps {
+    __m256i u, v, u8, v8;
+};
+
+VANELLE_TARGET_AVX2 inline LaneSteps laneSteps(int32_t su, int32_t sv) {
+    // Wrapping products: steps too large for 32 bits never reach the kernels.
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    return {_mm256_mullo_epi32(_mm256_set1_epi32(su), lanes),
+            _mm256_mullo_epi32(_mm256_set1_epi32(sv), lanes),
+            _mm256_slli_epi32(_mm256_set1_epi32(su), 3),
+            _mm256_slli_epi32(_mm256_set1_epi32(sv), 3)};
 }
 
 // Collects the positions of n pixels of row y from column `at` (from
-// r.left) on: u + k · su, v + k · sv for the k-th. A pixel already collected
+// b.left) on: u + k · su, v + k · sv for the k-th. A pixel already collected
 // makes the row drawn first.
 template <bool FullOpacity>
-VANELLE_TARGET_AVX2 void collectSpan(Rows& r, int y, int at, int n, int32_t u, int32_t v,
-                                     int32_t su, int32_t sv) {
+VANELLE_TARGET_AVX2 __attribute__((always_inline)) inline void collectSpan(const Band& b, int y,
+                                                                           int at, int n, int32_t u,
+                                                                           int32_t v,
+                                                                           const LaneSteps& steps) {
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i none = _mm256_set1_epi32(kNone);
-    // Wrapping products: positions this far apart never reach here.
-    __m256i u8 =
-        _mm256_add_epi32(_mm256_set1_epi32(u), _mm256_mullo_epi32(_mm256_set1_epi32(su), lanes));
-    __m256i v8 =
-        _mm256_add_epi32(_mm256_set1_epi32(v), _mm256_mullo_epi32(_mm256_set1_epi32(sv), lanes));
-    const __m256i stepU = _mm256_set1_epi32(su * 8), stepV = _mm256_set1_epi32(sv * 8);
+    __m256i u8 = _mm256_add_epi32(_mm256_set1_epi32(u), steps.u);
+    __m256i v8 = _mm256_add_epi32(_mm256_set1_epi32(v), steps.v);
+    int32_t* const rowU = b.u + (y - b.top) * b.pitch + at;
+    int32_t* const rowV = b.v + (y - b.top) * b.pitch + at;
     for (int k = 0; k < n; k += 8) {
-        auto* pu = reinterpret_cast<__m256i*>(r.u + at + k);
-        auto* pv = reinterpret_cast<__m256i*>(r.v + at + k);
+        auto* pu = reinterpret_cast<__m256i*>(rowU + k);
+        auto* pv = reinterpret_cast<__m256i*>(rowV + k);
         const __m256i mine = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - k), lanes);
         __m256i oldU = _mm256_loadu_si256(pu);
         if (!_mm256_testz_si256(_mm256_xor_si256(_mm256_cmpeq_epi32(oldU, none), mine), mine)) {
-            drawRow<FullOpacity>(r, y);
+            drawRow<FullOpacity>(b, y);
             oldU = none;
         }
         _mm256_storeu_si256(pu, _mm256_blendv_epi8(oldU, u8, mine));
         _mm256_storeu_si256(pv, _mm256_blendv_epi8(_mm256_loadu_si256(pv), v8, mine));
-        u8 = _mm256_add_epi32(u8, stepU);
-        v8 = _mm256_add_epi32(v8, stepV);
+        u8 = _mm256_add_epi32(u8, steps.u8);
+        v8 = _mm256_add_epi32(v8, steps.v8);
     }
-    r.lo = std::min(r.lo, at), r.hi = std::max(r.hi, at + n);
+    int& lo = b.lo[y - b.top];
+    int& hi = b.hi[y - b.top];
+    lo = std::min(lo, at), hi = std::max(hi, at + n);
 }
 
+// Rows [rowBegin, rowEnd) of the band: every triangle's spans collected in
+// order, then every row drawn.
 template <bool FullOpacity>
-VANELLE_TARGET_AVX2 void drawRowsAvx2(Rows& r, int rowBegin, int rowEnd,
-                                      const TexturedTriangle* triangles, std::vector<int>& active,
-                                      int opacity) {
+VANELLE_TARGET_AVX2 void drawBandAvx2(const Band& b, int rowBegin, int rowEnd,
+                                      const TexturedTriangle* triangles, const int* order,
+                                      int count, int opacity) {
     constexpr int64_t kRange = int64_t{1} << 30;
     const auto fits = [](int64_t p) { return p > -kRange && p < kRange; };
-    for (int y = rowBegin; y < rowEnd; ++y) {
-        size_t kept = 0;
-        for (const int index : active) {
-            const TexturedTriangle& t = triangles[index];
-            if (t.endRow() <= y) continue;  // passed: dropped
-            active[kept++] = index;
+    for (int k = 0; k < count; ++k) {
+        const TexturedTriangle& t = triangles[order[k]];
+        const int64_t su = t.stepU(), sv = t.stepV();
+        const LaneSteps steps = laneSteps(static_cast<int32_t>(su), static_cast<int32_t>(sv));
+        const int end = std::min(rowEnd, t.endRow());
+        for (int y = std::max(rowBegin, t.firstRow()); y < end; ++y) {
             TexturedTriangle::RowSpan s;
-            if (t.firstRow() > y || !t.rowSpan(y, r.left, r.right, s)) continue;
+            if (!t.rowSpan(y, b.left, b.right, s)) continue;
             const int n = s.xEnd - s.xBegin;
-            const int64_t su = t.stepU(), sv = t.stepV();
             if (fits(s.u) && fits(s.v) && fits(s.u + su * n) && fits(s.v + sv * n)) {
-                collectSpan<FullOpacity>(r, y, s.xBegin - r.left, n, static_cast<int32_t>(s.u),
-                                         static_cast<int32_t>(s.v), static_cast<int32_t>(su),
-                                         static_cast<int32_t>(sv));
+                collectSpan<FullOpacity>(b, y, s.xBegin - b.left, n, static_cast<int32_t>(s.u),
+                                         static_cast<int32_t>(s.v), steps);
             } else {  // beyond the 32-bit kernels: drawn at once, after what came before
-                drawRow<FullOpacity>(r, y);
-                t.fill(r.target, QRect(r.left, y, r.right - r.left, 1), r.tex, opacity);
+                drawRow<FullOpacity>(b, y);
+                t.fill(b.target, QRect(b.left, y, b.right - b.left, 1), b.tex, opacity);
             }
         }
-        active.resize(kept);
-        drawRow<FullOpacity>(r, y);
     }
+    for (int y = rowBegin; y < rowEnd; ++y) drawRow<FullOpacity>(b, y);
 }
 
 }  // namespace
@@ -286,26 +310,34 @@ bool RowCollector::suits(const TexelRows& texture) {
 }
 
 RowCollector::RowCollector(const PixelRows& target, int left, int right, const TexelRows& texture,
-                           int opacity)
+                           int opacity, int maxRows)
     : target_(target),
       texture_(texture),
       left_(left),
       right_(right),
       opacity_(std::clamp(opacity, 0, 256)),
-      u_(static_cast<size_t>(std::max(right - left, 0)) + 8, INT32_MIN),
-      v_(u_.size(), 0) {}
+      maxRows_(std::max(maxRows, 1)),
+      pitch_(static_cast<qsizetype>(std::max(right - left, 0)) + 8),
+      u_(static_cast<size_t>(pitch_ * maxRows_), kNone),
+      v_(u_.size(), 0),
+      lo_(static_cast<size_t>(maxRows_), INT_MAX),
+      hi_(static_cast<size_t>(maxRows_), INT_MIN) {}
 
 void RowCollector::drawRows(int rowBegin, int rowEnd, const TexturedTriangle* triangles,
                             const int* order, int count) {
-    active_.assign(order, order + count);
 #ifdef VANELLE_ROWS_AVX2
-    Rows r{target_, texture_, left_, right_, static_cast<uint32_t>(opacity_), u_.data(), v_.data()};
-    if (opacity_ >= 256)
-        drawRowsAvx2<true>(r, rowBegin, rowEnd, triangles, active_, opacity_);
-    else
-        drawRowsAvx2<false>(r, rowBegin, rowEnd, triangles, active_, opacity_);
+    for (int top = rowBegin; top < rowEnd; top += maxRows_) {
+        const int end = std::min(rowEnd, top + maxRows_);
+        const Band b{target_,   texture_,  left_,     right_, static_cast<uint32_t>(opacity_),
+                     top,       u_.data(), v_.data(), pitch_, lo_.data(),
+                     hi_.data()};
+        if (opacity_ >= 256)
+            drawBandAvx2<true>(b, top, end, triangles, order, count, opacity_);
+        else
+            drawBandAvx2<false>(b, top, end, triangles, order, count, opacity_);
+    }
 #else
-    (void)rowBegin, (void)rowEnd, (void)triangles;
+    (void)rowBegin, (void)rowEnd, (void)triangles, (void)order, (void)count;
 #endif
 }
 

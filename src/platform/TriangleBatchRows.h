@@ -7,13 +7,14 @@
 
 namespace platform::raster {
 
-// Engine-internal: draws smooth triangles of a batch row by row. The texture
-// positions of a row's pixels are first collected from the spans of every
-// triangle crossing the row, then the row is sampled and blended in one pass.
+// Engine-internal: draws smooth triangles of a batch a band of rows at a
+// time. The texture positions of the band's pixels are first collected from
+// the spans of every triangle crossing it, then each row is sampled and
+// blended in one pass.
 // A mesh's triangles are small, its spans a few pixels long, and one pass
 // along a row costs far less than setting up each short span on its own.
 //
-// Where a triangle covers a pixel already collected for the row, the row is
+// Where a triangle covers a pixel already collected, that pixel's row is
 // drawn before its positions are taken, so that a pixel still takes the
 // triangles in order, later over earlier: the pixels are those of
 // TexturedTriangle::fill triangle by triangle.
@@ -24,9 +25,10 @@ class RowCollector {
     static bool suits(const TexelRows& texture);
 
     // Draws into columns [left, right) of `target` (target pixels, inside
-    // it), `texture` scaled by `opacity` 0..256.
+    // it), `texture` scaled by `opacity` 0..256, collecting up to `maxRows`
+    // rows at a time.
     RowCollector(const PixelRows& target, int left, int right, const TexelRows& texture,
-                 int opacity);
+                 int opacity, int maxRows);
 
     // Rows [rowBegin, rowEnd) of the smooth triangles `triangles[order[k]]`,
     // k in [0, count), in that order.
@@ -38,10 +40,13 @@ class RowCollector {
     TexelRows texture_;
     int left_, right_;
     int opacity_;
-    // The row's collected positions (16.16 texture pixels), columns from
-    // `left_`, with room for a whole group of eight past `right_`.
+    int maxRows_;
+    // The collected positions (16.16 texture pixels) of up to maxRows_ rows,
+    // pitch_ apart, columns from left_ with room for a whole group of eight
+    // past right_; and each row's collected columns [lo_, hi_).
+    qsizetype pitch_;
     std::vector<int32_t> u_, v_;
-    std::vector<int> active_;  // triangles of the rows not yet passed, in order
+    std::vector<int> lo_, hi_;
 };
 
 }  // namespace platform::raster
