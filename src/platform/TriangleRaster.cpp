@@ -243,21 +243,23 @@ TexturedTriangle::TexturedTriangle(const QPointF corners[3], const QTransform& m
     std::sort(p, p + 3, [](const QPointF& a, const QPointF& b) {
         return a.y() < b.y() || (a.y() == b.y() && a.x() < b.x());
     });
-    x0_ = p[0].x(), y0_ = p[0].y(), x1_ = p[1].x(), y1_ = p[1].y(), x2_ = p[2].x(), y2_ = p[2].y();
+    Geometry& g = g_;
+    g.x0 = p[0].x(), g.y0 = p[0].y(), g.x1 = p[1].x(), g.y1 = p[1].y(), g.x2 = p[2].x(),
+    g.y2 = p[2].y();
     // Which side the middle vertex is on; zero for no area.
-    const double cross = (x1_ - x0_) * (y2_ - y0_) - (y1_ - y0_) * (x2_ - x0_);
-    empty_ = !(y2_ > y0_) || !(cross != 0);
-    longEdgeLeft_ = cross > 0;
-    longSlope_ = empty_ ? 0.0 : (x2_ - x0_) / (y2_ - y0_);
-    topSlope_ = y1_ > y0_ ? (x1_ - x0_) / (y1_ - y0_) : 0.0;
-    bottomSlope_ = y2_ > y1_ ? (x2_ - x1_) / (y2_ - y1_) : 0.0;
+    const double cross = (g.x1 - g.x0) * (g.y2 - g.y0) - (g.y1 - g.y0) * (g.x2 - g.x0);
+    empty_ = !(g.y2 > g.y0) || !(cross != 0);
+    g.longEdgeLeft = cross > 0;
+    g.longSlope = empty_ ? 0.0 : (g.x2 - g.x0) / (g.y2 - g.y0);
+    g.topSlope = g.y1 > g.y0 ? (g.x1 - g.x0) / (g.y1 - g.y0) : 0.0;
+    g.bottomSlope = g.y2 > g.y1 ? (g.x2 - g.x1) / (g.y2 - g.y1) : 0.0;
     // Rows from the first whose centre is at or below the top corner to the
     // last above the bottom one.
-    firstRow_ = empty_ ? 0 : firstCentreAtOrRight(y0_);
-    endRow_ = empty_ ? 0 : firstCentreAtOrRight(y2_);
-    m11_ = m.m11(), m12_ = m.m12(), m21_ = m.m21(), m22_ = m.m22();
-    dx_ = m.dx() - (smooth ? 0.5 : 0.0), dy_ = m.dy() - (smooth ? 0.5 : 0.0);
-    stepU_ = toFixed(m11_), stepV_ = toFixed(m12_);
+    firstRow_ = empty_ ? 0 : firstCentreAtOrRight(g.y0);
+    endRow_ = empty_ ? 0 : firstCentreAtOrRight(g.y2);
+    g.m11 = m.m11(), g.m12 = m.m12(), g.m21 = m.m21(), g.m22 = m.m22();
+    g.dx = m.dx() - (smooth ? 0.5 : 0.0), g.dy = m.dy() - (smooth ? 0.5 : 0.0);
+    stepU_ = toFixed(g.m11), stepV_ = toFixed(g.m12);
 }
 
 void TexturedTriangle::fill(const PixelRows& target, const QRect& clip, const TexelRows& texture,
