@@ -231,37 +231,157 @@ VANELLE_TARGET_AVX2 inline LaneSteps laneSteps(int32_t su, int32_t sv) {
             _mm256_slli_epi32(_mm256_set1_epi32(sv), 3)};
 }
 
+// Collects the group of eight pixels of row y from rowU + k, rowV + k on
+// (those of the span's n), and steps u8, v8 to the next group.
+template <bool FullOpacity>
+VANELLE_TARGET_AVX2 __attribute__((always_inline)) inline void collectGroup(
+    const Band& b, int y, int32_t* rowU, int32_t* rowV, int k, int n, __m256i& u8, __m256i& v8,
+    const LaneSteps& steps) {
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i none = _mm256_set1_epi32(kNone);
+    auto* pu = reinterpret_cast<__m256i*>(rowU + k);
+    auto* pv = reinterpret_cast<__m256i*>(rowV + k);
+    const __m256i mine = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - k), lanes);
+    __m256i oldU = _mm256_loadu_si256(pu);
+    if (!_mm256_testz_si256(_mm256_xor_si256(_mm256_cmpeq_epi32(oldU, none), mine), mine))
+        [[unlikely]] {
+        drawRow<FullOpacity>(b, y);
+        oldU = none;
+    }
+    _mm256_storeu_si256(pu, _mm256_blendv_epi8(oldU, u8, mine));
+    _mm256_storeu_si256(pv, _mm256_blendv_epi8(_mm256_loadu_si256(pv), v8, mine));
+    u8 = _mm256_add_epi32(u8, steps.u8);
+    v8 = _mm256_add_epi32(v8, steps.v8);
+}
+
 // Collects the positions of n pixels of row y from column `at` (from
 // b.left) on: u + k · su, v + k · sv for the k-th. A pixel already collected
-// makes the row drawn first.
+// makes the row drawn first. The first two groups of eight are always
+// written (the rows have room for them): most spans of a mesh are one or two
+// groups long, and an unforeseeable branch costs more than a group.
 template <bool FullOpacity>
 VANELLE_TARGET_AVX2 __attribute__((always_inline)) inline void collectSpan(const Band& b, int y,
                                                                            int at, int n, int32_t u,
                                                                            int32_t v,
                                                                            const LaneSteps& steps) {
-    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256i none = _mm256_set1_epi32(kNone);
     __m256i u8 = _mm256_add_epi32(_mm256_set1_epi32(u), steps.u);
     __m256i v8 = _mm256_add_epi32(_mm256_set1_epi32(v), steps.v);
     int32_t* const rowU = b.u + (y - b.top) * b.pitch + at;
     int32_t* const rowV = b.v + (y - b.top) * b.pitch + at;
-    for (int k = 0; k < n; k += 8) {
-        auto* pu = reinterpret_cast<__m256i*>(rowU + k);
-        auto* pv = reinterpret_cast<__m256i*>(rowV + k);
-        const __m256i mine = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - k), lanes);
-        __m256i oldU = _mm256_loadu_si256(pu);
-        if (!_mm256_testz_si256(_mm256_xor_si256(_mm256_cmpeq_epi32(oldU, none), mine), mine)) {
-            drawRow<FullOpacity>(b, y);
-            oldU = none;
-        }
-        _mm256_storeu_si256(pu, _mm256_blendv_epi8(oldU, u8, mine));
-        _mm256_storeu_si256(pv, _mm256_blendv_epi8(_mm256_loadu_si256(pv), v8, mine));
-        u8 = _mm256_add_epi32(u8, steps.u8);
-        v8 = _mm256_add_epi32(v8, steps.v8);
-    }
+    collectGroup<FullOpacity>(b, y, rowU, rowV, 0, n, u8, v8, steps);
+    collectGroup<FullOpacity>(b, y, rowU, rowV, 8, n, u8, v8, steps);
+    for (int k = 16; k < n; k += 8)
+        collectGroup<FullOpacity>(b, y, rowU, rowV, k, n, u8, v8, steps);
     int& lo = b.lo[y - b.top];
     int& hi = b.hi[y - b.top];
     lo = std::min(lo, at), hi = std::max(hi, at + n);
+}
+
+// One span, its position at the row's first pixel in the columns: collected,
+// or where its positions do not fit 32 bits drawn at once, after what came
+// before.
+template <bool FullOpacity>
+VANELLE_TARGET_AVX2 __attribute__((always_inline)) inline void takeSpan(
+    const Band& b, const TexturedTriangle& t, const LaneSteps& steps, int y,
+    const TexturedTriangle::RowSpan& s, int opacity) {
+    constexpr int64_t kRange = int64_t{1} << 30;
+    const int n = s.xEnd - s.xBegin;
+    const int64_t su = t.stepU(), sv = t.stepV();
+    const int64_t uEnd = s.u + su * n, vEnd = s.v + sv * n;
+    if (s.u > -kRange && s.u < kRange && s.v > -kRange && s.v < kRange && uEnd > -kRange &&
+        uEnd < kRange && vEnd > -kRange && vEnd < kRange) {
+        collectSpan<FullOpacity>(b, y, s.xBegin - b.left, n, static_cast<int32_t>(s.u),
+                                 static_cast<int32_t>(s.v), steps);
+    } else {
+        drawRow<FullOpacity>(b, y);
+        t.fill(b.target, QRect(b.left, y, b.right - b.left, 1), b.tex, opacity);
+    }
+}
+
+// The spans of four rows y .. y + 3 of a triangle at once, as
+// TexturedTriangle::rowSpan computes them one by one: the same double
+// operations in the same order, so each lane rounds as rowSpan does. Per
+// lane: the triangle's own first pixel, the span [begin, end) inside the
+// columns, and the 16.16 position at `first`; `fits` has bit k set where
+// lane k's position lies within ±2^30 (else rowSpan takes the row).
+struct FourSpans {
+    alignas(16) int32_t first[4], begin[4], end[4], u[4], v[4];
+    int fits;
+};
+
+// One triangle's Geometry, each value in all four lanes.
+struct Geometry4 {
+    __m256d x0, y0, x1, y1, longSlope, topSlope, bottomSlope, m11, m12, m21, m22, dx, dy;
+    bool longEdgeLeft;
+};
+
+VANELLE_TARGET_AVX2 inline Geometry4 geometry4(const TexturedTriangle::Geometry& g) {
+    return {_mm256_set1_pd(g.x0),          _mm256_set1_pd(g.y0),
+            _mm256_set1_pd(g.x1),          _mm256_set1_pd(g.y1),
+            _mm256_set1_pd(g.longSlope),   _mm256_set1_pd(g.topSlope),
+            _mm256_set1_pd(g.bottomSlope), _mm256_set1_pd(g.m11),
+            _mm256_set1_pd(g.m12),         _mm256_set1_pd(g.m21),
+            _mm256_set1_pd(g.m22),         _mm256_set1_pd(g.dx),
+            _mm256_set1_pd(g.dy),          g.longEdgeLeft};
+}
+
+// 64-bit lane masks → 32-bit ones.
+VANELLE_TARGET_AVX2 inline __m128i narrowMask(__m256d m) {
+    const __m256 f = _mm256_castpd_ps(m);
+    return _mm_castps_si128(
+        _mm_shuffle_ps(_mm256_castps256_ps128(f), _mm256_extractf128_ps(f, 1), 0x88));
+}
+
+// firstCentreAtOrRight: ceil(x - 0.5) held to ±1e9, std::clamp's way.
+VANELLE_TARGET_AVX2 inline __m128i firstCentres4(__m256d x) {
+    const __m256d lo = _mm256_set1_pd(-1e9), hi = _mm256_set1_pd(1e9);
+    __m256d c = _mm256_sub_pd(x, _mm256_set1_pd(0.5));
+    c = _mm256_blendv_pd(c, lo, _mm256_cmp_pd(c, lo, _CMP_LT_OQ));
+    c = _mm256_blendv_pd(c, hi, _mm256_cmp_pd(hi, c, _CMP_LT_OQ));
+    const __m128i i = _mm256_cvttpd_epi32(c);
+    const __m128i up = narrowMask(_mm256_cmp_pd(c, _mm256_cvtepi32_pd(i), _CMP_GT_OQ));
+    return _mm_sub_epi32(i, up);
+}
+
+// toFixed: 16.16, rounded half away from zero; `fits` keeps the lanes
+// within ±2^30.
+VANELLE_TARGET_AVX2 inline __m128i fixed4(__m256d p, __m256d& fits) {
+    const __m256d half = _mm256_blendv_pd(_mm256_set1_pd(-0.5), _mm256_set1_pd(0.5),
+                                          _mm256_cmp_pd(p, _mm256_setzero_pd(), _CMP_GE_OQ));
+    const __m256d w = _mm256_add_pd(_mm256_mul_pd(p, _mm256_set1_pd(65536.0)), half);
+    constexpr double kRange = 1 << 30;
+    fits = _mm256_and_pd(fits, _mm256_and_pd(_mm256_cmp_pd(w, _mm256_set1_pd(-kRange), _CMP_GT_OQ),
+                                             _mm256_cmp_pd(w, _mm256_set1_pd(kRange), _CMP_LT_OQ)));
+    return _mm256_cvttpd_epi32(_mm256_and_pd(w, fits));  // zero where it does not fit
+}
+
+VANELLE_TARGET_AVX2 inline void fourSpans(const Geometry4& g, int y, int left, int right,
+                                          FourSpans& out) {
+    const __m256d half = _mm256_set1_pd(0.5);
+    const __m256d yc =
+        _mm256_add_pd(_mm256_cvtepi32_pd(_mm_setr_epi32(y, y + 1, y + 2, y + 3)), half);
+    const __m256d fromTop = _mm256_sub_pd(yc, g.y0);
+    const __m256d xLong = _mm256_add_pd(g.x0, _mm256_mul_pd(g.longSlope, fromTop));
+    const __m256d xUpper = _mm256_add_pd(g.x0, _mm256_mul_pd(g.topSlope, fromTop));
+    const __m256d xLower =
+        _mm256_add_pd(g.x1, _mm256_mul_pd(g.bottomSlope, _mm256_sub_pd(yc, g.y1)));
+    const __m256d xShort = _mm256_blendv_pd(xLower, xUpper, _mm256_cmp_pd(yc, g.y1, _CMP_LT_OQ));
+    const __m128i first = firstCentres4(g.longEdgeLeft ? xLong : xShort);
+    const __m128i last = firstCentres4(g.longEdgeLeft ? xShort : xLong);
+    _mm_store_si128(reinterpret_cast<__m128i*>(out.first), first);
+    _mm_store_si128(reinterpret_cast<__m128i*>(out.begin),
+                    _mm_max_epi32(first, _mm_set1_epi32(left)));
+    _mm_store_si128(reinterpret_cast<__m128i*>(out.end),
+                    _mm_min_epi32(last, _mm_set1_epi32(right)));
+    const __m256d cx = _mm256_add_pd(_mm256_cvtepi32_pd(first), half);
+    __m256d fits = _mm256_castsi256_pd(_mm256_set1_epi32(-1));
+    const __m256d u =
+        _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(g.m11, cx), _mm256_mul_pd(g.m21, yc)), g.dx);
+    const __m256d v =
+        _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(g.m12, cx), _mm256_mul_pd(g.m22, yc)), g.dy);
+    _mm_store_si128(reinterpret_cast<__m128i*>(out.u), fixed4(u, fits));
+    _mm_store_si128(reinterpret_cast<__m128i*>(out.v), fixed4(v, fits));
+    out.fits = _mm256_movemask_pd(fits);
 }
 
 // Rows [rowBegin, rowEnd) of the band: every triangle's spans collected in
@@ -270,23 +390,27 @@ template <bool FullOpacity>
 VANELLE_TARGET_AVX2 void drawBandAvx2(const Band& b, int rowBegin, int rowEnd,
                                       const TexturedTriangle* triangles, const int* order,
                                       int count, int opacity) {
-    constexpr int64_t kRange = int64_t{1} << 30;
-    const auto fits = [](int64_t p) { return p > -kRange && p < kRange; };
+    FourSpans four;
     for (int k = 0; k < count; ++k) {
         const TexturedTriangle& t = triangles[order[k]];
-        const int64_t su = t.stepU(), sv = t.stepV();
-        const LaneSteps steps = laneSteps(static_cast<int32_t>(su), static_cast<int32_t>(sv));
+        const LaneSteps steps =
+            laneSteps(static_cast<int32_t>(t.stepU()), static_cast<int32_t>(t.stepV()));
+        const Geometry4 g = geometry4(t.geometry());
         const int end = std::min(rowEnd, t.endRow());
-        for (int y = std::max(rowBegin, t.firstRow()); y < end; ++y) {
-            TexturedTriangle::RowSpan s;
-            if (!t.rowSpan(y, b.left, b.right, s)) continue;
-            const int n = s.xEnd - s.xBegin;
-            if (fits(s.u) && fits(s.v) && fits(s.u + su * n) && fits(s.v + sv * n)) {
-                collectSpan<FullOpacity>(b, y, s.xBegin - b.left, n, static_cast<int32_t>(s.u),
-                                         static_cast<int32_t>(s.v), steps);
-            } else {  // beyond the 32-bit kernels: drawn at once, after what came before
-                drawRow<FullOpacity>(b, y);
-                t.fill(b.target, QRect(b.left, y, b.right - b.left, 1), b.tex, opacity);
+        for (int y = std::max(rowBegin, t.firstRow()); y < end; y += 4) {
+            fourSpans(g, y, b.left, b.right, four);
+            for (int lane = 0; lane < 4 && y + lane < end; ++lane) {
+                TexturedTriangle::RowSpan s{four.begin[lane], four.end[lane], 0, 0};
+                if (s.xBegin >= s.xEnd) continue;
+                if ((four.fits >> lane & 1) == 0) {
+                    if (t.rowSpan(y + lane, b.left, b.right, s))
+                        takeSpan<FullOpacity>(b, t, steps, y + lane, s, opacity);
+                    continue;
+                }
+                const int64_t skipped = s.xBegin - four.first[lane];
+                s.u = four.u[lane] + t.stepU() * skipped;
+                s.v = four.v[lane] + t.stepV() * skipped;
+                takeSpan<FullOpacity>(b, t, steps, y + lane, s, opacity);
             }
         }
     }
@@ -317,7 +441,7 @@ RowCollector::RowCollector(const PixelRows& target, int left, int right, const T
       right_(right),
       opacity_(std::clamp(opacity, 0, 256)),
       maxRows_(std::max(maxRows, 1)),
-      pitch_(static_cast<qsizetype>(std::max(right - left, 0)) + 8),
+      pitch_(static_cast<qsizetype>(std::max(right - left, 0)) + 16),
       u_(static_cast<size_t>(pitch_ * maxRows_), kNone),
       v_(u_.size(), 0),
       lo_(static_cast<size_t>(maxRows_), INT_MAX),

@@ -42,7 +42,7 @@ class RowCollector {
     int opacity_;
     int maxRows_;
     // The collected positions (16.16 texture pixels) of up to maxRows_ rows,
-    // pitch_ apart, columns from left_ with room for a whole group of eight
+    // pitch_ apart, columns from left_ with room for two whole groups of eight
     // past right_; and each row's collected columns [lo_, hi_).
     qsizetype pitch_;
     std::vector<int32_t> u_, v_;
