@@ -17,6 +17,7 @@ namespace {
 constexpr int kBandRows = 32;
 // Below this many triangles helpers cost more to wake than they save.
 constexpr size_t kTrianglesWorthThreads = 64;
+constexpr qsizetype kPixelsPerHelper = 1 << 15;
 
 // One call's work, shared with the helper tasks. A helper that starts late
 // (the pool busy elsewhere) finds no band left and touches nothing else, so
@@ -32,6 +33,7 @@ struct BandedFill {
     // Band b draws triangles order[start[b] .. start[b + 1]), in drawing order.
     std::vector<int> start, order;
     std::atomic<int> nextBand{0};
+    std::atomic<int> helpersToStart{0};
     std::atomic<int> bandsLeft{0};
     std::mutex doneMutex;
     std::condition_variable done;
@@ -89,6 +91,18 @@ struct BandedFill {
     }
 };
 
+// Wakes up to two helpers, each of which wakes two more before drawing: the
+// caller pays for waking two only, and the rest wake while bands are drawn.
+void startHelpers(const std::shared_ptr<BandedFill>& job) {
+    for (int k = 0; k < 2 && job->helpersToStart.fetch_sub(1) > 0; ++k) {
+        QThreadPool::globalInstance()->start([job] {
+            if (job->nextBand.load() >= job->bands) return;  // woken too late: nothing left
+            startHelpers(job);
+            job->drawBands();
+        });
+    }
+}
+
 }  // namespace
 
 void fillTexturedTriangles(const PixelRows& target, const QRect& clip,
@@ -106,11 +120,17 @@ void fillTexturedTriangles(const PixelRows& target, const QRect& clip,
                   std::all_of(job->triangles.begin(), job->triangles.end(),
                               [](const TexturedTriangle& t) { return t.smooth(); });
     job->bin();
-    const int helpers = job->triangles.size() < kTrianglesWorthThreads
-                            ? 0
-                            : std::clamp(std::min(threads, job->bands) - 1, 0, 64);
-    for (int h = 0; h < helpers; ++h)
-        QThreadPool::globalInstance()->start([job] { job->drawBands(); });
+    // A helper pays for its waking with some 30 µs of drawing: one per so
+    // many pixels of the bands at most.
+    const qsizetype pixels = static_cast<qsizetype>(job->bands) * kBandRows * area.width();
+    const int helpers =
+        job->triangles.size() < kTrianglesWorthThreads
+            ? 0
+            : static_cast<int>(std::clamp<qsizetype>(
+                  std::min<qsizetype>({threads, job->bands, pixels / kPixelsPerHelper}) - 1, 0,
+                  64));
+    job->helpersToStart.store(helpers);
+    startHelpers(job);
     job->drawBands();
     if (helpers > 0) job->waitForBands();
 }
