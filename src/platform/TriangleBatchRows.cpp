@@ -3,6 +3,7 @@
 #include <QRect>
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 #include "platform/VectorIsa.h"
 
@@ -307,6 +308,9 @@ VANELLE_TARGET_AVX2 __attribute__((always_inline)) inline void takeSpan(
 struct FourSpans {
     alignas(16) int32_t first[4], begin[4], end[4], u[4], v[4];
     int fits;
+    // The positions stepped on to `begin` in wrapping 32-bit arithmetic:
+    // those of rowSpan where the triangle's positions all fit 32 bits.
+    alignas(16) int32_t uBegin[4], vBegin[4];
 };
 
 // One triangle's Geometry, each value in all four lanes.
@@ -355,8 +359,8 @@ VANELLE_TARGET_AVX2 inline __m128i fixed4(__m256d p, __m256d& fits) {
     return _mm256_cvttpd_epi32(_mm256_and_pd(w, fits));  // zero where it does not fit
 }
 
-VANELLE_TARGET_AVX2 inline void fourSpans(const Geometry4& g, int y, int left, int right,
-                                          FourSpans& out) {
+VANELLE_TARGET_AVX2 inline void fourSpans(const Geometry4& g, int32_t su, int32_t sv, int y,
+                                          int left, int right, FourSpans& out) {
     const __m256d half = _mm256_set1_pd(0.5);
     const __m256d yc =
         _mm256_add_pd(_mm256_cvtepi32_pd(_mm_setr_epi32(y, y + 1, y + 2, y + 3)), half);
@@ -368,9 +372,9 @@ VANELLE_TARGET_AVX2 inline void fourSpans(const Geometry4& g, int y, int left, i
     const __m256d xShort = _mm256_blendv_pd(xLower, xUpper, _mm256_cmp_pd(yc, g.y1, _CMP_LT_OQ));
     const __m128i first = firstCentres4(g.longEdgeLeft ? xLong : xShort);
     const __m128i last = firstCentres4(g.longEdgeLeft ? xShort : xLong);
+    const __m128i begin = _mm_max_epi32(first, _mm_set1_epi32(left));
     _mm_store_si128(reinterpret_cast<__m128i*>(out.first), first);
-    _mm_store_si128(reinterpret_cast<__m128i*>(out.begin),
-                    _mm_max_epi32(first, _mm_set1_epi32(left)));
+    _mm_store_si128(reinterpret_cast<__m128i*>(out.begin), begin);
     _mm_store_si128(reinterpret_cast<__m128i*>(out.end),
                     _mm_min_epi32(last, _mm_set1_epi32(right)));
     const __m256d cx = _mm256_add_pd(_mm256_cvtepi32_pd(first), half);
@@ -379,9 +383,34 @@ VANELLE_TARGET_AVX2 inline void fourSpans(const Geometry4& g, int y, int left, i
         _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(g.m11, cx), _mm256_mul_pd(g.m21, yc)), g.dx);
     const __m256d v =
         _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(g.m12, cx), _mm256_mul_pd(g.m22, yc)), g.dy);
-    _mm_store_si128(reinterpret_cast<__m128i*>(out.u), fixed4(u, fits));
-    _mm_store_si128(reinterpret_cast<__m128i*>(out.v), fixed4(v, fits));
+    const __m128i fu = fixed4(u, fits), fv = fixed4(v, fits);
+    _mm_store_si128(reinterpret_cast<__m128i*>(out.u), fu);
+    _mm_store_si128(reinterpret_cast<__m128i*>(out.v), fv);
     out.fits = _mm256_movemask_pd(fits);
+    const __m128i skipped = _mm_sub_epi32(begin, first);
+    _mm_store_si128(reinterpret_cast<__m128i*>(out.uBegin),
+                    _mm_add_epi32(fu, _mm_mullo_epi32(skipped, _mm_set1_epi32(su))));
+    _mm_store_si128(reinterpret_cast<__m128i*>(out.vBegin),
+                    _mm_add_epi32(fv, _mm_mullo_epi32(skipped, _mm_set1_epi32(sv))));
+}
+
+// Whether every span of the triangle in `columns` columns has its 16.16
+// positions, to one pixel past its end, well within ±2^30: the corners'
+// positions bound those of the pixels inside, the margins cover a pixel's
+// step past the end and the steps' rounding along the span (half a unit a
+// pixel). The spans then need no checks one by one.
+inline bool positionsFit(const TexturedTriangle& t, int columns) {
+    const TexturedTriangle::Geometry& g = t.geometry();
+    constexpr double kBound = (1 << 29) / 65536.0;  // texture pixels
+    constexpr int64_t kStepBound = int64_t{1} << 27;
+    const double xs[3] = {g.x0, g.x1, g.x2}, ys[3] = {g.y0, g.y1, g.y2};
+    for (int k = 0; k < 3; ++k) {
+        const double u = g.m11 * xs[k] + g.m21 * ys[k] + g.dx;
+        const double v = g.m12 * xs[k] + g.m22 * ys[k] + g.dy;
+        if (!(std::abs(u) < kBound && std::abs(v) < kBound)) return false;
+    }
+    return columns < (1 << 20) && std::abs(t.stepU()) < kStepBound &&
+           std::abs(t.stepV()) < kStepBound;
 }
 
 // Rows [rowBegin, rowEnd) of the band: every triangle's spans collected in
@@ -393,24 +422,28 @@ VANELLE_TARGET_AVX2 void drawBandAvx2(const Band& b, int rowBegin, int rowEnd,
     FourSpans four;
     for (int k = 0; k < count; ++k) {
         const TexturedTriangle& t = triangles[order[k]];
-        const LaneSteps steps =
-            laneSteps(static_cast<int32_t>(t.stepU()), static_cast<int32_t>(t.stepV()));
+        const auto su = static_cast<int32_t>(t.stepU()), sv = static_cast<int32_t>(t.stepV());
+        const LaneSteps steps = laneSteps(su, sv);
         const Geometry4 g = geometry4(t.geometry());
+        const bool fits = positionsFit(t, b.right - b.left);
         const int end = std::min(rowEnd, t.endRow());
         for (int y = std::max(rowBegin, t.firstRow()); y < end; y += 4) {
-            fourSpans(g, y, b.left, b.right, four);
+            fourSpans(g, su, sv, y, b.left, b.right, four);
             for (int lane = 0; lane < 4 && y + lane < end; ++lane) {
                 TexturedTriangle::RowSpan s{four.begin[lane], four.end[lane], 0, 0};
                 if (s.xBegin >= s.xEnd) continue;
-                if ((four.fits >> lane & 1) == 0) {
+                if (fits) {
+                    collectSpan<FullOpacity>(b, y + lane, s.xBegin - b.left, s.xEnd - s.xBegin,
+                                             four.uBegin[lane], four.vBegin[lane], steps);
+                } else if ((four.fits >> lane & 1) == 0) {
                     if (t.rowSpan(y + lane, b.left, b.right, s))
                         takeSpan<FullOpacity>(b, t, steps, y + lane, s, opacity);
-                    continue;
+                } else {
+                    const int64_t skipped = s.xBegin - four.first[lane];
+                    s.u = four.u[lane] + t.stepU() * skipped;
+                    s.v = four.v[lane] + t.stepV() * skipped;
+                    takeSpan<FullOpacity>(b, t, steps, y + lane, s, opacity);
                 }
-                const int64_t skipped = s.xBegin - four.first[lane];
-                s.u = four.u[lane] + t.stepU() * skipped;
-                s.v = four.v[lane] + t.stepV() * skipped;
-                takeSpan<FullOpacity>(b, t, steps, y + lane, s, opacity);
             }
         }
     }
