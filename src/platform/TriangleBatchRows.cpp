@@ -103,12 +103,49 @@ VANELLE_TARGET_AVX2 inline __m256i interpolateWide(__m256i tl, __m256i tr, __m25
     return _mm256_packus_epi16(lerpWide(topLo, botLo, wyLo), lerpWide(topHi, botHi, wyHi));
 }
 
+// Lane k: texel at[k] of the sixteen lo, hi (those from 8 on in hi, where fromHi).
+VANELLE_TARGET_AVX2 inline __m256i pick(__m256i lo, __m256i hi, __m256i at, __m256i fromHi) {
+    return _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(lo, at),
+                              _mm256_permutevar8x32_epi32(hi, at), fromHi);
+}
+
 // Eight bilinear samples; every lane's 2 × 2 block must lie inside the texture.
 template <bool Clamp>
 VANELLE_TARGET_AVX2 inline __m256i sample8(__m256i u8, __m256i v8, const TexelRows& tex) {
     __m256i x0, y0, wx, wy;
     axisSample8<Clamp>(u8, tex.width - 1, x0, wx);
     axisSample8<Clamp>(v8, tex.height - 1, y0, wy);
+    if constexpr (!Clamp) {
+        // Most groups of a mesh read one texture row pair and a run of
+        // sixteen texels at most (down to half scale): sixteen texels of
+        // each row loaded at once and each lane's pair picked out of them,
+        // far fewer steps than loading eight pairs apart.
+        const __m256i firstX = _mm256_broadcastd_epi32(_mm256_castsi256_si128(x0));
+        const __m256i firstY = _mm256_broadcastd_epi32(_mm256_castsi256_si128(y0));
+        const __m256i d = _mm256_sub_epi32(x0, firstX);
+        const __m256i fourteen = _mm256_set1_epi32(14);
+        const int base = _mm_cvtsi128_si32(_mm256_castsi256_si128(x0));
+        if (base + 16 <= tex.width &&
+            _mm256_movemask_epi8(
+                _mm256_and_si256(_mm256_cmpeq_epi32(_mm256_max_epu32(d, fourteen), fourteen),
+                                 _mm256_cmpeq_epi32(y0, firstY))) == -1) {
+            const uint32_t* p0 =
+                tex.bits +
+                static_cast<qsizetype>(_mm_cvtsi128_si32(_mm256_castsi256_si128(y0))) * tex.stride +
+                base;
+            const uint32_t* p1 = p0 + tex.stride;
+            const __m256i lo0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p0));
+            const __m256i hi0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p0 + 8));
+            const __m256i lo1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p1));
+            const __m256i hi1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p1 + 8));
+            const __m256i d1 = _mm256_add_epi32(d, _mm256_set1_epi32(1));
+            const __m256i seven = _mm256_set1_epi32(7);
+            const __m256i high = _mm256_cmpgt_epi32(d, seven),
+                          high1 = _mm256_cmpgt_epi32(d1, seven);
+            return interpolateWide(pick(lo0, hi0, d, high), pick(lo0, hi0, d1, high1),
+                                   pick(lo1, hi1, d, high), pick(lo1, hi1, d1, high1), wx, wy);
+        }
+    }
     const __m256i offset = _mm256_add_epi32(
         _mm256_mullo_epi32(y0, _mm256_set1_epi32(static_cast<int32_t>(tex.stride))), x0);
     alignas(32) uint32_t at[8];  // never negative: unsigned spares the sign extensions
