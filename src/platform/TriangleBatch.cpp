@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 #include "platform/TriangleBatchRows.h"
 
@@ -18,6 +19,8 @@ constexpr int kBandRows = 32;
 // Below this many triangles helpers cost more to wake than they save.
 constexpr size_t kTrianglesWorthThreads = 64;
 constexpr qsizetype kPixelsPerHelper = 1 << 15;
+
+}  // namespace
 
 // One call's work, shared with the helper tasks. A helper that starts late
 // (the pool busy elsewhere) finds no band left and touches nothing else, so
@@ -37,6 +40,34 @@ struct BandedFill {
     std::atomic<int> bandsLeft{0};
     std::mutex doneMutex;
     std::condition_variable done;
+    // Helpers wake while the caller still sets the triangles up, and wait
+    // for them: first spinning (the setup is short), then asleep.
+    enum State { SettingUp, Ready, Abandoned };
+    std::atomic<int> state{SettingUp};
+    std::mutex readyMutex;
+    std::condition_variable ready;
+
+    void publish(State s) {
+        {
+            std::lock_guard lock(readyMutex);
+            state.store(s, std::memory_order_release);
+        }
+        ready.notify_all();
+    }
+
+    // Whether there is work once the triangles are set up. Waits yielding
+    // (a helper woken on the caller's own core must not keep it from the
+    // setup), then asleep.
+    bool awaitTriangles() {
+        constexpr int kYields = 200;
+        for (int i = 0; i < kYields && state.load(std::memory_order_acquire) == SettingUp; ++i)
+            std::this_thread::yield();
+        if (state.load(std::memory_order_acquire) == SettingUp) {
+            std::unique_lock lock(readyMutex);
+            ready.wait(lock, [&] { return state.load(std::memory_order_acquire) != SettingUp; });
+        }
+        return state.load(std::memory_order_acquire) == Ready && nextBand.load() < bands;
+    }
 
     void bin() {
         top = clip.bottom() + 1;
@@ -91,48 +122,73 @@ struct BandedFill {
     }
 };
 
-// Wakes up to two helpers, each of which wakes two more before drawing: the
-// caller pays for waking two only, and the rest wake while bands are drawn.
+namespace {
+
+// Wakes up to two helpers, each of which wakes two more on waking: the
+// caller pays for waking two only (waking a pool thread costs some 10 µs
+// here), and the rest wake while it works.
 void startHelpers(const std::shared_ptr<BandedFill>& job) {
     for (int k = 0; k < 2 && job->helpersToStart.fetch_sub(1) > 0; ++k) {
         QThreadPool::globalInstance()->start([job] {
-            if (job->nextBand.load() >= job->bands) return;  // woken too late: nothing left
+            if (job->state.load(std::memory_order_acquire) != BandedFill::SettingUp &&
+                job->nextBand.load() >= job->bands)
+                return;  // woken too late: nothing left
             startHelpers(job);
-            job->drawBands();
+            if (job->awaitTriangles()) job->drawBands();
         });
     }
 }
 
 }  // namespace
 
+TriangleBatch::TriangleBatch(int threads, qsizetype pixels, size_t triangles)
+    : job_(std::make_shared<BandedFill>()) {
+    // A helper pays for its waking with some 30 µs of drawing: one per so
+    // many pixels at most.
+    const int helpers =
+        triangles < kTrianglesWorthThreads
+            ? 0
+            : static_cast<int>(std::clamp<qsizetype>(
+                  std::min<qsizetype>(threads, pixels / kPixelsPerHelper) - 1, 0, 64));
+    job_->helpersToStart.store(helpers);
+    startHelpers(job_);
+}
+
+TriangleBatch::~TriangleBatch() {
+    if (job_->state.load() == BandedFill::SettingUp) job_->publish(BandedFill::Abandoned);
+}
+
+void TriangleBatch::fill(const PixelRows& target, const QRect& clip,
+                         std::vector<TexturedTriangle> triangles, const TexelRows& texture,
+                         int opacity) {
+    BandedFill& job = *job_;
+    if (job.state.load() != BandedFill::SettingUp) return;  // filled already
+    const QRect area = clip & QRect(0, 0, target.width, target.height);
+    if (area.isEmpty() || triangles.empty() || opacity <= 0) {
+        job.publish(BandedFill::Abandoned);
+        return;
+    }
+    job.target = target;
+    job.clip = area;
+    job.texture = texture;
+    job.opacity = opacity;
+    job.triangles = std::move(triangles);
+    job.byRows = RowCollector::suits(texture) &&
+                 std::all_of(job.triangles.begin(), job.triangles.end(),
+                             [](const TexturedTriangle& t) { return t.smooth(); });
+    job.bin();
+    job.publish(BandedFill::Ready);
+    job.drawBands();
+    job.waitForBands();  // for those the helpers took
+}
+
 void fillTexturedTriangles(const PixelRows& target, const QRect& clip,
                            std::vector<TexturedTriangle> triangles, const TexelRows& texture,
                            int opacity, int threads) {
     const QRect area = clip & QRect(0, 0, target.width, target.height);
-    if (area.isEmpty() || triangles.empty() || opacity <= 0) return;
-    auto job = std::make_shared<BandedFill>();
-    job->target = target;
-    job->clip = area;
-    job->texture = texture;
-    job->opacity = opacity;
-    job->triangles = std::move(triangles);
-    job->byRows = RowCollector::suits(texture) &&
-                  std::all_of(job->triangles.begin(), job->triangles.end(),
-                              [](const TexturedTriangle& t) { return t.smooth(); });
-    job->bin();
-    // A helper pays for its waking with some 30 µs of drawing: one per so
-    // many pixels of the bands at most.
-    const qsizetype pixels = static_cast<qsizetype>(job->bands) * kBandRows * area.width();
-    const int helpers =
-        job->triangles.size() < kTrianglesWorthThreads
-            ? 0
-            : static_cast<int>(std::clamp<qsizetype>(
-                  std::min<qsizetype>({threads, job->bands, pixels / kPixelsPerHelper}) - 1, 0,
-                  64));
-    job->helpersToStart.store(helpers);
-    startHelpers(job);
-    job->drawBands();
-    if (helpers > 0) job->waitForBands();
+    TriangleBatch batch(threads, static_cast<qsizetype>(area.width()) * area.height(),
+                        triangles.size());
+    batch.fill(target, clip, std::move(triangles), texture, opacity);
 }
 
 }  // namespace platform::raster

@@ -14,6 +14,11 @@
 
 namespace platform::raster {
 
+namespace {
+// Up to this many rows are collected at a time.
+constexpr int kMaxRows = 32;
+}  // namespace
+
 #ifdef VANELLE_ROWS_AVX2
 namespace {
 
@@ -336,18 +341,19 @@ VANELLE_TARGET_AVX2 __attribute__((always_inline)) inline void takeSpan(
     }
 }
 
-// The spans of four rows y .. y + 3 of a triangle at once, as
-// TexturedTriangle::rowSpan computes them one by one: the same double
+// The spans of a triangle's rows in a band, computed four rows at a time
+// as TexturedTriangle::rowSpan computes them one by one: the same double
 // operations in the same order, so each lane rounds as rowSpan does. Per
-// lane: the triangle's own first pixel, the span [begin, end) inside the
-// columns, and the 16.16 position at `first`; `fits` has bit k set where
-// lane k's position lies within ±2^30 (else rowSpan takes the row).
-struct FourSpans {
-    alignas(16) int32_t first[4], begin[4], end[4], u[4], v[4];
-    int fits;
+// row: the triangle's own first pixel, the span [begin, end) inside the
+// columns, and the 16.16 position at `first`; `fits` bit k of word q is set
+// where row 4q + k's position lies within ±2^30 (else rowSpan takes the
+// row).
+struct TriangleSpans {
+    alignas(16) int32_t first[kMaxRows], begin[kMaxRows], end[kMaxRows], u[kMaxRows], v[kMaxRows];
     // The positions stepped on to `begin` in wrapping 32-bit arithmetic:
     // those of rowSpan where the triangle's positions all fit 32 bits.
-    alignas(16) int32_t uBegin[4], vBegin[4];
+    alignas(16) int32_t uBegin[kMaxRows], vBegin[kMaxRows];
+    int fits[kMaxRows / 4];
 };
 
 // One triangle's Geometry, each value in all four lanes.
@@ -397,7 +403,7 @@ VANELLE_TARGET_AVX2 inline __m128i fixed4(__m256d p, __m256d& fits) {
 }
 
 VANELLE_TARGET_AVX2 inline void fourSpans(const Geometry4& g, int32_t su, int32_t sv, int y,
-                                          int left, int right, FourSpans& out) {
+                                          int left, int right, TriangleSpans& out, int at) {
     const __m256d half = _mm256_set1_pd(0.5);
     const __m256d yc =
         _mm256_add_pd(_mm256_cvtepi32_pd(_mm_setr_epi32(y, y + 1, y + 2, y + 3)), half);
@@ -410,9 +416,9 @@ VANELLE_TARGET_AVX2 inline void fourSpans(const Geometry4& g, int32_t su, int32_
     const __m128i first = firstCentres4(g.longEdgeLeft ? xLong : xShort);
     const __m128i last = firstCentres4(g.longEdgeLeft ? xShort : xLong);
     const __m128i begin = _mm_max_epi32(first, _mm_set1_epi32(left));
-    _mm_store_si128(reinterpret_cast<__m128i*>(out.first), first);
-    _mm_store_si128(reinterpret_cast<__m128i*>(out.begin), begin);
-    _mm_store_si128(reinterpret_cast<__m128i*>(out.end),
+    _mm_store_si128(reinterpret_cast<__m128i*>(out.first + at), first);
+    _mm_store_si128(reinterpret_cast<__m128i*>(out.begin + at), begin);
+    _mm_store_si128(reinterpret_cast<__m128i*>(out.end + at),
                     _mm_min_epi32(last, _mm_set1_epi32(right)));
     const __m256d cx = _mm256_add_pd(_mm256_cvtepi32_pd(first), half);
     __m256d fits = _mm256_castsi256_pd(_mm256_set1_epi32(-1));
@@ -421,13 +427,13 @@ VANELLE_TARGET_AVX2 inline void fourSpans(const Geometry4& g, int32_t su, int32_
     const __m256d v =
         _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(g.m12, cx), _mm256_mul_pd(g.m22, yc)), g.dy);
     const __m128i fu = fixed4(u, fits), fv = fixed4(v, fits);
-    _mm_store_si128(reinterpret_cast<__m128i*>(out.u), fu);
-    _mm_store_si128(reinterpret_cast<__m128i*>(out.v), fv);
-    out.fits = _mm256_movemask_pd(fits);
+    _mm_store_si128(reinterpret_cast<__m128i*>(out.u + at), fu);
+    _mm_store_si128(reinterpret_cast<__m128i*>(out.v + at), fv);
+    out.fits[at / 4] = _mm256_movemask_pd(fits);
     const __m128i skipped = _mm_sub_epi32(begin, first);
-    _mm_store_si128(reinterpret_cast<__m128i*>(out.uBegin),
+    _mm_store_si128(reinterpret_cast<__m128i*>(out.uBegin + at),
                     _mm_add_epi32(fu, _mm_mullo_epi32(skipped, _mm_set1_epi32(su))));
-    _mm_store_si128(reinterpret_cast<__m128i*>(out.vBegin),
+    _mm_store_si128(reinterpret_cast<__m128i*>(out.vBegin + at),
                     _mm_add_epi32(fv, _mm_mullo_epi32(skipped, _mm_set1_epi32(sv))));
 }
 
@@ -456,31 +462,37 @@ template <bool FullOpacity>
 VANELLE_TARGET_AVX2 void drawBandAvx2(const Band& b, int rowBegin, int rowEnd,
                                       const TexturedTriangle* triangles, const int* order,
                                       int count, int opacity) {
-    FourSpans four;
+    TriangleSpans spans;
     for (int k = 0; k < count; ++k) {
         const TexturedTriangle& t = triangles[order[k]];
         const auto su = static_cast<int32_t>(t.stepU()), sv = static_cast<int32_t>(t.stepV());
-        const LaneSteps steps = laneSteps(su, sv);
+        const int top = std::max(rowBegin, t.firstRow());
+        const int rows = std::min(rowEnd, t.endRow()) - top;
+        // All the rows' spans first, then their pixels: the spans' long
+        // chains of arithmetic overlap one another.
         const Geometry4 g = geometry4(t.geometry());
-        const bool fits = positionsFit(t, b.right - b.left);
-        const int end = std::min(rowEnd, t.endRow());
-        for (int y = std::max(rowBegin, t.firstRow()); y < end; y += 4) {
-            fourSpans(g, su, sv, y, b.left, b.right, four);
-            for (int lane = 0; lane < 4 && y + lane < end; ++lane) {
-                TexturedTriangle::RowSpan s{four.begin[lane], four.end[lane], 0, 0};
-                if (s.xBegin >= s.xEnd) continue;
-                if (fits) {
-                    collectSpan<FullOpacity>(b, y + lane, s.xBegin - b.left, s.xEnd - s.xBegin,
-                                             four.uBegin[lane], four.vBegin[lane], steps);
-                } else if ((four.fits >> lane & 1) == 0) {
-                    if (t.rowSpan(y + lane, b.left, b.right, s))
-                        takeSpan<FullOpacity>(b, t, steps, y + lane, s, opacity);
-                } else {
-                    const int64_t skipped = s.xBegin - four.first[lane];
-                    s.u = four.u[lane] + t.stepU() * skipped;
-                    s.v = four.v[lane] + t.stepV() * skipped;
-                    takeSpan<FullOpacity>(b, t, steps, y + lane, s, opacity);
-                }
+        for (int r = 0; r < rows; r += 4) fourSpans(g, su, sv, top + r, b.left, b.right, spans, r);
+        const LaneSteps steps = laneSteps(su, sv);
+        if (positionsFit(t, b.right - b.left)) {
+            for (int r = 0; r < rows; ++r) {
+                if (spans.begin[r] >= spans.end[r]) continue;
+                collectSpan<FullOpacity>(b, top + r, spans.begin[r] - b.left,
+                                         spans.end[r] - spans.begin[r], spans.uBegin[r],
+                                         spans.vBegin[r], steps);
+            }
+            continue;
+        }
+        for (int r = 0; r < rows; ++r) {
+            TexturedTriangle::RowSpan s{spans.begin[r], spans.end[r], 0, 0};
+            if (s.xBegin >= s.xEnd) continue;
+            if ((spans.fits[r / 4] >> (r % 4) & 1) == 0) {
+                if (t.rowSpan(top + r, b.left, b.right, s))
+                    takeSpan<FullOpacity>(b, t, steps, top + r, s, opacity);
+            } else {
+                const int64_t skipped = s.xBegin - spans.first[r];
+                s.u = spans.u[r] + t.stepU() * skipped;
+                s.v = spans.v[r] + t.stepV() * skipped;
+                takeSpan<FullOpacity>(b, t, steps, top + r, s, opacity);
             }
         }
     }
@@ -510,7 +522,7 @@ RowCollector::RowCollector(const PixelRows& target, int left, int right, const T
       left_(left),
       right_(right),
       opacity_(std::clamp(opacity, 0, 256)),
-      maxRows_(std::max(maxRows, 1)),
+      maxRows_(std::clamp(maxRows, 1, kMaxRows)),
       pitch_(static_cast<qsizetype>(std::max(right - left, 0)) + 16),
       u_(static_cast<size_t>(pitch_ * maxRows_), kNone),
       v_(u_.size(), 0),

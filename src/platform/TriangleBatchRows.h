@@ -26,7 +26,7 @@ class RowCollector {
 
     // Draws into columns [left, right) of `target` (target pixels, inside
     // it), `texture` scaled by `opacity` 0..256, collecting up to `maxRows`
-    // rows at a time.
+    // rows (32 at most) at a time.
     RowCollector(const PixelRows& target, int left, int right, const TexelRows& texture,
                  int opacity, int maxRows);
 
