@@ -8,7 +8,12 @@
 #include "platform/VectorIsa.h"
 
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+// GCC 12's AVX-512 intrinsics start some results from _mm512_undefined_*
+// on purpose and then report them as maybe uninitialised where inlined.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <immintrin.h>
+#pragma GCC diagnostic pop
 #define VANELLE_ROWS_AVX2 1
 #endif
 
@@ -200,6 +205,9 @@ struct Band {
     // Row y's collected columns lie in [lo[y - top], hi[y - top]); the others hold kNone.
     int* lo;
     int* hi;
+    // Samples and blends the collected pixels of row y and clears them
+    // (drawRow or drawRowAvx512).
+    void (*draw)(const Band& b, int y);
 };
 
 // Samples and blends the collected pixels of row y, and clears them.
@@ -259,6 +267,131 @@ VANELLE_TARGET_AVX2 void drawRow(const Band& b, int y) {
     lo = INT_MAX, hi = INT_MIN;
 }
 
+// The same sixteen pixels at a time, where the CPU has AVX-512: most groups
+// of a mesh read one texture row pair within 32 texels (down to half scale),
+// loaded in two vectors a row with every lane's pair picked out in one step;
+// other groups take the eight-lane samplers half by half. Masked stores keep
+// to the collected pixels.
+VANELLE_TARGET_AVX512 inline __m512i lerpWide16(__m512i a, __m512i b, __m512i w7) {
+    const __m512i d = _mm512_slli_epi16(_mm512_sub_epi16(b, a), 1);
+    return _mm512_add_epi16(a, _mm512_mulhi_epi16(d, w7));
+}
+
+VANELLE_TARGET_AVX512 inline __m512i interpolateWide16(__m512i tl, __m512i tr, __m512i bl,
+                                                       __m512i br, __m512i wx, __m512i wy) {
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i toLow =
+        _mm512_broadcast_i32x4(_mm_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5));
+    const __m512i toHigh = _mm512_broadcast_i32x4(
+        _mm_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13));
+    const __m512i wx7 = _mm512_slli_epi32(wx, 7), wy7 = _mm512_slli_epi32(wy, 7);
+    const __m512i wxLo = _mm512_shuffle_epi8(wx7, toLow), wxHi = _mm512_shuffle_epi8(wx7, toHigh);
+    const __m512i wyLo = _mm512_shuffle_epi8(wy7, toLow), wyHi = _mm512_shuffle_epi8(wy7, toHigh);
+    const __m512i topLo =
+        lerpWide16(_mm512_unpacklo_epi8(tl, zero), _mm512_unpacklo_epi8(tr, zero), wxLo);
+    const __m512i topHi =
+        lerpWide16(_mm512_unpackhi_epi8(tl, zero), _mm512_unpackhi_epi8(tr, zero), wxHi);
+    const __m512i botLo =
+        lerpWide16(_mm512_unpacklo_epi8(bl, zero), _mm512_unpacklo_epi8(br, zero), wxLo);
+    const __m512i botHi =
+        lerpWide16(_mm512_unpackhi_epi8(bl, zero), _mm512_unpackhi_epi8(br, zero), wxHi);
+    return _mm512_packus_epi16(lerpWide16(topLo, botLo, wyLo), lerpWide16(topHi, botHi, wyHi));
+}
+
+VANELLE_TARGET_AVX512 inline __m512i byteMul16(__m512i x, __m512i w) {
+    const __m512i mask = _mm512_set1_epi32(0x00FF00FF);
+    const __m512i rb = _mm512_srli_epi16(_mm512_mullo_epi16(_mm512_and_si512(x, mask), w), 8);
+    const __m512i ag = _mm512_andnot_si512(mask, _mm512_mullo_epi16(_mm512_srli_epi16(x, 8), w));
+    return _mm512_or_si512(rb, ag);
+}
+
+VANELLE_TARGET_AVX512 inline __m512i spreadWeight16(__m512i w) {
+    return _mm512_or_si512(w, _mm512_slli_epi32(w, 16));
+}
+
+// over8 for sixteen pixels.
+VANELLE_TARGET_AVX512 inline __m512i over16(__m512i s, __m512i d, __m512i alpha) {
+    const __m512i ia = _mm512_sub_epi32(_mm512_set1_epi32(255), alpha);
+    const __m512i w = spreadWeight16(_mm512_add_epi32(ia, _mm512_srli_epi32(ia, 7)));
+    const __m512i blended = _mm512_add_epi32(s, byteMul16(d, w));
+    return _mm512_mask_mov_epi32(blended, _mm512_cmpeq_epi32_mask(alpha, _mm512_setzero_si512()),
+                                 d);
+}
+
+// Sixteen samples by the eight-lane kernels, half by half.
+template <bool Clamp>
+VANELLE_TARGET_AVX512 inline __m512i sampleHalves(__m512i u, __m512i v, const TexelRows& tex) {
+    const __m256i lo = sample8<Clamp>(_mm512_castsi512_si256(u), _mm512_castsi512_si256(v), tex);
+    const __m256i hi =
+        sample8<Clamp>(_mm512_extracti64x4_epi64(u, 1), _mm512_extracti64x4_epi64(v, 1), tex);
+    return _mm512_inserti64x4(_mm512_castsi256_si512(lo), hi, 1);
+}
+
+template <bool FullOpacity>
+VANELLE_TARGET_AVX512 void drawRowAvx512(const Band& b, int y) {
+    int& lo = b.lo[y - b.top];
+    int& hi = b.hi[y - b.top];
+    if (lo >= hi) return;
+    int32_t* const rowU = b.u + (y - b.top) * b.pitch;
+    const int32_t* const rowV = b.v + (y - b.top) * b.pitch;
+    uint32_t* out = b.target.bits + y * b.target.stride + b.left;
+    const TexelRows& tex = b.tex;
+    const __m512i none = _mm512_set1_epi32(kNone), zero = _mm512_setzero_si512();
+    const __m512i opaque = _mm512_set1_epi32(255), byteMask = _mm512_set1_epi32(0xFF);
+    const __m512i hiU = _mm512_set1_epi32(((tex.width - 1) << 16) - 1);
+    const __m512i hiV = _mm512_set1_epi32(((tex.height - 1) << 16) - 1);
+    const __m512i opacity2 = spreadWeight16(_mm512_set1_epi32(static_cast<int32_t>(b.opacity)));
+    const __m512i thirty = _mm512_set1_epi32(30), one = _mm512_set1_epi32(1);
+    for (int i = lo & ~15; i < hi; i += 16) {
+        const __m512i u = _mm512_loadu_si512(rowU + i);
+        const __mmask16 taken = _mm512_cmpneq_epi32_mask(u, none);
+        if (taken == 0) continue;
+        _mm512_storeu_si512(rowU + i, none);
+        const __m512i su = _mm512_maskz_mov_epi32(taken, u);
+        const __m512i sv = _mm512_maskz_mov_epi32(taken, _mm512_loadu_si512(rowV + i));
+        const __mmask16 outside =
+            _mm512_cmpgt_epu32_mask(su, hiU) | _mm512_cmpgt_epu32_mask(sv, hiV);  // or below 0
+        __m512i px;
+        if (outside == 0) {
+            const __m512i x0 = _mm512_srai_epi32(su, 16), y0 = _mm512_srai_epi32(sv, 16);
+            const __m512i d =
+                _mm512_sub_epi32(x0, _mm512_broadcastd_epi32(_mm512_castsi512_si128(x0)));
+            const int base = _mm_cvtsi128_si32(_mm512_castsi512_si128(x0));
+            const int row = _mm_cvtsi128_si32(_mm512_castsi512_si128(y0));
+            if (base + 32 <= tex.width && _mm512_cmple_epu32_mask(d, thirty) == 0xFFFF &&
+                _mm512_cmpeq_epi32_mask(y0, _mm512_set1_epi32(row)) == 0xFFFF) {
+                const uint32_t* p0 = tex.bits + static_cast<qsizetype>(row) * tex.stride + base;
+                const uint32_t* p1 = p0 + tex.stride;
+                const __m512i lo0 = _mm512_loadu_si512(p0), hi0 = _mm512_loadu_si512(p0 + 16);
+                const __m512i lo1 = _mm512_loadu_si512(p1), hi1 = _mm512_loadu_si512(p1 + 16);
+                const __m512i d1 = _mm512_add_epi32(d, one);
+                const __m512i wx = _mm512_and_si512(_mm512_srli_epi32(su, 8), byteMask);
+                const __m512i wy = _mm512_and_si512(_mm512_srli_epi32(sv, 8), byteMask);
+                px = interpolateWide16(_mm512_permutex2var_epi32(lo0, d, hi0),
+                                       _mm512_permutex2var_epi32(lo0, d1, hi0),
+                                       _mm512_permutex2var_epi32(lo1, d, hi1),
+                                       _mm512_permutex2var_epi32(lo1, d1, hi1), wx, wy);
+            } else {
+                px = sampleHalves<false>(su, sv, tex);
+            }
+        } else {
+            px = sampleHalves<true>(su, sv, tex);
+        }
+        if (!FullOpacity) px = byteMul16(px, opacity2);
+        const __m512i alpha = _mm512_srli_epi32(px, 24);
+        const __mmask16 shown = taken & _mm512_cmpneq_epi32_mask(alpha, zero);
+        if (shown == 0) continue;
+        uint32_t* dst = out + i;
+        if (taken == 0xFFFF && _mm512_cmpeq_epi32_mask(alpha, opaque) == 0xFFFF) {
+            _mm512_storeu_si512(dst, px);
+            continue;
+        }
+        const __m512i dPixels = _mm512_maskz_loadu_epi32(taken, dst);
+        _mm512_mask_storeu_epi32(dst, taken, over16(px, dPixels, alpha));
+    }
+    lo = INT_MAX, hi = INT_MIN;
+}
+
 // One triangle's position steps: per lane from the first pixel of a group
 // of eight, and from one group to the next.
 struct LaneSteps {
@@ -288,7 +421,7 @@ VANELLE_TARGET_AVX2 __attribute__((always_inline)) inline void collectGroup(
     __m256i oldU = _mm256_loadu_si256(pu);
     if (!_mm256_testz_si256(_mm256_xor_si256(_mm256_cmpeq_epi32(oldU, none), mine), mine))
         [[unlikely]] {
-        drawRow<FullOpacity>(b, y);
+        b.draw(b, y);
         oldU = none;
     }
     _mm256_storeu_si256(pu, _mm256_blendv_epi8(oldU, u8, mine));
@@ -336,7 +469,7 @@ VANELLE_TARGET_AVX2 __attribute__((always_inline)) inline void takeSpan(
         collectSpan<FullOpacity>(b, y, s.xBegin - b.left, n, static_cast<int32_t>(s.u),
                                  static_cast<int32_t>(s.v), steps);
     } else {
-        drawRow<FullOpacity>(b, y);
+        b.draw(b, y);
         t.fill(b.target, QRect(b.left, y, b.right - b.left, 1), b.tex, opacity);
     }
 }
@@ -496,7 +629,7 @@ VANELLE_TARGET_AVX2 void drawBandAvx2(const Band& b, int rowBegin, int rowEnd,
             }
         }
     }
-    for (int y = rowBegin; y < rowEnd; ++y) drawRow<FullOpacity>(b, y);
+    for (int y = rowBegin; y < rowEnd; ++y) b.draw(b, y);
 }
 
 }  // namespace
@@ -506,7 +639,7 @@ bool RowCollector::suits(const TexelRows& texture) {
 #ifdef VANELLE_ROWS_AVX2
     // The kernels' 32-bit positions hold textures up to 16384 texels a side.
     constexpr int kMaxTexture = 16384;
-    return vectorIsa() != VectorIsa::Baseline && spanKernels() == SpanKernels::Fastest &&
+    return vectorIsa() != VectorIsa::Baseline && spanKernels() != SpanKernels::Portable &&
            texture.width >= 2 && texture.height >= 2 && texture.width <= kMaxTexture &&
            texture.height <= kMaxTexture;
 #else
@@ -534,10 +667,22 @@ void RowCollector::drawRows(int rowBegin, int rowEnd, const TexturedTriangle* tr
 #ifdef VANELLE_ROWS_AVX2
     for (int top = rowBegin; top < rowEnd; top += maxRows_) {
         const int end = std::min(rowEnd, top + maxRows_);
-        const Band b{target_,   texture_,  left_,     right_, static_cast<uint32_t>(opacity_),
-                     top,       u_.data(), v_.data(), pitch_, lo_.data(),
-                     hi_.data()};
-        if (opacity_ >= 256)
+        const bool full = opacity_ >= 256;
+        const bool wide = vectorIsa() == VectorIsa::Avx512 && spanKernels() == SpanKernels::Fastest;
+        const Band b{target_,
+                     texture_,
+                     left_,
+                     right_,
+                     static_cast<uint32_t>(opacity_),
+                     top,
+                     u_.data(),
+                     v_.data(),
+                     pitch_,
+                     lo_.data(),
+                     hi_.data(),
+                     wide ? (full ? drawRowAvx512<true> : drawRowAvx512<false>)
+                          : (full ? drawRow<true> : drawRow<false>)};
+        if (full)
             drawBandAvx2<true>(b, top, end, triangles, order, count, opacity_);
         else
             drawBandAvx2<false>(b, top, end, triangles, order, count, opacity_);

@@ -143,7 +143,7 @@ void smoothSpanInside4(uint32_t* out, int n, int32_t u, int32_t v, int32_t su, i
 }
 #endif
 
-std::atomic<bool> portableKernelsOnly{false};
+std::atomic<SpanKernels> selectedKernels{SpanKernels::Fastest};
 
 // One span pixel by pixel in 64-bit positions: for nearest sampling, tiny
 // textures and positions too far out for the 32-bit kernels. Smooth sampling
@@ -229,12 +229,11 @@ void fillSmoothRowsPortable(const TexturedTriangle& t, int rowBegin, int rowEnd,
 }  // namespace
 
 void setSpanKernels(SpanKernels kernels) {
-    portableKernelsOnly.store(kernels == SpanKernels::Portable);
+    selectedKernels.store(kernels);
 }
 
 SpanKernels spanKernels() {
-    return portableKernelsOnly.load(std::memory_order_relaxed) ? SpanKernels::Portable
-                                                               : SpanKernels::Fastest;
+    return selectedKernels.load(std::memory_order_relaxed);
 }
 
 TexturedTriangle::TexturedTriangle(const QPointF corners[3], const QTransform& m, bool smooth)

@@ -113,10 +113,11 @@ class TexturedTriangle {
 };
 
 // Which kernels fillTexturedTriangles draws smooth triangles with: the
-// fastest this CPU runs (AVX2 rows where present, TriangleBatchRows.h) or the
-// portable spans of TexturedTriangle::fill. Both give the same pixels; tests
+// fastest this CPU runs (rows of AVX-512 or AVX2 where present,
+// TriangleBatchRows.h), the AVX2 rows even where AVX-512 is there, or the
+// portable spans of TexturedTriangle::fill. All give the same pixels; tests
 // switch between them to compare. Set it while nothing is drawing.
-enum class SpanKernels { Fastest, Portable };
+enum class SpanKernels { Fastest, Avx2, Portable };
 void setSpanKernels(SpanKernels kernels);
 SpanKernels spanKernels();
 

@@ -122,6 +122,7 @@ TEST(TriangleBatch, FastestKernelsDrawThePortablePixelsOnAnyMesh) {
         MeshShape shape;
         int opacity;
         QRect clip;
+        QSize texture = {37, 29};
     } cases[] = {
         {"plain", {0, 2.3, 1.4, 0}, 256, target.rect()},
         {"plain, faded", {0, 2.3, 1.4, 0}, 181, target.rect()},
@@ -137,23 +138,35 @@ TEST(TriangleBatch, FastestKernelsDrawThePortablePixelsOnAnyMesh) {
         {"clipped", {41.7, 2.3, 1.4, 0}, 256, QRect(13, 9, 117, 101)},
         {"clipped, faded", {41.7, 2.3, 1.4, 7}, 150, QRect(-20, 70, 500, 61)},
         {"one column", {41.7, 2.3, 1.4, 0}, 256, QRect(202, 0, 1, 157)},
+        // Wide textures: runs of many texels a group, at about full and half scale.
+        {"wide texture", {0, 9.1, 3.3, 0}, 256, target.rect(), {160, 120}},
+        {"wide texture, folded, faded", {41.7, 9.1, 3.3, 0}, 190, target.rect(), {160, 120}},
+        {"wide texture, half scale", {0, 31.3, 1.4, 0}, 256, target.rect(), {480, 360}},
+        {"wide texture, half scale, folded", {41.7, 31.3, 1.4, 9}, 256, target.rect(), {480, 360}},
     };
-    const QImage tex = meshTexture(37, 29);
-    const TexelRows texels{reinterpret_cast<const uint32_t*>(tex.constBits()),
-                           tex.bytesPerLine() / 4, tex.width(), tex.height()};
-    if (platform::vectorIsa() != platform::VectorIsa::Baseline) {
-        ASSERT_TRUE(RowCollector::suits(texels)) << "the fast kernels run on this CPU";
+    {
+        const QImage tex = meshTexture(37, 29);
+        const TexelRows texels{reinterpret_cast<const uint32_t*>(tex.constBits()),
+                               tex.bytesPerLine() / 4, tex.width(), tex.height()};
+        if (platform::vectorIsa() != platform::VectorIsa::Baseline) {
+            ASSERT_TRUE(RowCollector::suits(texels)) << "the fast kernels run on this CPU";
+        }
     }
     for (const auto& c : cases) {
+        const QImage tex = meshTexture(c.texture.width(), c.texture.height());
         const std::vector<TexturedTriangle> tris = mesh(c.shape, target.size());
         RestoreFastestKernels restore;
         setSpanKernels(SpanKernels::Portable);
         const QImage want = draw(target, c.clip, tris, tex, c.opacity, 1);
         ASSERT_NE(want, target) << c.name << ": the mesh draws something";
-        setSpanKernels(SpanKernels::Fastest);
-        for (int threads : {1, 3}) {
-            const QImage got = draw(target, c.clip, tris, tex, c.opacity, threads);
-            EXPECT_EQ(firstDifference(got, want), "") << c.name << ", threads " << threads;
+        for (const SpanKernels kernels : {SpanKernels::Fastest, SpanKernels::Avx2}) {
+            setSpanKernels(kernels);
+            for (int threads : {1, 3}) {
+                const QImage got = draw(target, c.clip, tris, tex, c.opacity, threads);
+                EXPECT_EQ(firstDifference(got, want), "")
+                    << c.name << ", threads " << threads
+                    << (kernels == SpanKernels::Avx2 ? ", AVX2" : "");
+            }
         }
     }
 }
