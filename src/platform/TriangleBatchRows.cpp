@@ -22,6 +22,9 @@ namespace platform::raster {
 namespace {
 // Up to this many rows are collected at a time.
 constexpr int kMaxRows = 32;
+// A collected position no triangle gave: far outside any span kernel's
+// range (|position| < 2^30).
+constexpr int32_t kNone = INT32_MIN;
 }  // namespace
 
 #ifdef VANELLE_ROWS_AVX2
@@ -186,10 +189,6 @@ VANELLE_TARGET_AVX2 inline __m256i over8(__m256i s, __m256i d, __m256i alpha) {
     const __m256i blended = _mm256_add_epi32(s, byteMul8(d, w));
     return _mm256_blendv_epi8(blended, d, _mm256_cmpeq_epi32(alpha, _mm256_setzero_si256()));
 }
-
-// A collected position no triangle gave: far outside any span kernel's
-// range (|position| < 2^30).
-constexpr int32_t kNone = INT32_MIN;
 
 // The positions collected for the rows of one band, and where they go.
 struct Band {
@@ -688,7 +687,9 @@ void RowCollector::drawRows(int rowBegin, int rowEnd, const TexturedTriangle* tr
             drawBandAvx2<false>(b, top, end, triangles, order, count, opacity_);
     }
 #else
+    // Never reached: suits() says no where the kernels are not built.
     (void)rowBegin, (void)rowEnd, (void)triangles, (void)order, (void)count;
+    (void)target_, (void)texture_, (void)left_, (void)right_, (void)pitch_;
 #endif
 }
 
