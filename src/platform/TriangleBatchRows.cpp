@@ -25,6 +25,16 @@ constexpr int kMaxRows = 32;
 // A collected position no triangle gave: far outside any span kernel's
 // range (|position| < 2^30).
 constexpr int32_t kNone = INT32_MIN;
+
+// Each thread's collected positions, kept between collectors: u all kNone
+// whenever no collector holds them (drawing a row clears what it drew), so
+// that a collector starts at once rather than clearing, and faulting in, a
+// new buffer of some 100 KB every frame.
+struct ThreadBuffers {
+    std::vector<int32_t> u, v;
+    bool held = false;
+};
+thread_local ThreadBuffers threadBuffers;
 }  // namespace
 
 #ifdef VANELLE_ROWS_AVX2
@@ -656,10 +666,27 @@ RowCollector::RowCollector(const PixelRows& target, int left, int right, const T
       opacity_(std::clamp(opacity, 0, 256)),
       maxRows_(std::clamp(maxRows, 1, kMaxRows)),
       pitch_(static_cast<qsizetype>(std::max(right - left, 0)) + 16),
-      u_(static_cast<size_t>(pitch_ * maxRows_), kNone),
-      v_(u_.size(), 0),
       lo_(static_cast<size_t>(maxRows_), INT_MAX),
-      hi_(static_cast<size_t>(maxRows_), INT_MIN) {}
+      hi_(static_cast<size_t>(maxRows_), INT_MIN) {
+    const auto size = static_cast<size_t>(pitch_ * maxRows_);
+    ThreadBuffers& mine = threadBuffers;
+    if (!mine.held) {
+        if (mine.u.size() < size) {
+            mine.u.assign(size, kNone);
+            mine.v.assign(size, 0);
+        }
+        mine.held = holdsThreadBuffers_ = true;
+        u_ = mine.u.data(), v_ = mine.v.data();
+    } else {
+        ownU_.assign(size, kNone);
+        ownV_.assign(size, 0);
+        u_ = ownU_.data(), v_ = ownV_.data();
+    }
+}
+
+RowCollector::~RowCollector() {
+    if (holdsThreadBuffers_) threadBuffers.held = false;
+}
 
 void RowCollector::drawRows(int rowBegin, int rowEnd, const TexturedTriangle* triangles,
                             const int* order, int count) {
@@ -674,8 +701,8 @@ void RowCollector::drawRows(int rowBegin, int rowEnd, const TexturedTriangle* tr
                      right_,
                      static_cast<uint32_t>(opacity_),
                      top,
-                     u_.data(),
-                     v_.data(),
+                     u_,
+                     v_,
                      pitch_,
                      lo_.data(),
                      hi_.data(),

@@ -29,6 +29,9 @@ class RowCollector {
     // rows (32 at most) at a time.
     RowCollector(const PixelRows& target, int left, int right, const TexelRows& texture,
                  int opacity, int maxRows);
+    ~RowCollector();
+    RowCollector(const RowCollector&) = delete;
+    RowCollector& operator=(const RowCollector&) = delete;
 
     // Rows [rowBegin, rowEnd) of the smooth triangles `triangles[order[k]]`,
     // k in [0, count), in that order.
@@ -44,8 +47,13 @@ class RowCollector {
     // The collected positions (16.16 texture pixels) of up to maxRows_ rows,
     // pitch_ apart, columns from left_ with room for two whole groups of eight
     // past right_; and each row's collected columns [lo_, hi_).
+    // The positions are the thread's own buffers, kept from one collector
+    // to the next (ownU_, ownV_ only where a collector already holds them).
     qsizetype pitch_;
-    std::vector<int32_t> u_, v_;
+    int32_t* u_;
+    int32_t* v_;
+    bool holdsThreadBuffers_ = false;
+    std::vector<int32_t> ownU_, ownV_;
     std::vector<int> lo_, hi_;
 };
 
