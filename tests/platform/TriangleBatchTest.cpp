@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QThreadPool>
 #include <QTransform>
 #include <array>
 #include <cmath>
@@ -169,6 +170,24 @@ TEST(TriangleBatch, FastestKernelsDrawThePortablePixelsOnAnyMesh) {
             }
         }
     }
+}
+
+TEST(TriangleBatch, HelpersWokenForABatchNeverFilledGoBackToThePool) {
+    QThreadPool& pool = *QThreadPool::globalInstance();
+    ASSERT_TRUE(pool.waitForDone(5000));
+    { TriangleBatch unfilled(8, qsizetype{1} << 22, 1800); }
+    {  // and one with nothing to draw
+        TriangleBatch empty(8, qsizetype{1} << 22, 1800);
+        QImage target = backdrop(16, 16);
+        const QImage tex = meshTexture(8, 8);
+        empty.fill({reinterpret_cast<uint32_t*>(target.bits()), target.bytesPerLine() / 4,
+                    target.width(), target.height()},
+                   QRect(), {},
+                   {reinterpret_cast<const uint32_t*>(tex.constBits()), tex.bytesPerLine() / 4,
+                    tex.width(), tex.height()},
+                   256);
+    }
+    EXPECT_TRUE(pool.waitForDone(5000)) << "a helper still waits for triangles";
 }
 
 }  // namespace
