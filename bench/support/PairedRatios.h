@@ -2,7 +2,8 @@
 
 // The console report with a summary after it: for every benchmark named
 // "Vanelle_<work>…" that has an "OpenCV_<work>…" beside it (same work, same
-// arguments, same aggregate), the two times and their ratio, wall and CPU.
+// arguments, same aggregate; or one of the older pairs below), the two
+// times and their ratio, wall and CPU.
 // With --benchmark_repetitions the medians are compared.
 
 #include <benchmark/benchmark.h>
@@ -23,14 +24,16 @@ class PairedRatios : public benchmark::ConsoleReporter {
             if (run.error_occurred) continue;
             const bool aggregate = run.run_type == Run::RT_Aggregate;
             if (aggregate && run.aggregate_name != "median") continue;
-            std::string name = run.benchmark_name();
-            for (const char* side : {"Vanelle_", "OpenCV_"}) {
-                const std::string prefix = side;
-                if (name.compare(0, prefix.size(), prefix) != 0) continue;
-                Times& t = times_[name.substr(prefix.size())];
-                (prefix == "Vanelle_" ? t.vanelle : t.opencv) = {run.GetAdjustedRealTime(),
-                                                                 run.GetAdjustedCPUTime()};
-                t.unit = benchmark::GetTimeUnitString(run.time_unit);
+            const std::string name = run.benchmark_name();
+            for (const Pair& pair : kPairs) {
+                for (const bool engine : {true, false}) {
+                    const std::string prefix = engine ? pair.vanelle : pair.opencv;
+                    if (name.compare(0, prefix.size(), prefix) != 0) continue;
+                    Times& t = times_[pair.work + name.substr(prefix.size())];
+                    (engine ? t.vanelle : t.opencv) = {run.GetAdjustedRealTime(),
+                                                       run.GetAdjustedCPUTime()};
+                    t.unit = benchmark::GetTimeUnitString(run.time_unit);
+                }
             }
         }
     }
@@ -53,6 +56,19 @@ class PairedRatios : public benchmark::ConsoleReporter {
     }
 
   private:
+    // Benchmarks named <vanelle>… and <opencv>… with the same rest do the
+    // same work, summed up as <work>…; the mesh benchmarks predate the
+    // Vanelle_ / OpenCV_ names.
+    struct Pair {
+        const char* vanelle;
+        const char* opencv;
+        const char* work;
+    };
+    static constexpr Pair kPairs[] = {
+        {"Vanelle_", "OpenCV_", ""},
+        {"BM_EngineMesh", "BM_CvRemapMesh", "Mesh"},
+        {"BM_HairDotDragStepWholeHair", "BM_HairCvRemapBaseline", "HairMesh (whole step vs remap)"},
+    };
     struct Times {
         std::pair<double, double> vanelle{0, 0}, opencv{0, 0};  // wall, CPU
         std::string unit;

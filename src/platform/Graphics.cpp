@@ -541,6 +541,11 @@ void paintItem(QPainter& painter, const Item& it, bool coverageOnly, bool smooth
                 // column beyond it, which the next rectangle draws again.
                 const QRect clip = targetClip(painter, *target);
                 const int opacity = static_cast<int>(std::lround(painter.opacity() * 256));
+                // Woken first: the helper threads wake while the triangles are placed.
+                const QRect area = clip & target->rect();
+                raster::TriangleBatch batch(QThreadPool::globalInstance()->maxThreadCount(),
+                                            static_cast<qsizetype>(area.width()) * area.height(),
+                                            it.triangles.size());
                 std::vector<raster::TexturedTriangle> placed;
                 placed.reserve(it.triangles.size());
                 for (const Triangle& t : it.triangles) {
@@ -557,8 +562,7 @@ void paintItem(QPainter& painter, const Item& it, bool coverageOnly, bool smooth
                                                target->height()};
                 const raster::TexelRows texels{reinterpret_cast<const uint32_t*>(img.constBits()),
                                                img.bytesPerLine() / 4, img.width(), img.height()};
-                raster::fillTexturedTriangles(pixels, clip, std::move(placed), texels, opacity,
-                                              QThreadPool::globalInstance()->maxThreadCount());
+                batch.fill(pixels, clip, std::move(placed), texels, opacity);
             } else {
                 // One brush for all: the painter's transform places the bitmap,
                 // and the triangle is drawn in bitmap pixels.

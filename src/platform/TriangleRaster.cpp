@@ -8,11 +8,6 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
-#if defined(__GNUC__) && defined(__x86_64__)
-#include <immintrin.h>
-#define VANELLE_RASTER_AVX2 1
-#define AVX2_TARGET __attribute__((target("avx2")))
-#endif
 
 namespace platform::raster {
 
@@ -148,213 +143,7 @@ void smoothSpanInside4(uint32_t* out, int n, int32_t u, int32_t v, int32_t su, i
 }
 #endif
 
-#ifdef VANELLE_RASTER_AVX2
-// The same arithmetic eight pixels at a time. Channels sit in 16-bit lanes as
-// red/blue and alpha/green pairs; a per-pixel weight fills both halves of its
-// 32-bit lane.
-
-AVX2_TARGET inline __m256i lerp8(__m256i a, __m256i wa, __m256i b, __m256i wb) {
-    const __m256i mask = _mm256_set1_epi32(0x00FF00FF);
-    const __m256i rb =
-        _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(a, mask), wa),
-                                           _mm256_mullo_epi16(_mm256_and_si256(b, mask), wb)),
-                          8);
-    const __m256i ag = _mm256_andnot_si256(
-        mask, _mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(a, 8), wa),
-                               _mm256_mullo_epi16(_mm256_srli_epi16(b, 8), wb)));
-    return _mm256_or_si256(rb, ag);
-}
-
-AVX2_TARGET inline __m256i byteMul8(__m256i x, __m256i w) {
-    const __m256i mask = _mm256_set1_epi32(0x00FF00FF);
-    const __m256i rb = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_and_si256(x, mask), w), 8);
-    const __m256i ag = _mm256_andnot_si256(mask, _mm256_mullo_epi16(_mm256_srli_epi16(x, 8), w));
-    return _mm256_or_si256(rb, ag);
-}
-
-AVX2_TARGET inline __m256i spreadWeight(__m256i w) {  // 0..256 in each 32-bit lane
-    return _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
-}
-
-// Sample positions (16.16, one pixel per lane) → texel pair index and weight.
-template <bool Clamp>
-AVX2_TARGET inline void axisSample8(__m256i p, int max, __m256i& first, __m256i& weight) {
-    if (Clamp)
-        p = _mm256_min_epi32(_mm256_max_epi32(p, _mm256_setzero_si256()),
-                             _mm256_set1_epi32(max << 16));
-    first = _mm256_srai_epi32(p, 16);
-    weight = _mm256_and_si256(_mm256_srli_epi32(p, 8), _mm256_set1_epi32(0xFF));
-    if (Clamp) {
-        const __m256i atEdge = _mm256_cmpeq_epi32(first, _mm256_set1_epi32(max));
-        first = _mm256_add_epi32(first, atEdge);  // all ones: minus one
-        weight = _mm256_or_si256(weight, _mm256_and_si256(atEdge, _mm256_set1_epi32(256)));
-    }
-}
-
-// The texel pairs (x, x + 1) at offsets at[a], at[b] | at[c], at[d] of `row`.
-AVX2_TARGET inline __m256 texelPairs(const uint32_t* row, const uint32_t* at, int a, int b, int c,
-                                     int d) {
-    const auto pair = [](const uint32_t* p) {  // unaligned 64-bit load
-        return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
-    };
-    const __m128i lo = _mm_unpacklo_epi64(pair(row + at[a]), pair(row + at[b]));
-    const __m128i hi = _mm_unpacklo_epi64(pair(row + at[c]), pair(row + at[d]));
-    return _mm256_castsi256_ps(_mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1));
-}
-
-// a + (b - a) · w / 256 rounded down, per 16-bit channel, for w in 0..255
-// given as w << 7: equal to (a · (256 - w) + b · w) / 256 rounded down.
-AVX2_TARGET inline __m256i lerpWide(__m256i a, __m256i b, __m256i w7) {
-    const __m256i d = _mm256_slli_epi16(_mm256_sub_epi16(b, a), 1);
-    return _mm256_add_epi16(a, _mm256_mulhi_epi16(d, w7));
-}
-
-// interpolate4 for eight pixels with weights 0..255 (32-bit lanes), one
-// channel per 16-bit lane: fewer steps than the paired channels take.
-AVX2_TARGET inline __m256i interpolateWide(__m256i tl, __m256i tr, __m256i bl, __m256i br,
-                                           __m256i wx, __m256i wy) {
-    const __m256i zero = _mm256_setzero_si256();
-    // Each pixel's weight on its four channels: pixels 0, 1 (4, 5) for the
-    // low halves of the unpacked lanes, 2, 3 (6, 7) for the high ones.
-    const __m256i toLow = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5, 0, 1, 0,
-                                           1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5);
-    const __m256i toHigh = _mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13,
-                                            8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13);
-    const __m256i wx7 = _mm256_slli_epi32(wx, 7), wy7 = _mm256_slli_epi32(wy, 7);
-    const __m256i wxLo = _mm256_shuffle_epi8(wx7, toLow), wxHi = _mm256_shuffle_epi8(wx7, toHigh);
-    const __m256i wyLo = _mm256_shuffle_epi8(wy7, toLow), wyHi = _mm256_shuffle_epi8(wy7, toHigh);
-    const __m256i topLo =
-        lerpWide(_mm256_unpacklo_epi8(tl, zero), _mm256_unpacklo_epi8(tr, zero), wxLo);
-    const __m256i topHi =
-        lerpWide(_mm256_unpackhi_epi8(tl, zero), _mm256_unpackhi_epi8(tr, zero), wxHi);
-    const __m256i botLo =
-        lerpWide(_mm256_unpacklo_epi8(bl, zero), _mm256_unpacklo_epi8(br, zero), wxLo);
-    const __m256i botHi =
-        lerpWide(_mm256_unpackhi_epi8(bl, zero), _mm256_unpackhi_epi8(br, zero), wxHi);
-    return _mm256_packus_epi16(lerpWide(topLo, botLo, wyLo), lerpWide(topHi, botHi, wyHi));
-}
-
-// Eight bilinear samples; every lane's 2 × 2 block must lie inside the texture.
-template <bool Clamp>
-AVX2_TARGET inline __m256i sample8(__m256i u8, __m256i v8, const TexelRows& tex) {
-    __m256i x0, y0, wx, wy;
-    axisSample8<Clamp>(u8, tex.width - 1, x0, wx);
-    axisSample8<Clamp>(v8, tex.height - 1, y0, wy);
-    const __m256i offset = _mm256_add_epi32(
-        _mm256_mullo_epi32(y0, _mm256_set1_epi32(static_cast<int32_t>(tex.stride))), x0);
-    alignas(32) uint32_t at[8];  // never negative: unsigned spares the sign extensions
-    _mm256_store_si256(reinterpret_cast<__m256i*>(at), offset);
-    const uint32_t* row0 = tex.bits;
-    const uint32_t* row1 = tex.bits + tex.stride;
-    // Pixels 0, 1, 4, 5 and 2, 3, 6, 7, so that splitting the texel pairs
-    // below puts the eight pixels back in order. (Plain loads: on common
-    // CPUs a gather is slower than eight of them.)
-    const __m256 topLo = texelPairs(row0, at, 0, 1, 4, 5), topHi = texelPairs(row0, at, 2, 3, 6, 7);
-    const __m256 botLo = texelPairs(row1, at, 0, 1, 4, 5), botHi = texelPairs(row1, at, 2, 3, 6, 7);
-    const __m256i tl = _mm256_castps_si256(_mm256_shuffle_ps(topLo, topHi, 0x88));
-    const __m256i tr = _mm256_castps_si256(_mm256_shuffle_ps(topLo, topHi, 0xDD));
-    const __m256i bl = _mm256_castps_si256(_mm256_shuffle_ps(botLo, botHi, 0x88));
-    const __m256i br = _mm256_castps_si256(_mm256_shuffle_ps(botLo, botHi, 0xDD));
-    if constexpr (!Clamp) return interpolateWide(tl, tr, bl, br, wx, wy);
-    const __m256i v256 = _mm256_set1_epi32(256);
-    const __m256i wx2 = spreadWeight(wx), wy2 = spreadWeight(wy);
-    const __m256i iwx2 = spreadWeight(_mm256_sub_epi32(v256, wx));
-    const __m256i iwy2 = spreadWeight(_mm256_sub_epi32(v256, wy));
-    return lerp8(lerp8(tl, iwx2, tr, wx2), iwy2, lerp8(bl, iwx2, br, wx2), wy2);
-}
-
-// Source-over of eight premultiplied source pixels onto eight target pixels.
-AVX2_TARGET inline __m256i over8(__m256i s, __m256i d, __m256i alpha) {
-    const __m256i ia = _mm256_sub_epi32(_mm256_set1_epi32(255), alpha);
-    const __m256i w = spreadWeight(_mm256_add_epi32(ia, _mm256_srli_epi32(ia, 7)));
-    const __m256i blended = _mm256_add_epi32(s, byteMul8(d, w));
-    return _mm256_blendv_epi8(blended, d, _mm256_cmpeq_epi32(alpha, _mm256_setzero_si256()));
-}
-
-// Per triangle: each lane's offset from the first pixel's position, and the
-// step from one group of eight pixels to the next.
-struct LaneSteps {
-    __m256i u, v, u8, v8;
-};
-
-AVX2_TARGET inline LaneSteps laneSteps(int32_t su, int32_t sv) {
-    // Wrapping products: steps too large for 32 bits never reach these kernels.
-    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    return {_mm256_mullo_epi32(_mm256_set1_epi32(su), lanes),
-            _mm256_mullo_epi32(_mm256_set1_epi32(sv), lanes),
-            _mm256_slli_epi32(_mm256_set1_epi32(su), 3),
-            _mm256_slli_epi32(_mm256_set1_epi32(sv), 3)};
-}
-
-// One span of bilinear samples eight pixels at a time; u, v in 16.16 texture
-// pixels, `room` the pixels from `out` to the end of its row.
-template <bool Clamp, bool FullOpacity>
-AVX2_TARGET __attribute__((always_inline)) inline void smoothSpan8(
-    uint32_t* out, int n, int room, int32_t u, int32_t v, int32_t su, int32_t sv,
-    const LaneSteps& steps, const TexelRows& tex, uint32_t opacity) {
-    __m256i u8 = _mm256_add_epi32(_mm256_set1_epi32(u), steps.u);
-    __m256i v8 = _mm256_add_epi32(_mm256_set1_epi32(v), steps.v);
-    const __m256i opacity2 = spreadWeight(_mm256_set1_epi32(static_cast<int32_t>(opacity)));
-    const __m256i opaque = _mm256_set1_epi32(255), zero = _mm256_setzero_si256();
-    int i = 0;
-    for (; i + 8 <= n; i += 8) {
-        __m256i px = sample8<Clamp>(u8, v8, tex);
-        u8 = _mm256_add_epi32(u8, steps.u8);
-        v8 = _mm256_add_epi32(v8, steps.v8);
-        if (!FullOpacity) px = byteMul8(px, opacity2);
-        const __m256i alpha = _mm256_srli_epi32(px, 24);
-        auto* dst = reinterpret_cast<__m256i*>(out + i);
-        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, opaque)) == -1) {
-            _mm256_storeu_si256(dst, px);
-        } else if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, zero)) != -1) {
-            _mm256_storeu_si256(dst, over8(px, _mm256_loadu_si256(dst), alpha));
-        }
-    }
-    if (i == n) return;
-    // The last one to seven pixels: surplus lanes take the last pixel's
-    // position (so that their reads stay inside) and leave their target
-    // pixels as they are.
-    const int left = n - i;
-    const __m256i mask =
-        _mm256_cmpgt_epi32(_mm256_set1_epi32(left), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-    u8 = _mm256_blendv_epi8(_mm256_set1_epi32(u + su * (n - 1)), u8, mask);
-    v8 = _mm256_blendv_epi8(_mm256_set1_epi32(v + sv * (n - 1)), v8, mask);
-    __m256i px = sample8<Clamp>(u8, v8, tex);
-    if (!FullOpacity) px = byteMul8(px, opacity2);
-    const __m256i alpha = _mm256_srli_epi32(px, 24);
-    if (room - i >= 8) {
-        // Eight pixels of the row are there: rewrite the surplus ones with
-        // their own values (no other thread draws in this row), far cheaper
-        // than a masked store.
-        auto* dst = reinterpret_cast<__m256i*>(out + i);
-        const __m256i d = _mm256_loadu_si256(dst);
-        const bool opaqueLanes =
-            _mm256_movemask_epi8(_mm256_andnot_si256(_mm256_cmpeq_epi32(alpha, opaque), mask)) == 0;
-        _mm256_storeu_si256(dst,
-                            _mm256_blendv_epi8(d, opaqueLanes ? px : over8(px, d, alpha), mask));
-    } else {
-        auto* dst = reinterpret_cast<int*>(out + i);
-        const __m256i d = _mm256_maskload_epi32(dst, mask);
-        _mm256_maskstore_epi32(dst, mask, over8(px, d, alpha));
-    }
-}
-
-template <bool Clamp, bool FullOpacity>
-AVX2_TARGET __attribute__((noinline)) void smoothSpan8Call(uint32_t* out, int n, int room,
-                                                           int32_t u, int32_t v, int32_t su,
-                                                           int32_t sv, const LaneSteps& steps,
-                                                           const TexelRows& tex, uint32_t opacity) {
-    smoothSpan8<Clamp, FullOpacity>(out, n, room, u, v, su, sv, steps, tex, opacity);
-}
-
-bool detectAvx2() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
-}
-const bool kCpuHasAvx2 = detectAvx2();
-#endif
-
-std::atomic<bool> portableKernelsOnly{false};
+std::atomic<SpanKernels> selectedKernels{SpanKernels::Fastest};
 
 // One span pixel by pixel in 64-bit positions: for nearest sampling, tiny
 // textures and positions too far out for the 32-bit kernels. Smooth sampling
@@ -437,56 +226,14 @@ void fillSmoothRowsPortable(const TexturedTriangle& t, int rowBegin, int rowEnd,
     }
 }
 
-#ifdef VANELLE_RASTER_AVX2
-// The same with the eight-lane kernels; the common case (inside, full
-// opacity) inlined into the row loop.
-AVX2_TARGET void fillSmoothRowsAvx2(const TexturedTriangle& t, int rowBegin, int rowEnd, int left,
-                                    int right, const PixelRows& target, const TexelRows& texture,
-                                    uint32_t op) {
-    const TexelRows tex = texture;  // local copies: stores to the target cannot change them
-    const PixelRows dst = target;
-    const LaneSteps steps =
-        laneSteps(static_cast<int32_t>(t.stepU()), static_cast<int32_t>(t.stepV()));
-    // The whole triangle well inside the texture (as a mesh's triangles are):
-    // no span needs the range checks below. The margin covers the 16.16
-    // rounding of the steps over spans up to 8192 pixels.
-    if (op >= 256 && tex.width < 8192 && tex.height < 8192 && dst.width <= 8192 &&
-        t.samplesWithin(tex.width - 1, tex.height - 1, 0.25)) {
-        const auto su = static_cast<int32_t>(t.stepU()), sv = static_cast<int32_t>(t.stepV());
-        for (int y = rowBegin; y < rowEnd; ++y) {
-            TexturedTriangle::RowSpan s;
-            if (!t.rowSpan(y, left, right, s)) continue;
-            smoothSpan8<false, true>(dst.bits + y * dst.stride + s.xBegin, s.xEnd - s.xBegin,
-                                     dst.width - s.xBegin, static_cast<int32_t>(s.u),
-                                     static_cast<int32_t>(s.v), su, sv, steps, tex, op);
-        }
-        return;
-    }
-    for (int y = rowBegin; y < rowEnd; ++y) {
-        TexturedTriangle::RowSpan s;
-        if (!t.rowSpan(y, left, right, s)) continue;
-        const int n = s.xEnd - s.xBegin, room = dst.width - s.xBegin;
-        uint32_t* out = dst.bits + y * dst.stride + s.xBegin;
-        FixedSpan f;
-        if (!fixedSpan(s, n, t.stepU(), t.stepV(), tex, f)) {
-            genericSpan(out, n, s.u, s.v, t.stepU(), t.stepV(), true, tex, op);
-        } else if (f.inside && op >= 256) {
-            smoothSpan8<false, true>(out, n, room, f.u, f.v, f.su, f.sv, steps, tex, op);
-        } else if (f.inside) {
-            smoothSpan8Call<false, false>(out, n, room, f.u, f.v, f.su, f.sv, steps, tex, op);
-        } else if (op >= 256) {
-            smoothSpan8Call<true, true>(out, n, room, f.u, f.v, f.su, f.sv, steps, tex, op);
-        } else {
-            smoothSpan8Call<true, false>(out, n, room, f.u, f.v, f.su, f.sv, steps, tex, op);
-        }
-    }
-}
-#endif
-
 }  // namespace
 
 void setSpanKernels(SpanKernels kernels) {
-    portableKernelsOnly.store(kernels == SpanKernels::Portable);
+    selectedKernels.store(kernels);
+}
+
+SpanKernels spanKernels() {
+    return selectedKernels.load(std::memory_order_relaxed);
 }
 
 TexturedTriangle::TexturedTriangle(const QPointF corners[3], const QTransform& m, bool smooth)
@@ -495,21 +242,23 @@ TexturedTriangle::TexturedTriangle(const QPointF corners[3], const QTransform& m
     std::sort(p, p + 3, [](const QPointF& a, const QPointF& b) {
         return a.y() < b.y() || (a.y() == b.y() && a.x() < b.x());
     });
-    x0_ = p[0].x(), y0_ = p[0].y(), x1_ = p[1].x(), y1_ = p[1].y(), x2_ = p[2].x(), y2_ = p[2].y();
+    Geometry& g = g_;
+    g.x0 = p[0].x(), g.y0 = p[0].y(), g.x1 = p[1].x(), g.y1 = p[1].y(), g.x2 = p[2].x(),
+    g.y2 = p[2].y();
     // Which side the middle vertex is on; zero for no area.
-    const double cross = (x1_ - x0_) * (y2_ - y0_) - (y1_ - y0_) * (x2_ - x0_);
-    empty_ = !(y2_ > y0_) || !(cross != 0);
-    longEdgeLeft_ = cross > 0;
-    longSlope_ = empty_ ? 0.0 : (x2_ - x0_) / (y2_ - y0_);
-    topSlope_ = y1_ > y0_ ? (x1_ - x0_) / (y1_ - y0_) : 0.0;
-    bottomSlope_ = y2_ > y1_ ? (x2_ - x1_) / (y2_ - y1_) : 0.0;
+    const double cross = (g.x1 - g.x0) * (g.y2 - g.y0) - (g.y1 - g.y0) * (g.x2 - g.x0);
+    empty_ = !(g.y2 > g.y0) || !(cross != 0);
+    g.longEdgeLeft = cross > 0;
+    g.longSlope = empty_ ? 0.0 : (g.x2 - g.x0) / (g.y2 - g.y0);
+    g.topSlope = g.y1 > g.y0 ? (g.x1 - g.x0) / (g.y1 - g.y0) : 0.0;
+    g.bottomSlope = g.y2 > g.y1 ? (g.x2 - g.x1) / (g.y2 - g.y1) : 0.0;
     // Rows from the first whose centre is at or below the top corner to the
     // last above the bottom one.
-    firstRow_ = empty_ ? 0 : firstCentreAtOrRight(y0_);
-    endRow_ = empty_ ? 0 : firstCentreAtOrRight(y2_);
-    m11_ = m.m11(), m12_ = m.m12(), m21_ = m.m21(), m22_ = m.m22();
-    dx_ = m.dx() - (smooth ? 0.5 : 0.0), dy_ = m.dy() - (smooth ? 0.5 : 0.0);
-    stepU_ = toFixed(m11_), stepV_ = toFixed(m12_);
+    firstRow_ = empty_ ? 0 : firstCentreAtOrRight(g.y0);
+    endRow_ = empty_ ? 0 : firstCentreAtOrRight(g.y2);
+    g.m11 = m.m11(), g.m12 = m.m12(), g.m21 = m.m21(), g.m22 = m.m22();
+    g.dx = m.dx() - (smooth ? 0.5 : 0.0), g.dy = m.dy() - (smooth ? 0.5 : 0.0);
+    stepU_ = toFixed(g.m11), stepV_ = toFixed(g.m12);
 }
 
 void TexturedTriangle::fill(const PixelRows& target, const QRect& clip, const TexelRows& texture,
@@ -526,12 +275,6 @@ void TexturedTriangle::fill(const PixelRows& target, const QRect& clip, const Te
     constexpr int kMaxKernelTexture = 16384;
     if (smooth_ && texture.width >= 2 && texture.height >= 2 &&
         texture.width <= kMaxKernelTexture && texture.height <= kMaxKernelTexture) {
-#ifdef VANELLE_RASTER_AVX2
-        if (kCpuHasAvx2 && !portableKernelsOnly.load(std::memory_order_relaxed)) {
-            fillSmoothRowsAvx2(*this, rowBegin, rowEnd, left, right, target, texture, op);
-            return;
-        }
-#endif
         fillSmoothRowsPortable(*this, rowBegin, rowEnd, left, right, target, texture, op);
         return;
     }

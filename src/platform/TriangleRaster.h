@@ -57,11 +57,12 @@ class TexturedTriangle {
         int64_t u, v;
     };
     bool rowSpan(int y, int left, int right, RowSpan& span) const {
+        const Geometry& g = g_;
         const double yc = y + 0.5;
-        const double xLong = x0_ + longSlope_ * (yc - y0_);
+        const double xLong = g.x0 + g.longSlope * (yc - g.y0);
         const double xShort =
-            yc < y1_ ? x0_ + topSlope_ * (yc - y0_) : x1_ + bottomSlope_ * (yc - y1_);
-        const double xl = longEdgeLeft_ ? xLong : xShort, xr = longEdgeLeft_ ? xShort : xLong;
+            yc < g.y1 ? g.x0 + g.topSlope * (yc - g.y0) : g.x1 + g.bottomSlope * (yc - g.y1);
+        const double xl = g.longEdgeLeft ? xLong : xShort, xr = g.longEdgeLeft ? xShort : xLong;
         const int rowBegin = firstCentreAtOrRight(xl);
         span.xBegin = std::max(rowBegin, left);
         span.xEnd = std::min(firstCentreAtOrRight(xr), right);
@@ -72,23 +73,24 @@ class TexturedTriangle {
         // clip rectangles.
         const double cx = rowBegin + 0.5;
         const int64_t skipped = span.xBegin - rowBegin;
-        span.u = toFixed(m11_ * cx + m21_ * yc + dx_) + stepU_ * skipped;
-        span.v = toFixed(m12_ * cx + m22_ * yc + dy_) + stepV_ * skipped;
+        span.u = toFixed(g.m11 * cx + g.m21 * yc + g.dx) + stepU_ * skipped;
+        span.v = toFixed(g.m12 * cx + g.m22 * yc + g.dy) + stepV_ * skipped;
         return true;
     }
-    // Whether every sample position of the triangle's pixels lies at least
-    // `margin` inside [0, maxU] × [0, maxV] (texture pixels): they all lie in
-    // the corners' image.
-    bool samplesWithin(double maxU, double maxV, double margin) const {
-        const double xs[3] = {x0_, x1_, x2_}, ys[3] = {y0_, y1_, y2_};
-        for (int k = 0; k < 3; ++k) {
-            const double u = m11_ * xs[k] + m21_ * ys[k] + dx_;
-            const double v = m12_ * xs[k] + m22_ * ys[k] + dy_;
-            if (!(u >= margin && u <= maxU - margin && v >= margin && v <= maxV - margin))
-                return false;
-        }
-        return true;
-    }
+
+    // What rowSpan computes from, for kernels that take several rows at
+    // once: they must do the same arithmetic in the same order (every
+    // rounding step of it), so that the pixels stay the same.
+    struct Geometry {
+        // Corners sorted by y (then x): every edge is taken top to bottom,
+        // the same way by both triangles that share it. Target pixels.
+        double x0, y0, x1, y1, x2, y2;
+        double longSlope, topSlope, bottomSlope;  // dx/dy of the edges 0-2, 0-1, 1-2
+        bool longEdgeLeft;
+        // Target pixel → texture position, texel centres at integers when smooth.
+        double m11, m12, m21, m22, dx, dy;
+    };
+    const Geometry& geometry() const { return g_; }
     int64_t stepU() const { return stepU_; }
     int64_t stepV() const { return stepV_; }
     bool smooth() const { return smooth_; }
@@ -103,23 +105,20 @@ class TexturedTriangle {
         return static_cast<int64_t>(v * 65536.0 + (v >= 0 ? 0.5 : -0.5));
     }
 
-    // Corners sorted by y (then x): every edge is taken top to bottom, the
-    // same way by both triangles that share it.
-    double x0_, y0_, x1_, y1_, x2_, y2_;
-    double longSlope_, topSlope_, bottomSlope_;  // dx/dy of the edges 0-2, 0-1, 1-2
-    bool longEdgeLeft_;
-    // Target pixel → texture position, texel centres at integers when smooth.
-    double m11_, m12_, m21_, m22_, dx_, dy_;
+    Geometry g_;
     int64_t stepU_, stepV_;  // 16.16 texture step per target pixel along x
     bool smooth_;
     bool empty_;
     int firstRow_, endRow_;
 };
 
-// Which span kernels TexturedTriangle::fill uses: the fastest this CPU runs
-// (AVX2 where present) or the portable ones. Both give the same pixels; tests
+// Which kernels fillTexturedTriangles draws smooth triangles with: the
+// fastest this CPU runs (rows of AVX-512 or AVX2 where present,
+// TriangleBatchRows.h), the AVX2 rows even where AVX-512 is there, or the
+// portable spans of TexturedTriangle::fill. All give the same pixels; tests
 // switch between them to compare. Set it while nothing is drawing.
-enum class SpanKernels { Fastest, Portable };
+enum class SpanKernels { Fastest, Avx2, Portable };
 void setSpanKernels(SpanKernels kernels);
+SpanKernels spanKernels();
 
 }  // namespace platform::raster

@@ -1,0 +1,193 @@
+// The fastest mesh kernels against the portable ones on meshes with no exact
+// arithmetic to lean on: corners and maps at arbitrary fractions, folds that
+// overlap, positions read far off the texture. Both must give the same
+// pixels, to the bit, for any number of threads.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QThreadPool>
+#include <QTransform>
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/TriangleBatch.h"
+#include "platform/TriangleBatchRows.h"
+#include "platform/TriangleRaster.h"
+#include "platform/VectorIsa.h"
+
+namespace {
+
+using namespace platform::raster;
+
+// Premultiplied texels: clear, opaque and translucent patches, so that whole
+// groups of eight are skipped, copied and blended.
+QImage meshTexture(int w, int h) {
+    QImage tex(w, h, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int patch = (x / 6 + y / 5) % 4;
+            const int a = patch == 0 ? 0 : patch == 1 ? 255 : 30 + (x * 37 + y * 11) % 200;
+            tex.setPixel(
+                x, y, qPremultiply(qRgba((x * 53) % 256, (y * 71) % 256, (x * y * 13) % 256, a)));
+        }
+    return tex;
+}
+
+QImage backdrop(int w, int h) {
+    QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            img.setPixel(x, y,
+                         qPremultiply(qRgba(3 * x, 5 * y, 77, (x * 3 + y) % 7 == 0 ? 0 : 180)));
+    return img;
+}
+
+// The affine map target pixels → texture pixels sending corners `p` to `uv`.
+QTransform targetToTexture(const QPointF p[3], const QPointF uv[3]) {
+    const QTransform toTarget(p[1].x() - p[0].x(), p[1].y() - p[0].y(), p[2].x() - p[0].x(),
+                              p[2].y() - p[0].y(), p[0].x(), p[0].y());
+    const QTransform toTexture(uv[1].x() - uv[0].x(), uv[1].y() - uv[0].y(), uv[2].x() - uv[0].x(),
+                               uv[2].y() - uv[0].y(), uv[0].x(), uv[0].y());
+    return toTarget.inverted() * toTexture;
+}
+
+struct MeshShape {
+    double fold;      // how far one column of points is thrown sideways (target pixels)
+    double uvScale;   // texture pixels per grid step
+    double uvOffset;  // where the grid starts in the texture (texture pixels)
+    int farEvery;     // every so many triangles read 20000 texels off the texture (0: none)
+};
+
+// A warped grid of quads over a target of `size`, two triangles each.
+std::vector<TexturedTriangle> mesh(const MeshShape& shape, QSize size) {
+    const int cols = 14, rows = 11;
+    auto point = [&](int i, int j) {
+        double x = -7.3 + i * (size.width() + 14.0) / cols + 2.9 * std::sin(i * 1.7 + j * 0.9);
+        const double y =
+            -5.1 + j * (size.height() + 10.0) / rows + 2.3 * std::cos(i * 0.8 + j * 2.1);
+        if (i == cols / 2) x += shape.fold * std::sin(j * 0.7);
+        return QPointF(x, y);
+    };
+    std::vector<TexturedTriangle> tris;
+    int k = 0;
+    for (int j = 0; j < rows; ++j)
+        for (int i = 0; i < cols; ++i) {
+            const QPointF quad[4] = {point(i, j), point(i + 1, j), point(i, j + 1),
+                                     point(i + 1, j + 1)};
+            auto uvAt = [&](int di, int dj) {
+                return QPointF(shape.uvOffset + (i + di) * shape.uvScale * 1.03,
+                               shape.uvOffset * 0.7 + (j + dj) * shape.uvScale * 0.97);
+            };
+            const QPointF uvQuad[4] = {uvAt(0, 0), uvAt(1, 0), uvAt(0, 1), uvAt(1, 1)};
+            for (const auto& c : {std::array{0, 1, 2}, std::array{3, 2, 1}}) {
+                QPointF p[3] = {quad[c[0]], quad[c[1]], quad[c[2]]};
+                QPointF uv[3] = {uvQuad[c[0]], uvQuad[c[1]], uvQuad[c[2]]};
+                if (shape.farEvery > 0 && ++k % shape.farEvery == 0)
+                    for (QPointF& q : uv) q += QPointF(20000, -20000);
+                tris.emplace_back(p, targetToTexture(p, uv), true);
+            }
+        }
+    return tris;
+}
+
+QImage draw(QImage target, const QRect& clip, const std::vector<TexturedTriangle>& tris,
+            const QImage& tex, int opacity, int threads) {
+    const PixelRows pixels{reinterpret_cast<uint32_t*>(target.bits()), target.bytesPerLine() / 4,
+                           target.width(), target.height()};
+    const TexelRows texels{reinterpret_cast<const uint32_t*>(tex.constBits()),
+                           tex.bytesPerLine() / 4, tex.width(), tex.height()};
+    fillTexturedTriangles(pixels, clip, tris, texels, opacity, threads);
+    return target;
+}
+
+std::string firstDifference(const QImage& got, const QImage& want) {
+    for (int y = 0; y < want.height(); ++y)
+        for (int x = 0; x < want.width(); ++x)
+            if (got.pixel(x, y) != want.pixel(x, y))
+                return std::to_string(x) + "," + std::to_string(y) + ": got " +
+                       QString::number(got.pixel(x, y), 16).toStdString() + " want " +
+                       QString::number(want.pixel(x, y), 16).toStdString();
+    return {};
+}
+
+struct RestoreFastestKernels {
+    ~RestoreFastestKernels() { setSpanKernels(SpanKernels::Fastest); }
+};
+
+TEST(TriangleBatch, FastestKernelsDrawThePortablePixelsOnAnyMesh) {
+    const QImage target = backdrop(203, 157);
+    const struct {
+        const char* name;
+        MeshShape shape;
+        int opacity;
+        QRect clip;
+        QSize texture = {37, 29};
+    } cases[] = {
+        {"plain", {0, 2.3, 1.4, 0}, 256, target.rect()},
+        {"plain, faded", {0, 2.3, 1.4, 0}, 181, target.rect()},
+        // Folded: triangles of one row overlap, later drawn over earlier.
+        {"folded", {41.7, 2.3, 1.4, 0}, 256, target.rect()},
+        {"folded, faded", {41.7, 2.3, 1.4, 0}, 97, target.rect()},
+        // Reading past every edge of the texture.
+        {"off the edges", {23.1, 3.9, -6.3, 0}, 256, target.rect()},
+        // Some triangles beyond the 32-bit kernels' positions, between others.
+        {"far off", {41.7, 2.3, 1.4, 5}, 256, target.rect()},
+        {"far off, faded", {41.7, 2.3, 1.4, 3}, 200, target.rect()},
+        // Clips that cut groups of eight and bands; the target's edges.
+        {"clipped", {41.7, 2.3, 1.4, 0}, 256, QRect(13, 9, 117, 101)},
+        {"clipped, faded", {41.7, 2.3, 1.4, 7}, 150, QRect(-20, 70, 500, 61)},
+        {"one column", {41.7, 2.3, 1.4, 0}, 256, QRect(202, 0, 1, 157)},
+        // Wide textures: runs of many texels a group, at about full and half scale.
+        {"wide texture", {0, 9.1, 3.3, 0}, 256, target.rect(), {160, 120}},
+        {"wide texture, folded, faded", {41.7, 9.1, 3.3, 0}, 190, target.rect(), {160, 120}},
+        {"wide texture, half scale", {0, 31.3, 1.4, 0}, 256, target.rect(), {480, 360}},
+        {"wide texture, half scale, folded", {41.7, 31.3, 1.4, 9}, 256, target.rect(), {480, 360}},
+    };
+    {
+        const QImage tex = meshTexture(37, 29);
+        const TexelRows texels{reinterpret_cast<const uint32_t*>(tex.constBits()),
+                               tex.bytesPerLine() / 4, tex.width(), tex.height()};
+        if (platform::vectorIsa() != platform::VectorIsa::Baseline) {
+            ASSERT_TRUE(RowCollector::suits(texels)) << "the fast kernels run on this CPU";
+        }
+    }
+    for (const auto& c : cases) {
+        const QImage tex = meshTexture(c.texture.width(), c.texture.height());
+        const std::vector<TexturedTriangle> tris = mesh(c.shape, target.size());
+        RestoreFastestKernels restore;
+        setSpanKernels(SpanKernels::Portable);
+        const QImage want = draw(target, c.clip, tris, tex, c.opacity, 1);
+        ASSERT_NE(want, target) << c.name << ": the mesh draws something";
+        for (const SpanKernels kernels : {SpanKernels::Fastest, SpanKernels::Avx2}) {
+            setSpanKernels(kernels);
+            for (int threads : {1, 3}) {
+                const QImage got = draw(target, c.clip, tris, tex, c.opacity, threads);
+                EXPECT_EQ(firstDifference(got, want), "")
+                    << c.name << ", threads " << threads
+                    << (kernels == SpanKernels::Avx2 ? ", AVX2" : "");
+            }
+        }
+    }
+}
+
+TEST(TriangleBatch, HelpersWokenForABatchNeverFilledGoBackToThePool) {
+    QThreadPool& pool = *QThreadPool::globalInstance();
+    ASSERT_TRUE(pool.waitForDone(5000));
+    { TriangleBatch unfilled(8, qsizetype{1} << 22, 1800); }
+    {  // and one with nothing to draw
+        TriangleBatch empty(8, qsizetype{1} << 22, 1800);
+        QImage target = backdrop(16, 16);
+        const QImage tex = meshTexture(8, 8);
+        empty.fill({reinterpret_cast<uint32_t*>(target.bits()), target.bytesPerLine() / 4,
+                    target.width(), target.height()},
+                   QRect(), {},
+                   {reinterpret_cast<const uint32_t*>(tex.constBits()), tex.bytesPerLine() / 4,
+                    tex.width(), tex.height()},
+                   256);
+    }
+    EXPECT_TRUE(pool.waitForDone(5000)) << "a helper still waits for triangles";
+}
+
+}  // namespace
