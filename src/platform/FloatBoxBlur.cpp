@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/VectorIsa.h"
@@ -86,35 +87,99 @@ void horizontalRows(const float* const* x, float* const* out, int n, const Box& 
 }
 #endif
 
-// The vertical half for one row: a running sum per column, slid down by the
-// row entering the box and the one leaving it. Compiled once for AVX2 (which
-// has no fused multiply-add to change the rounding) and once plainly.
-struct VerticalRow {
-    const float *lo, *hi, *leaving;
-    float *sum, *out;
+// The vertical half for rows y0 .. y0 + G − 1: a running sum per column,
+// slid down by the row entering the box and the one leaving it. Each column
+// stays in a register through the G rows, and the row leaving one row's box
+// is the low end of the next one's, so it is read once. Compiled once for
+// AVX2 (which has no fused multiply-add to change the rounding) and once
+// plainly.
+struct VerticalRows {
+    const float* lo;              // row y0 − r − 1
+    const float* hi[kBand];       // row y + r + 1, for each row y
+    const float* leaving[kBand];  // row y − r
+    float* out[kBand];
+    float* sum;
     float f, inv;
 };
-#define VANELLE_VERTICAL_ROW(ATTRIBUTE, NAME)                      \
-    ATTRIBUTE void NAME(const VerticalRow& v, std::size_t count) { \
-        const float* __restrict lo = v.lo;                         \
-        const float* __restrict hi = v.hi;                         \
-        const float* __restrict leaving = v.leaving;               \
-        float* __restrict sum = v.sum;                             \
-        float* __restrict out = v.out;                             \
-        for (std::size_t i = 0; i < count; ++i) {                  \
-            out[i] = (sum[i] + v.f * (lo[i] + hi[i])) * v.inv;     \
-            sum[i] = (sum[i] + hi[i]) - leaving[i];                \
-        }                                                          \
+// One step down the column for the floats of a vector T (a float or a
+// vector of them: the same operations on each).
+template <typename T>
+[[gnu::always_inline]] inline void verticalStep(T& result, T& s, T& low, const T& high,
+                                                const T& gone, float f, float inv) {
+    result = (s + f * (low + high)) * inv;
+    s = (s + high) - gone;
+    low = gone;
+}
+// Bytes bytes of floats at a time (16 or 32), the rest one by one. The
+// vectors are spelled out: the vectoriser cannot tell that the rows do not
+// overlap.
+// (The vector types are spelled out per width: GCC drops a vector_size
+// that depends on a template argument where a lambda or alias uses it.)
+template <int Bytes>
+struct FloatVector;
+template <>
+struct FloatVector<16> {
+    using Type = float __attribute__((vector_size(16)));
+};
+template <>
+struct FloatVector<32> {
+    using Type = float __attribute__((vector_size(32)));
+};
+// (Vectors are passed by reference: a vector argument or return value
+// would depend on the ABI.)
+template <typename Vec>
+[[gnu::always_inline]] inline void load(Vec& x, const float* p) {
+    std::memcpy(&x, p, sizeof x);
+}
+template <int G, int Bytes>
+[[gnu::always_inline]] inline void verticalRowsImpl(const VerticalRows& v, std::size_t count) {
+    using Vec = typename FloatVector<Bytes>::Type;
+    static_assert(sizeof(Vec) == Bytes);
+    constexpr std::size_t kLanes = Bytes / sizeof(float);
+    const float f = v.f, inv = v.inv;
+    std::size_t i = 0;
+    for (; i + kLanes <= count; i += kLanes) {
+        Vec s, low, high, gone, result;
+        load(s, v.sum + i);
+        load(low, v.lo + i);
+        for (int g = 0; g < G; ++g) {
+            load(high, v.hi[g] + i);
+            load(gone, v.leaving[g] + i);
+            verticalStep(result, s, low, high, gone, f, inv);
+            std::memcpy(v.out[g] + i, &result, sizeof result);
+        }
+        std::memcpy(v.sum + i, &s, sizeof s);
     }
-VANELLE_VERTICAL_ROW(, verticalRowBaseline)
-VANELLE_VERTICAL_ROW(VANELLE_TARGET_AVX2, verticalRowAvx2)
-#undef VANELLE_VERTICAL_ROW
+    for (; i < count; ++i) {
+        float s = v.sum[i], low = v.lo[i];
+        for (int g = 0; g < G; ++g)
+            verticalStep(v.out[g][i], s, low, v.hi[g][i], v.leaving[g][i], f, inv);
+        v.sum[i] = s;
+    }
+}
+#define VANELLE_VERTICAL_ROWS(ATTRIBUTE, SUFFIX, WIDTH)                                       \
+    ATTRIBUTE void verticalRows##SUFFIX(const VerticalRows& v, int rows, std::size_t count) { \
+        switch (rows) {                                                                       \
+            case 4:                                                                           \
+                return verticalRowsImpl<4, WIDTH>(v, count);                                  \
+            case 3:                                                                           \
+                return verticalRowsImpl<3, WIDTH>(v, count);                                  \
+            case 2:                                                                           \
+                return verticalRowsImpl<2, WIDTH>(v, count);                                  \
+            default:                                                                          \
+                return verticalRowsImpl<1, WIDTH>(v, count);                                  \
+        }                                                                                     \
+    }
+VANELLE_VERTICAL_ROWS(, Baseline, 16)
+VANELLE_VERTICAL_ROWS(VANELLE_TARGET_AVX2, Avx2, 32)
+#undef VANELLE_VERTICAL_ROWS
+static_assert(kBand == 4, "verticalRows covers bands of up to 4 rows");
 
-void verticalRow(const VerticalRow& v, std::size_t count) {
+void verticalRows(const VerticalRows& v, int rows, std::size_t count) {
     if (vectorIsa() != VectorIsa::Baseline)
-        verticalRowAvx2(v, count);
+        verticalRowsAvx2(v, rows, count);
     else
-        verticalRowBaseline(v, count);
+        verticalRowsBaseline(v, rows, count);
 }
 
 void addRow(float* __restrict sum, const float* __restrict row, std::size_t count) {
@@ -231,25 +296,31 @@ class Pass {
         }
     }
 
-    // The vertical half of row y (rows in order, from 0), into out; needs
-    // the horizontal half up to row y + reach().
-    void vertical(int y, float* out) {
+    // The vertical half of rows [first, end) (at most kBand; bands in
+    // order, from row 0), row y into out(y); needs the horizontal half up to
+    // row end − 1 + reach().
+    template <typename Out>
+    void vertical(int first, int end, Out out) {
         if (!vertical_) {
-            std::copy_n(ringRow(y), rowFloats_, out);
+            for (int y = first; y < end; ++y) std::copy_n(ringRow(y), rowFloats_, out(y));
             return;
         }
-        if (y == 0) {
+        if (first == 0) {
             std::fill(sum_.begin(), sum_.end(), 0.f);
             for (int k = -by_.r; k <= by_.r; ++k) addRow(sum_.data(), rowOrZeros(k), rowFloats_);
         }
-        const VerticalRow v{rowOrZeros(y - reach_),
-                            rowOrZeros(y + reach_),
-                            rowOrZeros(y - by_.r),
-                            sum_.data(),
-                            out,
-                            by_.f,
-                            by_.inv};
-        verticalRow(v, rowFloats_);
+        VerticalRows v{};
+        v.lo = rowOrZeros(first - reach_);
+        for (int y = first; y < end; ++y) {
+            const auto g = static_cast<std::size_t>(y - first);
+            v.hi[g] = rowOrZeros(y + reach_);
+            v.leaving[g] = rowOrZeros(y - by_.r);
+            v.out[g] = out(y);
+        }
+        v.sum = sum_.data();
+        v.f = by_.f;
+        v.inv = by_.inv;
+        verticalRows(v, end - first, rowFloats_);
     }
 
   private:
@@ -293,13 +364,14 @@ void blur(QImage& image, double wx, double wy, int passes) {
             stages[static_cast<std::size_t>(p)].horizontal(first, end);
             const int vFirst = std::max(0, base - (p + 1) * lag);
             const int vEnd = std::min(h, base - (p + 1) * lag + kBand);
-            for (int y = vFirst; y < vEnd; ++y) {
-                float* out = p + 1 < passes
-                                 ? stages[static_cast<std::size_t>(p) + 1].input(y)
-                                 : finished.data() + static_cast<std::size_t>(y % kBand) * w * 4;
-                stages[static_cast<std::size_t>(p)].vertical(y, out);
-                if (p + 1 == passes) toPixels(out, pixels(y), w);
-            }
+            const auto out = [&](int y) {
+                return p + 1 < passes
+                           ? stages[static_cast<std::size_t>(p) + 1].input(y)
+                           : finished.data() + static_cast<std::size_t>(y % kBand) * w * 4;
+            };
+            if (vFirst < vEnd) stages[static_cast<std::size_t>(p)].vertical(vFirst, vEnd, out);
+            if (p + 1 == passes)
+                for (int y = vFirst; y < vEnd; ++y) toPixels(out(y), pixels(y), w);
         }
     }
 }
