@@ -210,6 +210,130 @@ template <int W, int F>
     });
 }
 
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+// A channel (byte F: 0 blue, 1 green, 2 red) of a source with any alpha into
+// the alpha of an opaque destination, in 32-bit lanes written out with
+// intrinsics: the channel un-premultiplied as qUnpremultiply does it (the
+// reciprocal of alpha by a float division, corrected to its floor as
+// premultiplied::inverseAlpha does, skipped for a block of opaque source
+// pixels), then the destination's colour premultiplied by it in 16-bit
+// lanes, red and blue in one register, green and alpha in another. Stops at
+// the first block whose destination is not all opaque and returns how many
+// pixels it has done.
+// (GCC 12 takes the undefined vectors inside its own AVX-512 intrinsics for
+// uninitialised variables, PR 105593.)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+template <int F>
+VANELLE_TARGET_AVX512 int channelToOpaqueAlphaAvx512(const uint32_t* s, uint32_t* d, int n) {
+    const __m512i byte = _mm512_set1_epi32(0xFF), alphaBits = _mm512_set1_epi32(-0x1000000);
+    const __m512i one = _mm512_set1_epi32(1), numerator = _mm512_set1_epi32(0xFF00FF);
+    const __m512 numeratorF = _mm512_set1_ps(float(0xFF00FF));
+    const __m512i half = _mm512_set1_epi32(0x8000), evenBytes = _mm512_set1_epi32(0x00FF00FF);
+    const __m512i rounding = _mm512_set1_epi16(0x80), highBytes = _mm512_set1_epi16(-0x100);
+    // Byte F of each pixel to its byte 0 (the rest zero); byte 0 of each
+    // pixel to its bytes 0 and 2, for both 16-bit lanes.
+    const __m512i pickChannel = _mm512_set1_epi32(static_cast<int>(0x80808000u + F));
+    const __m512i spread = _mm512_set1_epi32(static_cast<int>(0x80008000u));
+    const __m512i lane = _mm512_set4_epi32(12 * 0x01010101, 8 * 0x01010101, 4 * 0x01010101, 0);
+    const __m512i channelIndex = _mm512_add_epi8(pickChannel, lane);
+    const __m512i spreadIndex = _mm512_add_epi8(spread, lane);
+    int x = 0;
+    for (; x + 16 <= n; x += 16) {
+        const __m512i dp = _mm512_loadu_si512(d + x);
+        if (_mm512_cmplt_epu32_mask(dp, alphaBits)) break;  // a destination pixel not opaque
+        const __m512i sp = _mm512_loadu_si512(s + x);
+        const __m512i a = _mm512_srli_epi32(sp, 24);
+        const __m512i c = _mm512_shuffle_epi8(sp, channelIndex);
+        const __mmask16 opaque = _mm512_cmpeq_epi32_mask(a, byte);
+        __m512i v = c;
+        if (opaque != 0xFFFF) {
+            const __m512i divisor = _mm512_max_epu32(a, one);
+            const __m512i q =
+                _mm512_cvttps_epi32(_mm512_div_ps(numeratorF, _mm512_cvtepi32_ps(divisor)));
+            const __mmask16 over =
+                _mm512_cmpgt_epu32_mask(_mm512_mullo_epi32(q, divisor), numerator);
+            const __m512i inverse = _mm512_mask_sub_epi32(q, over, q, one);
+            // Alpha 0 has the reciprocal 0 (the value 0); the mask repeats
+            // qRgba's truncation of a channel beyond its alpha.
+            const __m512i u = _mm512_maskz_and_epi32(
+                _mm512_test_epi32_mask(a, a),
+                _mm512_srli_epi32(_mm512_add_epi32(_mm512_mullo_epi32(c, inverse), half), 16),
+                byte);
+            v = _mm512_mask_blend_epi32(opaque, u, c);
+        }
+        // Each 16-bit lane t = channel · v becomes (t + (t >> 8) + 0x80) >> 8;
+        // the destination's alpha 0xFF gives v itself. The green and alpha
+        // sums keep their results in their high bytes, where they belong.
+        const __m512i both = _mm512_shuffle_epi8(v, spreadIndex);
+        __m512i rb = _mm512_mullo_epi16(_mm512_and_si512(dp, evenBytes), both);
+        __m512i ga = _mm512_mullo_epi16(_mm512_srli_epi16(dp, 8), both);
+        rb = _mm512_add_epi16(_mm512_add_epi16(rb, _mm512_srli_epi16(rb, 8)), rounding);
+        ga = _mm512_add_epi16(_mm512_add_epi16(ga, _mm512_srli_epi16(ga, 8)), rounding);
+        // rb >> 8 | (ga & 0xFF00) in each 16-bit lane.
+        _mm512_storeu_si512(
+            d + x, _mm512_ternarylogic_epi32(_mm512_srli_epi16(rb, 8), ga, highBytes, 0xF8));
+    }
+    return x;
+}
+#pragma GCC diagnostic pop
+
+// The same in AVX2's eight lanes.
+template <int F>
+VANELLE_TARGET_AVX2 int channelToOpaqueAlphaAvx2(const uint32_t* s, uint32_t* d, int n) {
+    const __m256i byte = _mm256_set1_epi32(0xFF), alphaBits = _mm256_set1_epi32(-0x1000000);
+    const __m256i one = _mm256_set1_epi32(1), numerator = _mm256_set1_epi32(0xFF00FF);
+    const __m256 numeratorF = _mm256_set1_ps(float(0xFF00FF));
+    const __m256i half = _mm256_set1_epi32(0x8000), evenBytes = _mm256_set1_epi32(0x00FF00FF);
+    const __m256i rounding = _mm256_set1_epi16(0x80), highBytes = _mm256_set1_epi16(-0x100);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i lane = _mm256_set_epi32(12 * 0x01010101, 8 * 0x01010101, 4 * 0x01010101, 0,
+                                          12 * 0x01010101, 8 * 0x01010101, 4 * 0x01010101, 0);
+    const __m256i channelIndex =
+        _mm256_add_epi8(_mm256_set1_epi32(static_cast<int>(0x80808000u + F)), lane);
+    const __m256i spreadIndex =
+        _mm256_add_epi8(_mm256_set1_epi32(static_cast<int>(0x80008000u)), lane);
+    int x = 0;
+    for (; x + 8 <= n; x += 8) {
+        const __m256i dp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + x));
+        const __m256i dAlpha = _mm256_cmpeq_epi32(_mm256_and_si256(dp, alphaBits), alphaBits);
+        if (_mm256_movemask_epi8(dAlpha) != -1) break;
+        const __m256i sp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x));
+        const __m256i a = _mm256_srli_epi32(sp, 24);
+        const __m256i c = _mm256_shuffle_epi8(sp, channelIndex);
+        const __m256i opaque = _mm256_cmpeq_epi32(a, byte);
+        __m256i v = c;
+        if (_mm256_movemask_epi8(opaque) != -1) {
+            const __m256i divisor = _mm256_max_epu32(a, one);
+            const __m256i q =
+                _mm256_cvttps_epi32(_mm256_div_ps(numeratorF, _mm256_cvtepi32_ps(divisor)));
+            // q · divisor stays below 2³¹: a signed comparison serves.
+            const __m256i over = _mm256_cmpgt_epi32(_mm256_mullo_epi32(q, divisor), numerator);
+            const __m256i inverse = _mm256_add_epi32(q, over);
+            const __m256i u = _mm256_andnot_si256(
+                _mm256_cmpeq_epi32(a, zero),
+                _mm256_and_si256(
+                    _mm256_srli_epi32(_mm256_add_epi32(_mm256_mullo_epi32(c, inverse), half), 16),
+                    byte));
+            v = _mm256_blendv_epi8(u, c, opaque);
+        }
+        const __m256i both = _mm256_shuffle_epi8(v, spreadIndex);
+        __m256i rb = _mm256_mullo_epi16(_mm256_and_si256(dp, evenBytes), both);
+        __m256i ga = _mm256_mullo_epi16(_mm256_srli_epi16(dp, 8), both);
+        rb = _mm256_add_epi16(_mm256_add_epi16(rb, _mm256_srli_epi16(rb, 8)), rounding);
+        ga = _mm256_add_epi16(_mm256_add_epi16(ga, _mm256_srli_epi16(ga, 8)), rounding);
+        _mm256_storeu_si256(
+            reinterpret_cast<__m256i*>(d + x),
+            _mm256_or_si256(_mm256_srli_epi16(rb, 8), _mm256_and_si256(ga, highBytes)));
+    }
+    return x;
+}
+#endif
+
+// The vector kernel for a channel into an opaque destination's alpha, if
+// the instruction set has one: returns how many pixels it has done.
+using ChannelToAlphaRun = int (*)(const uint32_t* s, uint32_t* d, int n);
+
 struct ChannelSelect {
     uint32_t fromAlpha;  // all ones when the alpha is copied
     int from;
@@ -323,11 +447,16 @@ template <int W, bool O>
 template <int W>
 [[gnu::always_inline]] inline void copyChannelImpl(const uint32_t* __restrict s,
                                                    uint32_t* __restrict d, int n, int fromShift,
-                                                   int toShift) {
+                                                   int toShift, const ChannelToAlphaRun* kernels) {
     // Selects rather than branches: one loop body for every pair of channels.
     const ChannelSelect c{fromShift == 24 ? ~0u : 0u, fromShift == 24 ? 16 : fromShift,
                           toShift == 24 ? ~0u : 0u,   toShift == 16 ? ~0u : 0u,
                           toShift == 8 ? ~0u : 0u,    toShift == 0 ? ~0u : 0u};
+    if (toShift == 24 && fromShift != 24 && kernels) {
+        const int done = kernels[fromShift / 8](s, d, n);
+        s += done, d += done, n -= done;
+        if (n == 0) return;
+    }
     if (toShift == 24 && fromShift != 24) {
         const int f = fromShift / 8;
         const int done = f == 2   ? opaqueChannelToAlpha<W, 2>(s, d, n)
@@ -384,9 +513,9 @@ template <int W>
 
 // One compiled form of each loop per instruction set (the loops themselves
 // are the templates above, inlined into each), and the pick at run time.
-#define VANELLE_ROW_FORMS(ATTRIBUTE, SUFFIX, W)                                                   \
+#define VANELLE_ROW_FORMS(ATTRIBUTE, SUFFIX, W, KERNELS)                                          \
     ATTRIBUTE void copyChannel##SUFFIX(const uint32_t* s, uint32_t* d, int n, int from, int to) { \
-        copyChannelImpl<W>(s, d, n, from, to);                                                    \
+        copyChannelImpl<W>(s, d, n, from, to, KERNELS);                                           \
     }                                                                                             \
     ATTRIBUTE int threshold##SUFFIX(const uint32_t* s, uint32_t* d, int n,                        \
                                     const ThresholdTest& test) {                                  \
@@ -396,9 +525,19 @@ template <int W>
         recolorImpl<W>(px, n, rgb);                                                               \
     }
 
-VANELLE_ROW_FORMS(, Baseline, 32)
-VANELLE_ROW_FORMS(VANELLE_TARGET_AVX2, Avx2, 32)
-VANELLE_ROW_FORMS(VANELLE_TARGET_AVX512, Avx512, 64)
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+constexpr ChannelToAlphaRun kAvx2Kernels[] = {
+    channelToOpaqueAlphaAvx2<0>, channelToOpaqueAlphaAvx2<1>, channelToOpaqueAlphaAvx2<2>};
+constexpr ChannelToAlphaRun kAvx512Kernels[] = {
+    channelToOpaqueAlphaAvx512<0>, channelToOpaqueAlphaAvx512<1>, channelToOpaqueAlphaAvx512<2>};
+#else
+constexpr const ChannelToAlphaRun* kAvx2Kernels = nullptr;
+constexpr const ChannelToAlphaRun* kAvx512Kernels = nullptr;
+#endif
+
+VANELLE_ROW_FORMS(, Baseline, 32, nullptr)
+VANELLE_ROW_FORMS(VANELLE_TARGET_AVX2, Avx2, 32, kAvx2Kernels)
+VANELLE_ROW_FORMS(VANELLE_TARGET_AVX512, Avx512, 64, kAvx512Kernels)
 
 void mapChannelsBaseline(uint32_t* px, int n, const ChannelTables& t) {
     mapChannelsImpl<32>(px, n, t, lookUpEach);
