@@ -220,59 +220,77 @@ template <int W, int F>
 // lanes, red and blue in one register, green and alpha in another. Stops at
 // the first block whose destination is not all opaque and returns how many
 // pixels it has done.
+constexpr int kPrefetchAhead = 1024;  // bytes
+
 // (GCC 12 takes the undefined vectors inside its own AVX-512 intrinsics for
 // uninitialised variables, PR 105593.)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+// Sixteen pixels: sp the source's, dp the destination's (all opaque).
 template <int F>
-VANELLE_TARGET_AVX512 int channelToOpaqueAlphaAvx512(const uint32_t* s, uint32_t* d, int n) {
-    const __m512i byte = _mm512_set1_epi32(0xFF), alphaBits = _mm512_set1_epi32(-0x1000000);
-    const __m512i one = _mm512_set1_epi32(1), numerator = _mm512_set1_epi32(0xFF00FF);
-    const __m512 numeratorF = _mm512_set1_ps(float(0xFF00FF));
-    const __m512i half = _mm512_set1_epi32(0x8000), evenBytes = _mm512_set1_epi32(0x00FF00FF);
-    const __m512i rounding = _mm512_set1_epi16(0x80), highBytes = _mm512_set1_epi16(-0x100);
+VANELLE_TARGET_AVX512 [[gnu::always_inline]] inline __m512i channelToOpaqueAlpha16(__m512i sp,
+                                                                                   __m512i dp) {
+    const __m512i byte = _mm512_set1_epi32(0xFF), one = _mm512_set1_epi32(1);
+    const __m512i lane = _mm512_set4_epi32(12 * 0x01010101, 8 * 0x01010101, 4 * 0x01010101, 0);
     // Byte F of each pixel to its byte 0 (the rest zero); byte 0 of each
     // pixel to its bytes 0 and 2, for both 16-bit lanes.
-    const __m512i pickChannel = _mm512_set1_epi32(static_cast<int>(0x80808000u + F));
-    const __m512i spread = _mm512_set1_epi32(static_cast<int>(0x80008000u));
-    const __m512i lane = _mm512_set4_epi32(12 * 0x01010101, 8 * 0x01010101, 4 * 0x01010101, 0);
-    const __m512i channelIndex = _mm512_add_epi8(pickChannel, lane);
-    const __m512i spreadIndex = _mm512_add_epi8(spread, lane);
+    const __m512i channelIndex =
+        _mm512_add_epi8(_mm512_set1_epi32(static_cast<int>(0x80808000u + F)), lane);
+    const __m512i spreadIndex =
+        _mm512_add_epi8(_mm512_set1_epi32(static_cast<int>(0x80008000u)), lane);
+    const __m512i a = _mm512_srli_epi32(sp, 24);
+    const __m512i c = _mm512_shuffle_epi8(sp, channelIndex);
+    const __mmask16 opaque = _mm512_cmpeq_epi32_mask(a, byte);
+    __m512i v = c;
+    if (opaque != 0xFFFF) {
+        const __m512i divisor = _mm512_max_epu32(a, one);
+        const __m512i q = _mm512_cvttps_epi32(
+            _mm512_div_ps(_mm512_set1_ps(float(0xFF00FF)), _mm512_cvtepi32_ps(divisor)));
+        const __mmask16 over =
+            _mm512_cmpgt_epu32_mask(_mm512_mullo_epi32(q, divisor), _mm512_set1_epi32(0xFF00FF));
+        const __m512i inverse = _mm512_mask_sub_epi32(q, over, q, one);
+        // Alpha 0 has the reciprocal 0 (the value 0); the mask repeats
+        // qRgba's truncation of a channel beyond its alpha.
+        const __m512i u = _mm512_maskz_and_epi32(
+            _mm512_test_epi32_mask(a, a),
+            _mm512_srli_epi32(
+                _mm512_add_epi32(_mm512_mullo_epi32(c, inverse), _mm512_set1_epi32(0x8000)), 16),
+            byte);
+        v = _mm512_mask_blend_epi32(opaque, u, c);
+    }
+    // Each 16-bit lane t = channel · v becomes (t + (t >> 8) + 0x80) >> 8;
+    // the destination's alpha 0xFF gives v itself. The green and alpha sums
+    // keep their results in their high bytes, where they belong.
+    const __m512i rounding = _mm512_set1_epi16(0x80);
+    const __m512i both = _mm512_shuffle_epi8(v, spreadIndex);
+    __m512i rb = _mm512_mullo_epi16(_mm512_and_si512(dp, _mm512_set1_epi32(0x00FF00FF)), both);
+    __m512i ga = _mm512_mullo_epi16(_mm512_srli_epi16(dp, 8), both);
+    rb = _mm512_add_epi16(_mm512_add_epi16(rb, _mm512_srli_epi16(rb, 8)), rounding);
+    ga = _mm512_add_epi16(_mm512_add_epi16(ga, _mm512_srli_epi16(ga, 8)), rounding);
+    // rb >> 8 | (ga & 0xFF00) in each 16-bit lane.
+    return _mm512_ternarylogic_epi32(_mm512_srli_epi16(rb, 8), ga, _mm512_set1_epi16(-0x100), 0xF8);
+}
+
+template <int F>
+VANELLE_TARGET_AVX512 int channelToOpaqueAlphaAvx512(const uint32_t* s, uint32_t* d, int n) {
+    const __m512i alphaBits = _mm512_set1_epi32(-0x1000000);
     int x = 0;
     for (; x + 16 <= n; x += 16) {
+        // Whole pictures outgrow the core's cache: their rows are fetched a
+        // few blocks ahead, as the processor does not for two streams at once.
+        _mm_prefetch(reinterpret_cast<const char*>(s + x) + kPrefetchAhead, _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(d + x) + kPrefetchAhead, _MM_HINT_T0);
         const __m512i dp = _mm512_loadu_si512(d + x);
-        if (_mm512_cmplt_epu32_mask(dp, alphaBits)) break;  // a destination pixel not opaque
-        const __m512i sp = _mm512_loadu_si512(s + x);
-        const __m512i a = _mm512_srli_epi32(sp, 24);
-        const __m512i c = _mm512_shuffle_epi8(sp, channelIndex);
-        const __mmask16 opaque = _mm512_cmpeq_epi32_mask(a, byte);
-        __m512i v = c;
-        if (opaque != 0xFFFF) {
-            const __m512i divisor = _mm512_max_epu32(a, one);
-            const __m512i q =
-                _mm512_cvttps_epi32(_mm512_div_ps(numeratorF, _mm512_cvtepi32_ps(divisor)));
-            const __mmask16 over =
-                _mm512_cmpgt_epu32_mask(_mm512_mullo_epi32(q, divisor), numerator);
-            const __m512i inverse = _mm512_mask_sub_epi32(q, over, q, one);
-            // Alpha 0 has the reciprocal 0 (the value 0); the mask repeats
-            // qRgba's truncation of a channel beyond its alpha.
-            const __m512i u = _mm512_maskz_and_epi32(
-                _mm512_test_epi32_mask(a, a),
-                _mm512_srli_epi32(_mm512_add_epi32(_mm512_mullo_epi32(c, inverse), half), 16),
-                byte);
-            v = _mm512_mask_blend_epi32(opaque, u, c);
-        }
-        // Each 16-bit lane t = channel · v becomes (t + (t >> 8) + 0x80) >> 8;
-        // the destination's alpha 0xFF gives v itself. The green and alpha
-        // sums keep their results in their high bytes, where they belong.
-        const __m512i both = _mm512_shuffle_epi8(v, spreadIndex);
-        __m512i rb = _mm512_mullo_epi16(_mm512_and_si512(dp, evenBytes), both);
-        __m512i ga = _mm512_mullo_epi16(_mm512_srli_epi16(dp, 8), both);
-        rb = _mm512_add_epi16(_mm512_add_epi16(rb, _mm512_srli_epi16(rb, 8)), rounding);
-        ga = _mm512_add_epi16(_mm512_add_epi16(ga, _mm512_srli_epi16(ga, 8)), rounding);
-        // rb >> 8 | (ga & 0xFF00) in each 16-bit lane.
-        _mm512_storeu_si512(
-            d + x, _mm512_ternarylogic_epi32(_mm512_srli_epi16(rb, 8), ga, highBytes, 0xF8));
+        if (_mm512_cmplt_epu32_mask(dp, alphaBits)) return x;  // a destination pixel not opaque
+        _mm512_storeu_si512(d + x, channelToOpaqueAlpha16<F>(_mm512_loadu_si512(s + x), dp));
+    }
+    if (x < n) {  // the row's last few pixels, the lanes beyond it masked off
+        const auto lanes = static_cast<__mmask16>((1u << (n - x)) - 1);
+        const __m512i dp = _mm512_maskz_loadu_epi32(lanes, d + x);
+        if (_mm512_mask_cmplt_epu32_mask(lanes, dp, alphaBits)) return x;
+        _mm512_mask_storeu_epi32(
+            d + x, lanes, channelToOpaqueAlpha16<F>(_mm512_maskz_loadu_epi32(lanes, s + x), dp));
+        x = n;
     }
     return x;
 }
