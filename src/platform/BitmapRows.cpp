@@ -564,7 +564,129 @@ void mapChannelsBaseline(uint32_t* px, int n, const ChannelTables& t) {
 VANELLE_TARGET_AVX2 void mapChannelsAvx2(uint32_t* px, int n, const ChannelTables& t) {
     mapChannelsImpl<32>(px, n, t, gatherEach);
 }
+// The tables as bytes in vector registers, looked up 64 channels at a time
+// by AVX-512 VBMI's two-register byte permutes (which only some AVX-512
+// processors have): no gathers, and the whole of each pixel's work in
+// registers.
+#define VANELLE_TARGET_AVX512_VBMI __attribute__((target("arch=x86-64-v4,avx512vbmi")))
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"  // as above
+#pragma GCC diagnostic ignored "-Wuninitialized"
+struct ByteTable {
+    __m512i quarter[4];  // entries 0–63, 64–127, 128–191, 192–255
+};
+VANELLE_TARGET_AVX512_VBMI [[gnu::always_inline]] inline void loadTable(ByteTable& t,
+                                                                        const uint32_t* table) {
+    alignas(64) uint8_t bytes[256];
+    for (int i = 0; i < 256; i += 16)
+        _mm_store_si128(reinterpret_cast<__m128i*>(bytes + i),
+                        _mm512_cvtepi32_epi8(_mm512_loadu_si512(table + i)));
+    for (int q = 0; q < 4; ++q) t.quarter[q] = _mm512_load_si512(bytes + 64 * q);
+}
+VANELLE_TARGET_AVX512_VBMI [[gnu::always_inline]] inline __m512i lookUp(const ByteTable& t,
+                                                                        __m512i index) {
+    const __m512i low = _mm512_permutex2var_epi8(t.quarter[0], index, t.quarter[1]);
+    const __m512i high = _mm512_permutex2var_epi8(t.quarter[2], index, t.quarter[3]);
+    return _mm512_mask_blend_epi8(_mm512_movepi8_mask(index), low, high);
+}
+
+// Channel K (byte K) of sixteen pixels un-premultiplied through their
+// alphas' reciprocals; 0 where the alpha is 0.
+template <int K>
+VANELLE_TARGET_AVX512_VBMI [[gnu::always_inline]] inline __m512i unpremultipliedChannel(
+    __m512i p, __m512i inverse, __mmask16 visible) {
+    const __m512i lane = _mm512_set4_epi32(12 * 0x01010101, 8 * 0x01010101, 4 * 0x01010101, 0);
+    const __m512i c = _mm512_shuffle_epi8(
+        p, _mm512_add_epi8(_mm512_set1_epi32(static_cast<int>(0x80808000u + K)), lane));
+    return _mm512_maskz_and_epi32(
+        visible,
+        _mm512_srli_epi32(
+            _mm512_add_epi32(_mm512_mullo_epi32(c, inverse), _mm512_set1_epi32(0x8000)), 16),
+        _mm512_set1_epi32(0xFF));
+}
+
+// Sixteen pixels through the tables: un-premultiplied as
+// channelToOpaqueAlpha16 does it, looked up, premultiplied again by the
+// (looked-up) alpha.
+template <bool AlphaTable>
+VANELLE_TARGET_AVX512_VBMI [[gnu::always_inline]] inline __m512i mapChannels16(
+    __m512i p, const ByteTable& red, const ByteTable& green, const ByteTable& blue,
+    const ByteTable& alpha, bool keepClear) {
+    const __m512i byte = _mm512_set1_epi32(0xFF), one = _mm512_set1_epi32(1);
+    const __m512i lane = _mm512_set4_epi32(12 * 0x01010101, 8 * 0x01010101, 4 * 0x01010101, 0);
+    const __m512i a = _mm512_srli_epi32(p, 24);
+    const __mmask16 opaque = _mm512_cmpeq_epi32_mask(a, byte);
+    const __mmask16 visible = _mm512_test_epi32_mask(a, a);
+    __m512i words = p;
+    if (opaque != 0xFFFF) {
+        const __m512i divisor = _mm512_max_epu32(a, one);
+        const __m512i q = _mm512_cvttps_epi32(
+            _mm512_div_ps(_mm512_set1_ps(float(0xFF00FF)), _mm512_cvtepi32_ps(divisor)));
+        const __mmask16 over =
+            _mm512_cmpgt_epu32_mask(_mm512_mullo_epi32(q, divisor), _mm512_set1_epi32(0xFF00FF));
+        const __m512i inverse = _mm512_mask_sub_epi32(q, over, q, one);
+        const __m512i b = unpremultipliedChannel<0>(p, inverse, visible);
+        const __m512i g = unpremultipliedChannel<1>(p, inverse, visible);
+        const __m512i r = unpremultipliedChannel<2>(p, inverse, visible);
+        const __m512i rgb =
+            _mm512_ternarylogic_epi32(_mm512_slli_epi32(r, 16), _mm512_slli_epi32(g, 8), b, 0xFE);
+        words = _mm512_mask_blend_epi32(opaque, _mm512_or_si512(rgb, _mm512_slli_epi32(a, 24)), p);
+    }
+    // Each byte looked up in its channel's table; the masks pick bytes 0, 1,
+    // 2, 3 of every pixel.
+    __m512i mapped =
+        _mm512_mask_blend_epi8(0x2222222222222222u, lookUp(blue, words), lookUp(green, words));
+    mapped = _mm512_mask_blend_epi8(0x4444444444444444u, mapped, lookUp(red, words));
+    mapped = _mm512_mask_blend_epi8(0x8888888888888888u, mapped,
+                                    AlphaTable ? lookUp(alpha, words) : words);
+    // Premultiplied by the new alpha in 16-bit lanes, as
+    // channelToOpaqueAlpha16 does: the alpha lane multiplied by 0xFF gives
+    // the alpha itself.
+    const __m512i rounding = _mm512_set1_epi16(0x80);
+    const __m512i both = _mm512_shuffle_epi8(
+        mapped, _mm512_add_epi8(_mm512_set1_epi32(static_cast<int>(0x80038003u)), lane));
+    __m512i rb = _mm512_mullo_epi16(_mm512_and_si512(mapped, _mm512_set1_epi32(0x00FF00FF)), both);
+    __m512i ga = _mm512_mullo_epi16(
+        _mm512_or_si512(_mm512_srli_epi16(mapped, 8), _mm512_set1_epi32(0x00FF0000)), both);
+    rb = _mm512_add_epi16(_mm512_add_epi16(rb, _mm512_srli_epi16(rb, 8)), rounding);
+    ga = _mm512_add_epi16(_mm512_add_epi16(ga, _mm512_srli_epi16(ga, 8)), rounding);
+    const __m512i out =
+        _mm512_ternarylogic_epi32(_mm512_srli_epi16(rb, 8), ga, _mm512_set1_epi16(-0x100), 0xF8);
+    // Pixels of alpha 0 kept as they were when asked.
+    return keepClear ? _mm512_mask_blend_epi32(visible, p, out) : out;
+}
+
+template <bool AlphaTable>
+VANELLE_TARGET_AVX512_VBMI void mapChannelsVbmi(uint32_t* px, int n, const ChannelTables& t) {
+    ByteTable red, green, blue, alpha;
+    loadTable(red, t.red);
+    loadTable(green, t.green);
+    loadTable(blue, t.blue);
+    if (AlphaTable) loadTable(alpha, t.alpha);
+    int x = 0;
+    for (; x + 16 <= n; x += 16)
+        _mm512_storeu_si512(px + x, mapChannels16<AlphaTable>(_mm512_loadu_si512(px + x), red,
+                                                              green, blue, alpha, t.keepClear));
+    if (x < n) {
+        const auto lanes = static_cast<__mmask16>((1u << (n - x)) - 1);
+        _mm512_mask_storeu_epi32(px + x, lanes,
+                                 mapChannels16<AlphaTable>(_mm512_maskz_loadu_epi32(lanes, px + x),
+                                                           red, green, blue, alpha, t.keepClear));
+    }
+}
+#pragma GCC diagnostic pop
+
+bool hasVbmi() {
+    static const bool vbmi = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx512vbmi");
+    }();
+    return vbmi;
+}
+
 VANELLE_TARGET_AVX512 void mapChannelsAvx512(uint32_t* px, int n, const ChannelTables& t) {
+    if (hasVbmi())
+        return t.alpha ? mapChannelsVbmi<true>(px, n, t) : mapChannelsVbmi<false>(px, n, t);
     mapChannelsImpl<64>(px, n, t, gatherEach);
 }
 #else

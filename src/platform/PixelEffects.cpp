@@ -8,6 +8,7 @@
 
 #include "platform/BitmapRows.h"
 #include "platform/FloatBoxBlur.h"
+#include "platform/RowBands.h"
 
 namespace platform::effects {
 
@@ -223,8 +224,14 @@ void applyColorTransform(QImage& image, const ColorTransform& ct) {
     // Fully transparent pixels only change when an alpha offset gives them alpha.
     const rows::ChannelTables tables{red.data(), green.data(), blue.data(), alpha.data(),
                                      ct.alphaOffset <= 0};
-    for (int y = 0; y < image.height(); ++y)
-        rows::mapChannels(reinterpret_cast<uint32_t*>(image.scanLine(y)), image.width(), tables);
+    uchar* bits = image.bits();
+    const auto stride = static_cast<std::size_t>(image.bytesPerLine());
+    forEachRowBand(image.height(), bandRowsFor(image.width()), [&](int first, int end) {
+        for (int y = first; y < end; ++y)
+            rows::mapChannels(
+                reinterpret_cast<uint32_t*>(bits + stride * static_cast<std::size_t>(y)),
+                image.width(), tables);
+    });
 }
 
 int filterMargin(const Filter& f, double sx, double sy) {
