@@ -3,7 +3,6 @@
 #include <QPainter>
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -214,13 +213,13 @@ void BitmapData::copyChannel(const BitmapData& source, QRect sourceRect, QPoint 
     const int w = span.source.width();
     const ConstRows sourceRows(src);
     const Rows into(image_);
-    forEachRowBand(span.source.height(), bandRowsFor(w), [&](int first, int end) {
-        for (int y = span.source.top() + first; y < span.source.top() + end; ++y) {
-            const uint32_t* s = sourceRows(y) + span.source.left();
-            uint32_t* d = into(y + span.shift.y()) + (span.source.left() + span.shift.x());
-            rows::copyChannel(s, d, w, shiftOf(from), shiftOf(to));
-        }
-    });
+    // One thread: the work is too light per pixel to pay for handing rows
+    // to others.
+    for (int y = span.source.top(); y <= span.source.bottom(); ++y) {
+        const uint32_t* s = sourceRows(y) + span.source.left();
+        uint32_t* d = into(y + span.shift.y()) + (span.source.left() + span.shift.x());
+        rows::copyChannel(s, d, w, shiftOf(from), shiftOf(to));
+    }
 }
 
 int BitmapData::threshold(const BitmapData& source, QRect sourceRect, QPoint dest,
@@ -242,28 +241,22 @@ int BitmapData::threshold(const BitmapData& source, QRect sourceRect, QPoint des
     test.color = qPremultiply(transparent_ ? color : color | kOpaque);
     test.copySource = copySource;
     test.sourceAsOpaque = !transparent_;
-    std::atomic<int> passed{0};
+    int passed = 0;
     const int w = span.source.width();
     const ConstRows sourceRows(src);
     const Rows into(image_);
-    forEachRowBand(span.source.height(), bandRowsFor(w), [&](int first, int end) {
-        int inBand = 0;
-        for (int y = span.source.top() + first; y < span.source.top() + end; ++y) {
-            const uint32_t* s = sourceRows(y) + span.source.left();
-            uint32_t* d = into(y + span.shift.y()) + (span.source.left() + span.shift.x());
-            inBand += rows::threshold(s, d, w, test);
-        }
-        passed += inBand;
-    });
+    for (int y = span.source.top(); y <= span.source.bottom(); ++y) {
+        const uint32_t* s = sourceRows(y) + span.source.left();
+        uint32_t* d = into(y + span.shift.y()) + (span.source.left() + span.shift.x());
+        passed += rows::threshold(s, d, w, test);
+    }
     return passed;
 }
 
 void BitmapData::recolor(uint32_t rgb) {
     if (isEmpty()) return;
     const Rows pixels(image_);
-    forEachRowBand(height(), bandRowsFor(width()), [&](int first, int end) {
-        for (int y = first; y < end; ++y) rows::recolor(pixels(y), width(), rgb & 0x00FFFFFFu);
-    });
+    for (int y = 0; y < height(); ++y) rows::recolor(pixels(y), width(), rgb & 0x00FFFFFFu);
 }
 
 void BitmapData::recolor(const ColorTransform& t, QRect r) {
@@ -279,6 +272,7 @@ void BitmapData::recolor(const ColorTransform& t, QRect r) {
     }
     const rows::ChannelTables tables{red.data(), green.data(), blue.data()};
     const Rows pixels(image_);
+    // Heavy enough per pixel for a large picture to pay for more threads.
     forEachRowBand(r.height(), bandRowsFor(r.width()), [&](int first, int end) {
         for (int y = r.top() + first; y < r.top() + end; ++y)
             rows::mapChannels(pixels(y) + r.left(), r.width(), tables);

@@ -15,7 +15,7 @@ namespace platform {
 void forEachRowBand(int rows, int bandRows, const std::function<void(int first, int end)>& work);
 
 // Bands of about this many pixels pay for handing them to another thread.
-constexpr int kPixelsPerBand = 1 << 14;
+constexpr int kPixelsPerBand = 1 << 15;
 
 // The band height for rows of `width` pixels.
 inline int bandRowsFor(int width) {
