@@ -529,15 +529,23 @@ template <int W>
         mapChannelsLoop<W, false>(px, n, t, lookUp);
 }
 
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+VANELLE_TARGET_AVX512 int thresholdVectors(const uint32_t* s, uint32_t* d, int n,
+                                           const ThresholdTest& test);
+#define VANELLE_THRESHOLD_AVX512 thresholdVectors
+#else
+#define VANELLE_THRESHOLD_AVX512 thresholdImpl
+#endif
+
 // One compiled form of each loop per instruction set (the loops themselves
 // are the templates above, inlined into each), and the pick at run time.
-#define VANELLE_ROW_FORMS(ATTRIBUTE, SUFFIX, W, KERNELS)                                          \
+#define VANELLE_ROW_FORMS(ATTRIBUTE, SUFFIX, W, KERNELS, THRESHOLD)                               \
     ATTRIBUTE void copyChannel##SUFFIX(const uint32_t* s, uint32_t* d, int n, int from, int to) { \
         copyChannelImpl<W>(s, d, n, from, to, KERNELS);                                           \
     }                                                                                             \
     ATTRIBUTE int threshold##SUFFIX(const uint32_t* s, uint32_t* d, int n,                        \
                                     const ThresholdTest& test) {                                  \
-        return thresholdImpl(s, d, n, test);                                                      \
+        return THRESHOLD(s, d, n, test);                                                          \
     }                                                                                             \
     ATTRIBUTE void recolor##SUFFIX(uint32_t* px, int n, uint32_t rgb) {                           \
         recolorImpl<W>(px, n, rgb);                                                               \
@@ -553,9 +561,9 @@ constexpr const ChannelToAlphaRun* kAvx2Kernels = nullptr;
 constexpr const ChannelToAlphaRun* kAvx512Kernels = nullptr;
 #endif
 
-VANELLE_ROW_FORMS(, Baseline, 32, nullptr)
-VANELLE_ROW_FORMS(VANELLE_TARGET_AVX2, Avx2, 32, kAvx2Kernels)
-VANELLE_ROW_FORMS(VANELLE_TARGET_AVX512, Avx512, 64, kAvx512Kernels)
+VANELLE_ROW_FORMS(, Baseline, 32, nullptr, thresholdImpl)
+VANELLE_ROW_FORMS(VANELLE_TARGET_AVX2, Avx2, 32, kAvx2Kernels, thresholdImpl)
+VANELLE_ROW_FORMS(VANELLE_TARGET_AVX512, Avx512, 64, kAvx512Kernels, VANELLE_THRESHOLD_AVX512)
 
 void mapChannelsBaseline(uint32_t* px, int n, const ChannelTables& t) {
     mapChannelsImpl<32>(px, n, t, lookUpEach);
@@ -593,7 +601,7 @@ VANELLE_TARGET_AVX512_VBMI [[gnu::always_inline]] inline __m512i lookUp(const By
 // Channel K (byte K) of sixteen pixels un-premultiplied through their
 // alphas' reciprocals; 0 where the alpha is 0.
 template <int K>
-VANELLE_TARGET_AVX512_VBMI [[gnu::always_inline]] inline __m512i unpremultipliedChannel(
+VANELLE_TARGET_AVX512 [[gnu::always_inline]] inline __m512i unpremultipliedChannel(
     __m512i p, __m512i inverse, __mmask16 visible) {
     const __m512i lane = _mm512_set4_epi32(12 * 0x01010101, 8 * 0x01010101, 4 * 0x01010101, 0);
     const __m512i c = _mm512_shuffle_epi8(
@@ -605,6 +613,28 @@ VANELLE_TARGET_AVX512_VBMI [[gnu::always_inline]] inline __m512i unpremultiplied
         _mm512_set1_epi32(0xFF));
 }
 
+// Sixteen whole pixels un-premultiplied as qUnpremultiply does it (their
+// colour channels sharing one reciprocal, skipped for a block of opaque
+// pixels); a is their alphas, `opaque` and `visible` where a is 0xFF and
+// where it is not 0.
+VANELLE_TARGET_AVX512 [[gnu::always_inline]] inline __m512i unpremultipliedPixels(
+    __m512i p, __m512i a, __mmask16 opaque, __mmask16 visible) {
+    if (opaque == 0xFFFF) return p;
+    const __m512i one = _mm512_set1_epi32(1);
+    const __m512i divisor = _mm512_max_epu32(a, one);
+    const __m512i q = _mm512_cvttps_epi32(
+        _mm512_div_ps(_mm512_set1_ps(float(0xFF00FF)), _mm512_cvtepi32_ps(divisor)));
+    const __mmask16 over =
+        _mm512_cmpgt_epu32_mask(_mm512_mullo_epi32(q, divisor), _mm512_set1_epi32(0xFF00FF));
+    const __m512i inverse = _mm512_mask_sub_epi32(q, over, q, one);
+    const __m512i b = unpremultipliedChannel<0>(p, inverse, visible);
+    const __m512i g = unpremultipliedChannel<1>(p, inverse, visible);
+    const __m512i r = unpremultipliedChannel<2>(p, inverse, visible);
+    const __m512i rgb =
+        _mm512_ternarylogic_epi32(_mm512_slli_epi32(r, 16), _mm512_slli_epi32(g, 8), b, 0xFE);
+    return _mm512_mask_blend_epi32(opaque, _mm512_or_si512(rgb, _mm512_slli_epi32(a, 24)), p);
+}
+
 // Sixteen pixels through the tables: un-premultiplied as
 // channelToOpaqueAlpha16 does it, looked up, premultiplied again by the
 // (looked-up) alpha.
@@ -612,26 +642,11 @@ template <bool AlphaTable>
 VANELLE_TARGET_AVX512_VBMI [[gnu::always_inline]] inline __m512i mapChannels16(
     __m512i p, const ByteTable& red, const ByteTable& green, const ByteTable& blue,
     const ByteTable& alpha, bool keepClear) {
-    const __m512i byte = _mm512_set1_epi32(0xFF), one = _mm512_set1_epi32(1);
     const __m512i lane = _mm512_set4_epi32(12 * 0x01010101, 8 * 0x01010101, 4 * 0x01010101, 0);
     const __m512i a = _mm512_srli_epi32(p, 24);
-    const __mmask16 opaque = _mm512_cmpeq_epi32_mask(a, byte);
+    const __mmask16 opaque = _mm512_cmpeq_epi32_mask(a, _mm512_set1_epi32(0xFF));
     const __mmask16 visible = _mm512_test_epi32_mask(a, a);
-    __m512i words = p;
-    if (opaque != 0xFFFF) {
-        const __m512i divisor = _mm512_max_epu32(a, one);
-        const __m512i q = _mm512_cvttps_epi32(
-            _mm512_div_ps(_mm512_set1_ps(float(0xFF00FF)), _mm512_cvtepi32_ps(divisor)));
-        const __mmask16 over =
-            _mm512_cmpgt_epu32_mask(_mm512_mullo_epi32(q, divisor), _mm512_set1_epi32(0xFF00FF));
-        const __m512i inverse = _mm512_mask_sub_epi32(q, over, q, one);
-        const __m512i b = unpremultipliedChannel<0>(p, inverse, visible);
-        const __m512i g = unpremultipliedChannel<1>(p, inverse, visible);
-        const __m512i r = unpremultipliedChannel<2>(p, inverse, visible);
-        const __m512i rgb =
-            _mm512_ternarylogic_epi32(_mm512_slli_epi32(r, 16), _mm512_slli_epi32(g, 8), b, 0xFE);
-        words = _mm512_mask_blend_epi32(opaque, _mm512_or_si512(rgb, _mm512_slli_epi32(a, 24)), p);
-    }
+    const __m512i words = unpremultipliedPixels(p, a, opaque, visible);
     // Each byte looked up in its channel's table; the masks pick bytes 0, 1,
     // 2, 3 of every pixel.
     __m512i mapped =
@@ -673,6 +688,43 @@ VANELLE_TARGET_AVX512_VBMI void mapChannelsVbmi(uint32_t* px, int n, const Chann
                                  mapChannels16<AlphaTable>(_mm512_maskz_loadu_epi32(lanes, px + x),
                                                            red, green, blue, alpha, t.keepClear));
     }
+}
+
+// threshold() on sixteen pixels at a time: the source un-premultiplied
+// (whole pixels, as the mask may take any channel), compared, and the
+// colour written where it passes; where it fails the destination is left
+// as it is (a masked store) or takes the source pixel.
+VANELLE_TARGET_AVX512 int thresholdVectors(const uint32_t* s, uint32_t* d, int n,
+                                           const ThresholdTest& test) {
+    const __m512i mask = _mm512_set1_epi32(static_cast<int>(test.mask));
+    const __m512i limit = _mm512_set1_epi32(static_cast<int>(test.limit));
+    const __m512i color = _mm512_set1_epi32(static_cast<int>(test.color));
+    const __m512i alphaBits = _mm512_set1_epi32(-0x1000000);
+    const __mmask16 useLess = test.less ? 0xFFFF : 0, useEqual = test.equal ? 0xFFFF : 0;
+    const __mmask16 invert = test.invert ? 0xFFFF : 0;
+    int passed = 0;
+    for (int x = 0; x < n; x += 16) {
+        const auto lanes = static_cast<__mmask16>(n - x >= 16 ? 0xFFFFu : (1u << (n - x)) - 1);
+        const __m512i sp = _mm512_maskz_loadu_epi32(lanes, s + x);
+        const __m512i a = _mm512_srli_epi32(sp, 24);
+        const __m512i value =
+            unpremultipliedPixels(sp, a, _mm512_cmpeq_epi32_mask(a, _mm512_set1_epi32(0xFF)),
+                                  _mm512_test_epi32_mask(a, a));
+        const __m512i masked = _mm512_and_si512(value, mask);
+        const __mmask16 pass =
+            static_cast<__mmask16>((((_mm512_cmplt_epu32_mask(masked, limit) & useLess) |
+                                     (_mm512_cmpeq_epi32_mask(masked, limit) & useEqual)) ^
+                                    invert) &
+                                   lanes);
+        passed += __builtin_popcount(pass);
+        if (test.copySource) {
+            const __m512i source = test.sourceAsOpaque ? _mm512_or_si512(value, alphaBits) : sp;
+            _mm512_mask_storeu_epi32(d + x, lanes, _mm512_mask_blend_epi32(pass, source, color));
+        } else {
+            _mm512_mask_storeu_epi32(d + x, pass, color);
+        }
+    }
+    return passed;
 }
 #pragma GCC diagnostic pop
 
