@@ -241,6 +241,9 @@ VANELLE_TARGET_AVX512 [[gnu::always_inline]] inline __m512i channelToOpaqueAlpha
     const __m512i a = _mm512_srli_epi32(sp, 24);
     const __m512i c = _mm512_shuffle_epi8(sp, channelIndex);
     const __mmask16 opaque = _mm512_cmpeq_epi32_mask(a, byte);
+    // A clear source block (the parts of a template around its shape) makes
+    // every pixel 0, whatever the colour.
+    if (!_mm512_test_epi32_mask(a, a)) return _mm512_setzero_si512();
     __m512i v = c;
     if (opaque != 0xFFFF) {
         const __m512i divisor = _mm512_max_epu32(a, one);
