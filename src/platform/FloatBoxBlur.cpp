@@ -12,6 +12,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace platform::floatblur {
 
@@ -84,6 +87,42 @@ void horizontalRows(const float* const* x, float* const* out, int n, const Box& 
             }
         }
     }
+}
+#endif
+
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#define VANELLE_HORIZONTAL_AVX2 1
+// The same for four rows in AVX2, two rows' pixels side by side in each
+// register: half the additions for the same floats. AVX2 alone has no fused
+// multiply-add, so the rounding stays that of the separate operations.
+VANELLE_TARGET_AVX2 [[gnu::always_inline]] inline __m256 pair(const float* low, const float* high) {
+    return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(low)), _mm_loadu_ps(high), 1);
+}
+VANELLE_TARGET_AVX2 void horizontalFourRowsAvx2(const float* const* x, float* const* out, int n,
+                                                const Box& b) {
+    const int r = b.r;
+    const __m256 f = _mm256_set1_ps(b.f), inv = _mm256_set1_ps(b.inv);
+    __m256 sum[2];
+    const float* lo[4];
+    float* o[4];
+    for (int k = 0; k < 2; ++k) {
+        sum[k] = _mm256_setzero_ps();
+        for (int j = -r; j <= r; ++j)
+            sum[k] = _mm256_add_ps(sum[k], pair(x[2 * k] + j * 4, x[2 * k + 1] + j * 4));
+    }
+    for (int g = 0; g < 4; ++g) lo[g] = x[g] - (r + 1) * 4, o[g] = out[g];
+    const std::ptrdiff_t leaving = 4, high = 4 * (2 * static_cast<std::ptrdiff_t>(r) + 2);
+    for (std::ptrdiff_t i = 0; i < 4 * static_cast<std::ptrdiff_t>(n); i += 4)
+        for (int k = 0; k < 2; ++k) {
+            const float* p0 = lo[2 * k] + i;
+            const float* p1 = lo[2 * k + 1] + i;
+            const __m256 hi = pair(p0 + high, p1 + high);
+            const __m256 v = _mm256_mul_ps(
+                _mm256_add_ps(sum[k], _mm256_mul_ps(f, _mm256_add_ps(pair(p0, p1), hi))), inv);
+            _mm_storeu_ps(o[2 * k] + i, _mm256_castps256_ps128(v));
+            _mm_storeu_ps(o[2 * k + 1] + i, _mm256_extractf128_ps(v, 1));
+            sum[k] = _mm256_add_ps(sum[k], _mm256_sub_ps(hi, pair(p0 + leaving, p1 + leaving)));
+        }
 }
 #endif
 
@@ -248,6 +287,15 @@ void toPixels(const float* __restrict in, uint32_t* __restrict px, int n) {
 }
 #endif
 
+void prefetchRow(const uint32_t* px, int n) {
+#if defined(__SSE2__)
+    for (int x = 0; x < n; x += 16)
+        _mm_prefetch(reinterpret_cast<const char*>(px + x), _MM_HINT_T0);
+#else
+    (void)px, (void)n;
+#endif
+}
+
 // One pass's rows in flight: the rows it takes in (padded for the
 // horizontal half), the horizontal results that the vertical half's box
 // still covers (a ring indexed by row), and the column sums.
@@ -284,6 +332,13 @@ class Pass {
                 const float* in[kBand];
                 float* out[kBand];
                 for (int g = 0; g < kBand; ++g) in[g] = input(y + g), out[g] = ringRow(y + g);
+#if defined(VANELLE_HORIZONTAL_AVX2)
+                if (vectorIsa() != VectorIsa::Baseline) {
+                    static_assert(kBand == 4);
+                    horizontalFourRowsAvx2(in, out, w_, bx_);
+                    continue;
+                }
+#endif
                 horizontalRows<kBand>(in, out, w_, bx_);
             }
             for (; y < end; ++y) {
@@ -324,11 +379,15 @@ class Pass {
     }
 
   private:
-    std::size_t slot(int y) const { return static_cast<std::size_t>(y % kBand); }
+    std::size_t slot(int y) const {
+        return static_cast<std::size_t>(y % kBand);
+    }
     float* ringRow(int y) {
         return ring_.data() + static_cast<std::size_t>(y % ringRows_) * rowFloats_;
     }
-    const float* rowOrZeros(int y) { return y < 0 || y >= h_ ? zeros_.data() : ringRow(y); }
+    const float* rowOrZeros(int y) {
+        return y < 0 || y >= h_ ? zeros_.data() : ringRow(y);
+    }
 
     int w_, h_;
     Box bx_, by_;
@@ -360,7 +419,12 @@ void blur(QImage& image, double wx, double wy, int passes) {
             const int first = std::max(0, base - p * lag);
             const int end = std::min(h, base - p * lag + kBand);
             if (p == 0)
-                for (int y = first; y < end; ++y) toFloats(pixels(y), stages[0].input(y), w);
+                for (int y = first; y < end; ++y) {
+                    // The picture's rows come from beyond the core's cache:
+                    // the band after this one is asked for now.
+                    if (y + kBand < h) prefetchRow(pixels(y + kBand), w);
+                    toFloats(pixels(y), stages[0].input(y), w);
+                }
             stages[static_cast<std::size_t>(p)].horizontal(first, end);
             const int vFirst = std::max(0, base - (p + 1) * lag);
             const int vEnd = std::min(h, base - (p + 1) * lag + kBand);
