@@ -6,6 +6,7 @@
 // the summary at the end gives the ratios.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstring>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
@@ -13,6 +14,7 @@
 
 #include "platform/BitmapData.h"
 #include "platform/ColorTransform.h"
+#include "platform/PixelEffects.h"
 #include "support/CvImage.h"
 #include "support/Pictures.h"
 
@@ -42,6 +44,18 @@ BitmapData hairMask() {
 }
 BitmapData hairPicture() {
     return bench::assetBitmap("hairStyle/hairStyle_03.jpg");
+}
+// A layer as the renderer blurs it: the liner template drawn, scaled up, into
+// a transparent screen-sized picture (1080 × 1920), and a mouth-sized one.
+BitmapData screenLayer() {
+    BitmapData layer(1080, 1920, true, 0);
+    layer.draw(eyeLiner(), QTransform::fromScale(1.4, 1.4).translate(40, 500), true);
+    return layer;
+}
+BitmapData mouthLayer() {
+    BitmapData layer(360, 300, true, 0);
+    layer.draw(eyeLiner(), QTransform::fromTranslate(-160, 0), true);
+    return layer;
 }
 
 void setSize(benchmark::State& state, const BitmapData& b) {
@@ -225,6 +239,60 @@ void OpenCV_Blur3(benchmark::State& state) {
     setSize(state, b);
 }
 
+// ---- the layer blur filter (fractional box widths, in floats) --------------
+
+// The argument is the box width in tenths of a pixel, three passes as the
+// mouth's filter; 4 is the mouth's width at screen scale.
+template <BitmapData (*Make)()>
+void Vanelle_FilterBlur(benchmark::State& state) {
+    BitmapData b = Make();
+    const double width = double(state.range(0)) / 10;
+    for (auto _ : state) {
+        platform::effects::boxBlur(b.image(), width, width, 3);
+        benchmark::DoNotOptimize(b.image().constBits());
+    }
+    setSize(state, b);
+}
+// OpenCV's nearest kernel: the odd box (centred, as ours is) closest to the
+// width, zeros beyond the edges, in floats as ours, the conversion from and
+// to the bitmap's bytes included.
+template <BitmapData (*Make)()>
+void OpenCV_FilterBlur(benchmark::State& state) {
+    BitmapData b = Make();
+    cv::Mat px = bench::wrapPremulBgra(b.image());
+    const double width = double(state.range(0)) / 10;
+    const int box = 2 * static_cast<int>(std::lround((width - 1) / 2)) + 1;
+    cv::Mat sums;
+    for (auto _ : state) {
+        px.convertTo(sums, CV_32FC4);
+        for (int pass = 0; pass < 3; ++pass)
+            cv::boxFilter(sums, sums, -1, cv::Size(box, box), cv::Point(-1, -1), true,
+                          cv::BORDER_CONSTANT);
+        sums.convertTo(px, CV_8UC4);
+        benchmark::DoNotOptimize(px.data);
+    }
+    setSize(state, b);
+}
+// The same three passes in OpenCV's bytes (each pass rounded to whole
+// values): what a caller content with a whole box would use.
+template <BitmapData (*Make)()>
+void Vanelle_FilterBlurBytes(benchmark::State& state) {
+    Vanelle_FilterBlur<Make>(state);
+}
+template <BitmapData (*Make)()>
+void OpenCV_FilterBlurBytes(benchmark::State& state) {
+    BitmapData b = Make();
+    cv::Mat px = bench::wrapPremulBgra(b.image());
+    const double width = double(state.range(0)) / 10;
+    const int box = 2 * static_cast<int>(std::lround((width - 1) / 2)) + 1;
+    for (auto _ : state) {
+        for (int pass = 0; pass < 3; ++pass)
+            cv::blur(px, px, cv::Size(box, box), cv::Point(-1, -1), cv::BORDER_CONSTANT);
+        benchmark::DoNotOptimize(px.data);
+    }
+    setSize(state, b);
+}
+
 #define PAIR(work, input)                   \
     BENCHMARK(Vanelle_##work<input>)        \
         ->Name("Vanelle_" #work "/" #input) \
@@ -270,5 +338,26 @@ BENCHMARK(OpenCV_HairMaskToAlpha)
 
 BLUR_PAIR(synthetic);
 BLUR_PAIR(eyeLiner);
+
+#define FILTER_BLUR_PAIR(work, input)       \
+    BENCHMARK(Vanelle_##work<input>)        \
+        ->Name("Vanelle_" #work "/" #input) \
+        ->Arg(40)                           \
+        ->Arg(65)                           \
+        ->UseRealTime()                     \
+        ->Unit(benchmark::kMicrosecond);    \
+    BENCHMARK(OpenCV_##work<input>)         \
+        ->Name("OpenCV_" #work "/" #input)  \
+        ->Arg(40)                           \
+        ->Arg(65)                           \
+        ->UseRealTime()                     \
+        ->Unit(benchmark::kMicrosecond)
+
+FILTER_BLUR_PAIR(FilterBlur, screenLayer);
+FILTER_BLUR_PAIR(FilterBlur, mouthLayer);
+FILTER_BLUR_PAIR(FilterBlur, synthetic);
+FILTER_BLUR_PAIR(FilterBlurBytes, screenLayer);
+FILTER_BLUR_PAIR(FilterBlurBytes, mouthLayer);
+FILTER_BLUR_PAIR(FilterBlurBytes, synthetic);
 
 }  // namespace

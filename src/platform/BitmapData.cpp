@@ -8,6 +8,7 @@
 
 #include "platform/BitmapRows.h"
 #include "platform/IntegerBoxBlur.h"
+#include "platform/RowBands.h"
 
 namespace platform {
 
@@ -212,6 +213,8 @@ void BitmapData::copyChannel(const BitmapData& source, QRect sourceRect, QPoint 
     const int w = span.source.width();
     const ConstRows sourceRows(src);
     const Rows into(image_);
+    // One thread: the work is too light per pixel to pay for handing rows
+    // to others.
     for (int y = span.source.top(); y <= span.source.bottom(); ++y) {
         const uint32_t* s = sourceRows(y) + span.source.left();
         uint32_t* d = into(y + span.shift.y()) + (span.source.left() + span.shift.x());
@@ -269,8 +272,11 @@ void BitmapData::recolor(const ColorTransform& t, QRect r) {
     }
     const rows::ChannelTables tables{red.data(), green.data(), blue.data()};
     const Rows pixels(image_);
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        rows::mapChannels(pixels(y) + r.left(), r.width(), tables);
+    // Heavy enough per pixel for a large picture to pay for more threads.
+    forEachRowBand(r.height(), bandRowsFor(r.width()), [&](int first, int end) {
+        for (int y = r.top() + first; y < r.top() + end; ++y)
+            rows::mapChannels(pixels(y) + r.left(), r.width(), tables);
+    });
 }
 
 void BitmapData::blur3(double radiusX, double radiusY) {

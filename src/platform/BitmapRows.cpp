@@ -210,6 +210,151 @@ template <int W, int F>
     });
 }
 
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+// A channel (byte F: 0 blue, 1 green, 2 red) of a source with any alpha into
+// the alpha of an opaque destination, in 32-bit lanes written out with
+// intrinsics: the channel un-premultiplied as qUnpremultiply does it (the
+// reciprocal of alpha by a float division, corrected to its floor as
+// premultiplied::inverseAlpha does, skipped for a block of opaque source
+// pixels), then the destination's colour premultiplied by it in 16-bit
+// lanes, red and blue in one register, green and alpha in another. Stops at
+// the first block whose destination is not all opaque and returns how many
+// pixels it has done.
+constexpr int kPrefetchAhead = 1024;  // bytes
+
+// (GCC 12 takes the undefined vectors inside its own AVX-512 intrinsics for
+// uninitialised variables, PR 105593.)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+// Sixteen pixels: sp the source's, dp the destination's (all opaque).
+template <int F>
+VANELLE_TARGET_AVX512 [[gnu::always_inline]] inline __m512i channelToOpaqueAlpha16(__m512i sp,
+                                                                                   __m512i dp) {
+    const __m512i byte = _mm512_set1_epi32(0xFF), one = _mm512_set1_epi32(1);
+    const __m512i lane = _mm512_set4_epi32(12 * 0x01010101, 8 * 0x01010101, 4 * 0x01010101, 0);
+    // Byte F of each pixel to its byte 0 (the rest zero); byte 0 of each
+    // pixel to its bytes 0 and 2, for both 16-bit lanes.
+    const __m512i channelIndex =
+        _mm512_add_epi8(_mm512_set1_epi32(static_cast<int>(0x80808000u + F)), lane);
+    const __m512i spreadIndex =
+        _mm512_add_epi8(_mm512_set1_epi32(static_cast<int>(0x80008000u)), lane);
+    const __m512i a = _mm512_srli_epi32(sp, 24);
+    const __m512i c = _mm512_shuffle_epi8(sp, channelIndex);
+    const __mmask16 opaque = _mm512_cmpeq_epi32_mask(a, byte);
+    // A clear source block (the parts of a template around its shape) makes
+    // every pixel 0, whatever the colour.
+    if (!_mm512_test_epi32_mask(a, a)) return _mm512_setzero_si512();
+    __m512i v = c;
+    if (opaque != 0xFFFF) {
+        const __m512i divisor = _mm512_max_epu32(a, one);
+        const __m512i q = _mm512_cvttps_epi32(
+            _mm512_div_ps(_mm512_set1_ps(float(0xFF00FF)), _mm512_cvtepi32_ps(divisor)));
+        const __mmask16 over =
+            _mm512_cmpgt_epu32_mask(_mm512_mullo_epi32(q, divisor), _mm512_set1_epi32(0xFF00FF));
+        const __m512i inverse = _mm512_mask_sub_epi32(q, over, q, one);
+        // Alpha 0 has the reciprocal 0 (the value 0); the mask repeats
+        // qRgba's truncation of a channel beyond its alpha.
+        const __m512i u = _mm512_maskz_and_epi32(
+            _mm512_test_epi32_mask(a, a),
+            _mm512_srli_epi32(
+                _mm512_add_epi32(_mm512_mullo_epi32(c, inverse), _mm512_set1_epi32(0x8000)), 16),
+            byte);
+        v = _mm512_mask_blend_epi32(opaque, u, c);
+    }
+    // Each 16-bit lane t = channel · v becomes (t + (t >> 8) + 0x80) >> 8;
+    // the destination's alpha 0xFF gives v itself. The green and alpha sums
+    // keep their results in their high bytes, where they belong.
+    const __m512i rounding = _mm512_set1_epi16(0x80);
+    const __m512i both = _mm512_shuffle_epi8(v, spreadIndex);
+    __m512i rb = _mm512_mullo_epi16(_mm512_and_si512(dp, _mm512_set1_epi32(0x00FF00FF)), both);
+    __m512i ga = _mm512_mullo_epi16(_mm512_srli_epi16(dp, 8), both);
+    rb = _mm512_add_epi16(_mm512_add_epi16(rb, _mm512_srli_epi16(rb, 8)), rounding);
+    ga = _mm512_add_epi16(_mm512_add_epi16(ga, _mm512_srli_epi16(ga, 8)), rounding);
+    // rb >> 8 | (ga & 0xFF00) in each 16-bit lane.
+    return _mm512_ternarylogic_epi32(_mm512_srli_epi16(rb, 8), ga, _mm512_set1_epi16(-0x100), 0xF8);
+}
+
+template <int F>
+VANELLE_TARGET_AVX512 int channelToOpaqueAlphaAvx512(const uint32_t* s, uint32_t* d, int n) {
+    const __m512i alphaBits = _mm512_set1_epi32(-0x1000000);
+    int x = 0;
+    for (; x + 16 <= n; x += 16) {
+        // Whole pictures outgrow the core's cache: their rows are fetched a
+        // few blocks ahead, as the processor does not for two streams at once.
+        _mm_prefetch(reinterpret_cast<const char*>(s + x) + kPrefetchAhead, _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(d + x) + kPrefetchAhead, _MM_HINT_T0);
+        const __m512i dp = _mm512_loadu_si512(d + x);
+        if (_mm512_cmplt_epu32_mask(dp, alphaBits)) return x;  // a destination pixel not opaque
+        _mm512_storeu_si512(d + x, channelToOpaqueAlpha16<F>(_mm512_loadu_si512(s + x), dp));
+    }
+    if (x < n) {  // the row's last few pixels, the lanes beyond it masked off
+        const auto lanes = static_cast<__mmask16>((1u << (n - x)) - 1);
+        const __m512i dp = _mm512_maskz_loadu_epi32(lanes, d + x);
+        if (_mm512_mask_cmplt_epu32_mask(lanes, dp, alphaBits)) return x;
+        _mm512_mask_storeu_epi32(
+            d + x, lanes, channelToOpaqueAlpha16<F>(_mm512_maskz_loadu_epi32(lanes, s + x), dp));
+        x = n;
+    }
+    return x;
+}
+#pragma GCC diagnostic pop
+
+// The same in AVX2's eight lanes.
+template <int F>
+VANELLE_TARGET_AVX2 int channelToOpaqueAlphaAvx2(const uint32_t* s, uint32_t* d, int n) {
+    const __m256i byte = _mm256_set1_epi32(0xFF), alphaBits = _mm256_set1_epi32(-0x1000000);
+    const __m256i one = _mm256_set1_epi32(1), numerator = _mm256_set1_epi32(0xFF00FF);
+    const __m256 numeratorF = _mm256_set1_ps(float(0xFF00FF));
+    const __m256i half = _mm256_set1_epi32(0x8000), evenBytes = _mm256_set1_epi32(0x00FF00FF);
+    const __m256i rounding = _mm256_set1_epi16(0x80), highBytes = _mm256_set1_epi16(-0x100);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i lane = _mm256_set_epi32(12 * 0x01010101, 8 * 0x01010101, 4 * 0x01010101, 0,
+                                          12 * 0x01010101, 8 * 0x01010101, 4 * 0x01010101, 0);
+    const __m256i channelIndex =
+        _mm256_add_epi8(_mm256_set1_epi32(static_cast<int>(0x80808000u + F)), lane);
+    const __m256i spreadIndex =
+        _mm256_add_epi8(_mm256_set1_epi32(static_cast<int>(0x80008000u)), lane);
+    int x = 0;
+    for (; x + 8 <= n; x += 8) {
+        const __m256i dp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + x));
+        const __m256i dAlpha = _mm256_cmpeq_epi32(_mm256_and_si256(dp, alphaBits), alphaBits);
+        if (_mm256_movemask_epi8(dAlpha) != -1) break;
+        const __m256i sp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x));
+        const __m256i a = _mm256_srli_epi32(sp, 24);
+        const __m256i c = _mm256_shuffle_epi8(sp, channelIndex);
+        const __m256i opaque = _mm256_cmpeq_epi32(a, byte);
+        __m256i v = c;
+        if (_mm256_movemask_epi8(opaque) != -1) {
+            const __m256i divisor = _mm256_max_epu32(a, one);
+            const __m256i q =
+                _mm256_cvttps_epi32(_mm256_div_ps(numeratorF, _mm256_cvtepi32_ps(divisor)));
+            // q · divisor stays below 2³¹: a signed comparison serves.
+            const __m256i over = _mm256_cmpgt_epi32(_mm256_mullo_epi32(q, divisor), numerator);
+            const __m256i inverse = _mm256_add_epi32(q, over);
+            const __m256i u = _mm256_andnot_si256(
+                _mm256_cmpeq_epi32(a, zero),
+                _mm256_and_si256(
+                    _mm256_srli_epi32(_mm256_add_epi32(_mm256_mullo_epi32(c, inverse), half), 16),
+                    byte));
+            v = _mm256_blendv_epi8(u, c, opaque);
+        }
+        const __m256i both = _mm256_shuffle_epi8(v, spreadIndex);
+        __m256i rb = _mm256_mullo_epi16(_mm256_and_si256(dp, evenBytes), both);
+        __m256i ga = _mm256_mullo_epi16(_mm256_srli_epi16(dp, 8), both);
+        rb = _mm256_add_epi16(_mm256_add_epi16(rb, _mm256_srli_epi16(rb, 8)), rounding);
+        ga = _mm256_add_epi16(_mm256_add_epi16(ga, _mm256_srli_epi16(ga, 8)), rounding);
+        _mm256_storeu_si256(
+            reinterpret_cast<__m256i*>(d + x),
+            _mm256_or_si256(_mm256_srli_epi16(rb, 8), _mm256_and_si256(ga, highBytes)));
+    }
+    return x;
+}
+#endif
+
+// The vector kernel for a channel into an opaque destination's alpha, if
+// the instruction set has one: returns how many pixels it has done.
+using ChannelToAlphaRun = int (*)(const uint32_t* s, uint32_t* d, int n);
+
 struct ChannelSelect {
     uint32_t fromAlpha;  // all ones when the alpha is copied
     int from;
@@ -323,11 +468,16 @@ template <int W, bool O>
 template <int W>
 [[gnu::always_inline]] inline void copyChannelImpl(const uint32_t* __restrict s,
                                                    uint32_t* __restrict d, int n, int fromShift,
-                                                   int toShift) {
+                                                   int toShift, const ChannelToAlphaRun* kernels) {
     // Selects rather than branches: one loop body for every pair of channels.
     const ChannelSelect c{fromShift == 24 ? ~0u : 0u, fromShift == 24 ? 16 : fromShift,
                           toShift == 24 ? ~0u : 0u,   toShift == 16 ? ~0u : 0u,
                           toShift == 8 ? ~0u : 0u,    toShift == 0 ? ~0u : 0u};
+    if (toShift == 24 && fromShift != 24 && kernels) {
+        const int done = kernels[fromShift / 8](s, d, n);
+        s += done, d += done, n -= done;
+        if (n == 0) return;
+    }
     if (toShift == 24 && fromShift != 24) {
         const int f = fromShift / 8;
         const int done = f == 2   ? opaqueChannelToAlpha<W, 2>(s, d, n)
@@ -382,23 +532,41 @@ template <int W>
         mapChannelsLoop<W, false>(px, n, t, lookUp);
 }
 
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+VANELLE_TARGET_AVX512 int thresholdVectors(const uint32_t* s, uint32_t* d, int n,
+                                           const ThresholdTest& test);
+#define VANELLE_THRESHOLD_AVX512 thresholdVectors
+#else
+#define VANELLE_THRESHOLD_AVX512 thresholdImpl
+#endif
+
 // One compiled form of each loop per instruction set (the loops themselves
 // are the templates above, inlined into each), and the pick at run time.
-#define VANELLE_ROW_FORMS(ATTRIBUTE, SUFFIX, W)                                                   \
+#define VANELLE_ROW_FORMS(ATTRIBUTE, SUFFIX, W, KERNELS, THRESHOLD)                               \
     ATTRIBUTE void copyChannel##SUFFIX(const uint32_t* s, uint32_t* d, int n, int from, int to) { \
-        copyChannelImpl<W>(s, d, n, from, to);                                                    \
+        copyChannelImpl<W>(s, d, n, from, to, KERNELS);                                           \
     }                                                                                             \
     ATTRIBUTE int threshold##SUFFIX(const uint32_t* s, uint32_t* d, int n,                        \
                                     const ThresholdTest& test) {                                  \
-        return thresholdImpl(s, d, n, test);                                                      \
+        return THRESHOLD(s, d, n, test);                                                          \
     }                                                                                             \
     ATTRIBUTE void recolor##SUFFIX(uint32_t* px, int n, uint32_t rgb) {                           \
         recolorImpl<W>(px, n, rgb);                                                               \
     }
 
-VANELLE_ROW_FORMS(, Baseline, 32)
-VANELLE_ROW_FORMS(VANELLE_TARGET_AVX2, Avx2, 32)
-VANELLE_ROW_FORMS(VANELLE_TARGET_AVX512, Avx512, 64)
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+constexpr ChannelToAlphaRun kAvx2Kernels[] = {
+    channelToOpaqueAlphaAvx2<0>, channelToOpaqueAlphaAvx2<1>, channelToOpaqueAlphaAvx2<2>};
+constexpr ChannelToAlphaRun kAvx512Kernels[] = {
+    channelToOpaqueAlphaAvx512<0>, channelToOpaqueAlphaAvx512<1>, channelToOpaqueAlphaAvx512<2>};
+#else
+constexpr const ChannelToAlphaRun* kAvx2Kernels = nullptr;
+constexpr const ChannelToAlphaRun* kAvx512Kernels = nullptr;
+#endif
+
+VANELLE_ROW_FORMS(, Baseline, 32, nullptr, thresholdImpl)
+VANELLE_ROW_FORMS(VANELLE_TARGET_AVX2, Avx2, 32, kAvx2Kernels, thresholdImpl)
+VANELLE_ROW_FORMS(VANELLE_TARGET_AVX512, Avx512, 64, kAvx512Kernels, VANELLE_THRESHOLD_AVX512)
 
 void mapChannelsBaseline(uint32_t* px, int n, const ChannelTables& t) {
     mapChannelsImpl<32>(px, n, t, lookUpEach);
@@ -407,7 +575,173 @@ void mapChannelsBaseline(uint32_t* px, int n, const ChannelTables& t) {
 VANELLE_TARGET_AVX2 void mapChannelsAvx2(uint32_t* px, int n, const ChannelTables& t) {
     mapChannelsImpl<32>(px, n, t, gatherEach);
 }
+// The tables as bytes in vector registers, looked up 64 channels at a time
+// by AVX-512 VBMI's two-register byte permutes (which only some AVX-512
+// processors have): no gathers, and the whole of each pixel's work in
+// registers.
+#define VANELLE_TARGET_AVX512_VBMI __attribute__((target("arch=x86-64-v4,avx512vbmi")))
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"  // as above
+#pragma GCC diagnostic ignored "-Wuninitialized"
+struct ByteTable {
+    __m512i quarter[4];  // entries 0–63, 64–127, 128–191, 192–255
+};
+VANELLE_TARGET_AVX512_VBMI [[gnu::always_inline]] inline void loadTable(ByteTable& t,
+                                                                        const uint32_t* table) {
+    alignas(64) uint8_t bytes[256];
+    for (int i = 0; i < 256; i += 16)
+        _mm_store_si128(reinterpret_cast<__m128i*>(bytes + i),
+                        _mm512_cvtepi32_epi8(_mm512_loadu_si512(table + i)));
+    for (int q = 0; q < 4; ++q) t.quarter[q] = _mm512_load_si512(bytes + 64 * q);
+}
+VANELLE_TARGET_AVX512_VBMI [[gnu::always_inline]] inline __m512i lookUp(const ByteTable& t,
+                                                                        __m512i index) {
+    const __m512i low = _mm512_permutex2var_epi8(t.quarter[0], index, t.quarter[1]);
+    const __m512i high = _mm512_permutex2var_epi8(t.quarter[2], index, t.quarter[3]);
+    return _mm512_mask_blend_epi8(_mm512_movepi8_mask(index), low, high);
+}
+
+// Channel K (byte K) of sixteen pixels un-premultiplied through their
+// alphas' reciprocals; 0 where the alpha is 0.
+template <int K>
+VANELLE_TARGET_AVX512 [[gnu::always_inline]] inline __m512i unpremultipliedChannel(
+    __m512i p, __m512i inverse, __mmask16 visible) {
+    const __m512i lane = _mm512_set4_epi32(12 * 0x01010101, 8 * 0x01010101, 4 * 0x01010101, 0);
+    const __m512i c = _mm512_shuffle_epi8(
+        p, _mm512_add_epi8(_mm512_set1_epi32(static_cast<int>(0x80808000u + K)), lane));
+    return _mm512_maskz_and_epi32(
+        visible,
+        _mm512_srli_epi32(
+            _mm512_add_epi32(_mm512_mullo_epi32(c, inverse), _mm512_set1_epi32(0x8000)), 16),
+        _mm512_set1_epi32(0xFF));
+}
+
+// Sixteen whole pixels un-premultiplied as qUnpremultiply does it (their
+// colour channels sharing one reciprocal, skipped for a block of opaque
+// pixels); a is their alphas, `opaque` and `visible` where a is 0xFF and
+// where it is not 0.
+VANELLE_TARGET_AVX512 [[gnu::always_inline]] inline __m512i unpremultipliedPixels(
+    __m512i p, __m512i a, __mmask16 opaque, __mmask16 visible) {
+    if (opaque == 0xFFFF) return p;
+    const __m512i one = _mm512_set1_epi32(1);
+    const __m512i divisor = _mm512_max_epu32(a, one);
+    const __m512i q = _mm512_cvttps_epi32(
+        _mm512_div_ps(_mm512_set1_ps(float(0xFF00FF)), _mm512_cvtepi32_ps(divisor)));
+    const __mmask16 over =
+        _mm512_cmpgt_epu32_mask(_mm512_mullo_epi32(q, divisor), _mm512_set1_epi32(0xFF00FF));
+    const __m512i inverse = _mm512_mask_sub_epi32(q, over, q, one);
+    const __m512i b = unpremultipliedChannel<0>(p, inverse, visible);
+    const __m512i g = unpremultipliedChannel<1>(p, inverse, visible);
+    const __m512i r = unpremultipliedChannel<2>(p, inverse, visible);
+    const __m512i rgb =
+        _mm512_ternarylogic_epi32(_mm512_slli_epi32(r, 16), _mm512_slli_epi32(g, 8), b, 0xFE);
+    return _mm512_mask_blend_epi32(opaque, _mm512_or_si512(rgb, _mm512_slli_epi32(a, 24)), p);
+}
+
+// Sixteen pixels through the tables: un-premultiplied as
+// channelToOpaqueAlpha16 does it, looked up, premultiplied again by the
+// (looked-up) alpha.
+template <bool AlphaTable>
+VANELLE_TARGET_AVX512_VBMI [[gnu::always_inline]] inline __m512i mapChannels16(
+    __m512i p, const ByteTable& red, const ByteTable& green, const ByteTable& blue,
+    const ByteTable& alpha, bool keepClear) {
+    const __m512i lane = _mm512_set4_epi32(12 * 0x01010101, 8 * 0x01010101, 4 * 0x01010101, 0);
+    const __m512i a = _mm512_srli_epi32(p, 24);
+    const __mmask16 opaque = _mm512_cmpeq_epi32_mask(a, _mm512_set1_epi32(0xFF));
+    const __mmask16 visible = _mm512_test_epi32_mask(a, a);
+    const __m512i words = unpremultipliedPixels(p, a, opaque, visible);
+    // Each byte looked up in its channel's table; the masks pick bytes 0, 1,
+    // 2, 3 of every pixel.
+    __m512i mapped =
+        _mm512_mask_blend_epi8(0x2222222222222222u, lookUp(blue, words), lookUp(green, words));
+    mapped = _mm512_mask_blend_epi8(0x4444444444444444u, mapped, lookUp(red, words));
+    mapped = _mm512_mask_blend_epi8(0x8888888888888888u, mapped,
+                                    AlphaTable ? lookUp(alpha, words) : words);
+    // Premultiplied by the new alpha in 16-bit lanes, as
+    // channelToOpaqueAlpha16 does: the alpha lane multiplied by 0xFF gives
+    // the alpha itself.
+    const __m512i rounding = _mm512_set1_epi16(0x80);
+    const __m512i both = _mm512_shuffle_epi8(
+        mapped, _mm512_add_epi8(_mm512_set1_epi32(static_cast<int>(0x80038003u)), lane));
+    __m512i rb = _mm512_mullo_epi16(_mm512_and_si512(mapped, _mm512_set1_epi32(0x00FF00FF)), both);
+    __m512i ga = _mm512_mullo_epi16(
+        _mm512_or_si512(_mm512_srli_epi16(mapped, 8), _mm512_set1_epi32(0x00FF0000)), both);
+    rb = _mm512_add_epi16(_mm512_add_epi16(rb, _mm512_srli_epi16(rb, 8)), rounding);
+    ga = _mm512_add_epi16(_mm512_add_epi16(ga, _mm512_srli_epi16(ga, 8)), rounding);
+    const __m512i out =
+        _mm512_ternarylogic_epi32(_mm512_srli_epi16(rb, 8), ga, _mm512_set1_epi16(-0x100), 0xF8);
+    // Pixels of alpha 0 kept as they were when asked.
+    return keepClear ? _mm512_mask_blend_epi32(visible, p, out) : out;
+}
+
+template <bool AlphaTable>
+VANELLE_TARGET_AVX512_VBMI void mapChannelsVbmi(uint32_t* px, int n, const ChannelTables& t) {
+    ByteTable red, green, blue, alpha;
+    loadTable(red, t.red);
+    loadTable(green, t.green);
+    loadTable(blue, t.blue);
+    if (AlphaTable) loadTable(alpha, t.alpha);
+    int x = 0;
+    for (; x + 16 <= n; x += 16)
+        _mm512_storeu_si512(px + x, mapChannels16<AlphaTable>(_mm512_loadu_si512(px + x), red,
+                                                              green, blue, alpha, t.keepClear));
+    if (x < n) {
+        const auto lanes = static_cast<__mmask16>((1u << (n - x)) - 1);
+        _mm512_mask_storeu_epi32(px + x, lanes,
+                                 mapChannels16<AlphaTable>(_mm512_maskz_loadu_epi32(lanes, px + x),
+                                                           red, green, blue, alpha, t.keepClear));
+    }
+}
+
+// threshold() on sixteen pixels at a time: the source un-premultiplied
+// (whole pixels, as the mask may take any channel), compared, and the
+// colour written where it passes; where it fails the destination is left
+// as it is (a masked store) or takes the source pixel.
+VANELLE_TARGET_AVX512 int thresholdVectors(const uint32_t* s, uint32_t* d, int n,
+                                           const ThresholdTest& test) {
+    const __m512i mask = _mm512_set1_epi32(static_cast<int>(test.mask));
+    const __m512i limit = _mm512_set1_epi32(static_cast<int>(test.limit));
+    const __m512i color = _mm512_set1_epi32(static_cast<int>(test.color));
+    const __m512i alphaBits = _mm512_set1_epi32(-0x1000000);
+    const __mmask16 useLess = test.less ? 0xFFFF : 0, useEqual = test.equal ? 0xFFFF : 0;
+    const __mmask16 invert = test.invert ? 0xFFFF : 0;
+    int passed = 0;
+    for (int x = 0; x < n; x += 16) {
+        const auto lanes = static_cast<__mmask16>(n - x >= 16 ? 0xFFFFu : (1u << (n - x)) - 1);
+        const __m512i sp = _mm512_maskz_loadu_epi32(lanes, s + x);
+        const __m512i a = _mm512_srli_epi32(sp, 24);
+        const __m512i value =
+            unpremultipliedPixels(sp, a, _mm512_cmpeq_epi32_mask(a, _mm512_set1_epi32(0xFF)),
+                                  _mm512_test_epi32_mask(a, a));
+        const __m512i masked = _mm512_and_si512(value, mask);
+        const __mmask16 pass =
+            static_cast<__mmask16>((((_mm512_cmplt_epu32_mask(masked, limit) & useLess) |
+                                     (_mm512_cmpeq_epi32_mask(masked, limit) & useEqual)) ^
+                                    invert) &
+                                   lanes);
+        passed += __builtin_popcount(pass);
+        if (test.copySource) {
+            const __m512i source = test.sourceAsOpaque ? _mm512_or_si512(value, alphaBits) : sp;
+            _mm512_mask_storeu_epi32(d + x, lanes, _mm512_mask_blend_epi32(pass, source, color));
+        } else {
+            _mm512_mask_storeu_epi32(d + x, pass, color);
+        }
+    }
+    return passed;
+}
+#pragma GCC diagnostic pop
+
+bool hasVbmi() {
+    static const bool vbmi = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx512vbmi");
+    }();
+    return vbmi;
+}
+
 VANELLE_TARGET_AVX512 void mapChannelsAvx512(uint32_t* px, int n, const ChannelTables& t) {
+    if (hasVbmi())
+        return t.alpha ? mapChannelsVbmi<true>(px, n, t) : mapChannelsVbmi<false>(px, n, t);
     mapChannelsImpl<64>(px, n, t, gatherEach);
 }
 #else

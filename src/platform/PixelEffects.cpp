@@ -7,10 +7,8 @@
 #include <vector>
 
 #include "platform/BitmapRows.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "platform/FloatBoxBlur.h"
+#include "platform/RowBands.h"
 
 namespace platform::effects {
 
@@ -50,30 +48,6 @@ void boxRow(float* row, int n, const Box& b, std::vector<float>& padded) {
     }
 }
 
-#if defined(__SSE2__)
-// The four channels of a pixel side by side in one register: the same
-// operations in the same order as the scalar pass, so the same results, for
-// a quarter of the instructions.
-template <>
-void boxRow<4>(float* row, int n, const Box& b, std::vector<float>& padded) {
-    const int pad = b.r + 2;
-    padded.assign(static_cast<size_t>(n + 2 * pad) * 4, 0.f);
-    std::copy(row, row + static_cast<size_t>(n) * 4, padded.begin() + static_cast<size_t>(pad) * 4);
-    const float* x = padded.data() + static_cast<size_t>(pad) * 4;
-    __m128 sum = _mm_setzero_ps();
-    for (int k = -b.r; k <= b.r; ++k) sum = _mm_add_ps(sum, _mm_loadu_ps(x + k * 4));
-    const __m128 f = _mm_set1_ps(b.f), inv = _mm_set1_ps(b.inv);
-    for (int i = 0; i < n; ++i) {
-        const __m128 lo = _mm_loadu_ps(x + (i - b.r - 1) * 4);
-        const __m128 hi = _mm_loadu_ps(x + (i + b.r + 1) * 4);
-        const __m128 out = _mm_loadu_ps(x + (i - b.r) * 4);
-        _mm_storeu_ps(row + i * 4,
-                      _mm_mul_ps(_mm_add_ps(sum, _mm_mul_ps(f, _mm_add_ps(lo, hi))), inv));
-        sum = _mm_add_ps(sum, _mm_sub_ps(hi, out));
-    }
-}
-#endif
-
 // One vertical pass: a running sum per column, sliding down the rows.
 template <int CH>
 void boxColumns(std::vector<float>& buf, int w, int h, const Box& b, std::vector<float>& out) {
@@ -103,7 +77,7 @@ void boxColumns(std::vector<float>& buf, int w, int h, const Box& b, std::vector
     buf.swap(out);
 }
 
-// Interleaved float buffer of an image (CH = 4: premultiplied b, g, r, a; or 1).
+// Interleaved float buffer of an image (CH channels per pixel).
 template <int CH>
 void blurBuffer(std::vector<float>& buf, int w, int h, double wx, double wy, int passes) {
     std::vector<float> scratch;
@@ -229,32 +203,7 @@ void bevel(QImage& img, const BevelFilter& f, double sx, double sy) {
 }  // namespace
 
 void boxBlur(QImage& image, double wx, double wy, int passes) {
-    if (image.isNull() || passes <= 0 || (wx <= 1 && wy <= 1)) return;
-    const int w = image.width(), h = image.height();
-    std::vector<float> buf(static_cast<size_t>(w) * h * 4);
-    for (int y = 0; y < h; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
-        float* out = buf.data() + static_cast<size_t>(y) * w * 4;
-        for (int x = 0; x < w; ++x)
-            for (int c = 0; c < 4; ++c)
-                out[x * 4 + c] = static_cast<float>((row[x] >> (8 * c)) & 0xFF);
-    }
-    blurBuffer<4>(buf, w, h, wx, wy, passes);
-    for (int y = 0; y < h; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(image.scanLine(y));
-        const float* in = buf.data() + static_cast<size_t>(y) * w * 4;
-        for (int x = 0; x < w; ++x) {
-            const uint32_t al = static_cast<uint32_t>(std::clamp(in[x * 4 + 3] + 0.5f, 0.f, 255.f));
-            uint32_t px = al << 24;
-            for (int c = 0; c < 3; ++c) {
-                // Premultiplied colour can never exceed alpha.
-                const uint32_t v =
-                    std::min(al, static_cast<uint32_t>(std::max(in[x * 4 + c] + 0.5f, 0.f)));
-                px |= v << (8 * c);
-            }
-            row[x] = px;
-        }
-    }
+    floatblur::blur(image, wx, wy, passes);
 }
 
 void applyColorTransform(QImage& image, const ColorTransform& ct) {
@@ -275,8 +224,14 @@ void applyColorTransform(QImage& image, const ColorTransform& ct) {
     // Fully transparent pixels only change when an alpha offset gives them alpha.
     const rows::ChannelTables tables{red.data(), green.data(), blue.data(), alpha.data(),
                                      ct.alphaOffset <= 0};
-    for (int y = 0; y < image.height(); ++y)
-        rows::mapChannels(reinterpret_cast<uint32_t*>(image.scanLine(y)), image.width(), tables);
+    uchar* bits = image.bits();
+    const auto stride = static_cast<std::size_t>(image.bytesPerLine());
+    forEachRowBand(image.height(), bandRowsFor(image.width()), [&](int first, int end) {
+        for (int y = first; y < end; ++y)
+            rows::mapChannels(
+                reinterpret_cast<uint32_t*>(bits + stride * static_cast<std::size_t>(y)),
+                image.width(), tables);
+    });
 }
 
 int filterMargin(const Filter& f, double sx, double sy) {

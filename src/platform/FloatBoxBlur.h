@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QImage>
+
+// The layer blur filter's box passes on premultiplied ARGB32 pixels, in
+// floats: `passes` times a box wx pixels wide along the rows, then one wy
+// high down the columns, a fractional width giving the box's two end pixels
+// a partial weight; pixels beyond the edges count as transparent.
+//
+// The passes run row band by row band, each pass a few rows behind the one
+// before it, so that only a few rows of floats per pass exist at a time and
+// stay in the cache; every float is computed by the same operations in the
+// same order as whole-image passes would, so the pixels are the same.
+namespace platform::floatblur {
+
+// Pixel coordinates are the image's own. Widths of 1 or less leave that
+// direction as it is.
+void blur(QImage& image, double wx, double wy, int passes);
+
+}  // namespace platform::floatblur
