@@ -14,6 +14,7 @@
 #include "platform/PathChange.h"
 #include "platform/RectUnion.h"
 #include "platform/ResampledImage.h"
+#include "platform/SolidPaint.h"
 #include "platform/TriangleBatch.h"
 
 namespace platform {
@@ -405,61 +406,6 @@ QPen penFor(const LineStyle& l, bool coverageOnly) {
     pen.setCapStyle(Qt::RoundCap);
     pen.setJoinStyle(Qt::RoundJoin);
     return pen;
-}
-
-// The painter's clip in target pixels (the engine clips to whole device
-// rectangles). Through the clip path rather than clipBoundingRect, whose
-// bounding box in node space grows under a turned node.
-QRect targetClip(const QPainter& painter, const QImage& target) {
-    if (!painter.hasClipping()) return target.rect();
-    const QRectF r = painter.combinedTransform().map(painter.clipPath()).boundingRect();
-    // The corners come back through node space off by rounding only.
-    return QRect(QPoint(qRound(r.left()), qRound(r.top())),
-                 QPoint(qRound(r.right()) - 1, qRound(r.bottom()) - 1)) &
-           target.rect();
-}
-
-// Fills the node-space `area` with a solid colour through the engine's own
-// coverage rasteriser, whose cost follows the clip rather than the whole
-// path (Qt's walks the whole outline whatever the clip). Only where it
-// gives Qt's pixels: source-over, anti-aliased, into premultiplied ARGB.
-// False when the caller is to draw with Qt.
-bool fillWithCoverage(QPainter& painter, const QPainterPath& area, Qt::FillRule rule,
-                      const QColor& color, raster::Winding winding = raster::Winding::AsDrawn) {
-    auto* target = dynamic_cast<QImage*>(painter.device());
-    if (!target || target->format() != QImage::Format_ARGB32_Premultiplied ||
-        target->devicePixelRatio() != 1.0 ||
-        painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
-        !painter.testRenderHint(QPainter::Antialiasing))
-        return false;
-    const QRect clip = targetClip(painter, *target);
-    if (clip.isEmpty()) return true;
-    const raster::PixelRows pixels{reinterpret_cast<uint32_t*>(target->bits()),
-                                   target->bytesPerLine() / 4, target->width(), target->height()};
-    return raster::fillPathCoverage(pixels, clip, area, painter.combinedTransform(), rule,
-                                    raster::solidBrushColor(color, painter.opacity()), winding);
-}
-
-// A hairline through the coverage fill: the path taken to the target's scale
-// and turn, stroked one pixel wide there, and placed by the rest of the
-// transform, a shift. Qt's cosmetic stroker starts each line where the clip
-// cuts it, so its pixels change by a level with the clip; these come out the
-// same through any clip, as every other solid stroke does.
-bool hairlineWithCoverage(QPainter& painter, const QPainterPath& path, const QColor& color) {
-    const QTransform t = painter.transform();
-    if (!t.isAffine()) return false;
-    const QTransform linear(t.m11(), t.m12(), t.m21(), t.m22(), 0, 0);
-    QPainterPathStroker stroker;
-    stroker.setWidth(1.0);
-    stroker.setCapStyle(Qt::RoundCap);
-    stroker.setJoinStyle(Qt::RoundJoin);
-    const QPainterPath outline = stroker.createStroke(linear.map(path));
-    painter.save();
-    painter.setTransform(QTransform::fromTranslate(t.dx(), t.dy()));
-    const bool done =
-        fillWithCoverage(painter, outline, Qt::WindingFill, color, raster::Winding::StrokerOutline);
-    painter.restore();
-    return done;
 }
 
 // `resampled` keeps a whole-bitmap fill's copy between frames (none for a
