@@ -14,16 +14,7 @@ namespace platform::effects {
 
 namespace {
 
-// Box of width w (≥ 1) as a whole core of 2r + 1 samples plus one sample of
-// weight f at each end: out[i] = (Σ_{|k|≤r} x[i+k] + f·(x[i−r−1] + x[i+r+1])) / w.
-struct Box {
-    int r;
-    float f, inv;
-    explicit Box(double w)
-        : r(static_cast<int>(std::floor((w - 1) / 2))),
-          f(static_cast<float>((w - 1) / 2 - std::floor((w - 1) / 2))),
-          inv(static_cast<float>(1.0 / w)) {}
-};
+using floatblur::Box;
 
 // One horizontal pass over a row of n pixels of CH channels, through a
 // zero-padded copy so the inner loop needs no bounds checks.
