@@ -39,8 +39,14 @@ constexpr double kBrowUsual = 0.27;
 constexpr double kBrowOuterReach = 0.13;  // the brow's outer end beyond the outer corner
 constexpr double kBrowInnerReach = 0.02;
 constexpr double kBrowArchShare = 0.38;  // of the brow's length, from its outer end
-constexpr double kBrowArchRise = 0.03;
+constexpr double kBrowArchRise = 0.01;
 constexpr double kBrowEndDrop = 0.02;
+// Each brow point's height is looked for this far (eye distances) either
+// side of the whole brow's, over columns this far either side of its own;
+// an end's column this far inside it.
+constexpr double kBrowLocalReach = 0.08;
+constexpr double kBrowLocalWidth = 0.03;
+constexpr double kBrowEndInset = 0.04;
 // The eye is this much darker than the skin beside it, grey levels, and its
 // corner a rise of this much over twice `kCornerRiseReach` pixels.
 constexpr double kMinEyeContrast = 12;
@@ -196,6 +202,25 @@ double browDown(const GrayPatch& g, const EyeFrame& e, double fromT, double toT)
     return -kBrowUsual;
 }
 
+// Near the column `t`, the down offset of the brow's darkest row within
+// `kBrowLocalReach` of the whole brow's `down`, over a short stretch of
+// columns; `down` where the brow is no darker there than the rows around.
+double browDownNear(const GrayPatch& g, const EyeFrame& e, double t, double down) {
+    const double step = 1.0 / e.unit;
+    double best = down, darkest = 256;
+    for (double s = down - kBrowLocalReach; s <= down + kBrowLocalReach; s += step) {
+        double sum = 0;
+        int n = 0;
+        for (double u = -kBrowLocalWidth; u <= kBrowLocalWidth; u += step, ++n)
+            sum += g.at(e.at(t + u, s));
+        if (n && sum / n < darkest) {
+            darkest = sum / n;
+            best = s;
+        }
+    }
+    return best;
+}
+
 // Along the brow's row `down`, from above the corner at `cornerT` outwards
 // (`sign`), where the brow's darkness against the skin below it fades to a
 // share of its darkness there: its end; `usual` when it does not fade
@@ -256,9 +281,18 @@ std::vector<QPointF> fitOneEye(const GrayPatch& g, const EyeFrame& e, double out
     const double browInnerT =
         browEnd(g, e, brow, innerT, -outerSign, innerT - outerSign * kBrowInnerReach);
     const double archT = browOuterT + kBrowArchShare * (browInnerT - browOuterT);
+    // The brow curves: its inner end lies lower than its arch, often by
+    // more than its own thickness, so each point takes the brow's height
+    // near its own column (a little inside the ends, where the hairs thin).
+    const double inwardOfOuter = browInnerT > browOuterT ? 1 : -1;
+    const double outerDown =
+        browDownNear(g, e, browOuterT + inwardOfOuter * kBrowEndInset, brow) + kBrowEndDrop;
+    const double innerDown =
+        browDownNear(g, e, browInnerT - inwardOfOuter * kBrowEndInset, brow) + kBrowEndDrop;
+    const double archDown = browDownNear(g, e, archT, brow) - kBrowArchRise;
 
-    const QPointF browOuter = e.at(browOuterT, brow + kBrowEndDrop);
-    const QPointF browInner = e.at(browInnerT, brow + kBrowEndDrop);
+    const QPointF browOuter = e.at(browOuterT, outerDown);
+    const QPointF browInner = e.at(browInnerT, innerDown);
     std::vector<QPointF> block(EYE_BLOCK_SIZE);
     const bool outerIsLeft = outerSign < 0;
     block[EYE_CORNER_LEFT] = outerIsLeft ? outer : inner;
@@ -267,7 +301,7 @@ std::vector<QPointF> fitOneEye(const GrayPatch& g, const EyeFrame& e, double out
     block[EYE_LOWER_LID] = e.at(midT, lower);
     block[BROW_LEFT_END] = outerIsLeft ? browOuter : browInner;
     block[BROW_RIGHT_END] = outerIsLeft ? browInner : browOuter;
-    block[BROW_ARCH] = e.at(archT, brow - kBrowArchRise);
+    block[BROW_ARCH] = e.at(archT, archDown);
     return block;
 }
 
