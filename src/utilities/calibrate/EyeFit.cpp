@@ -47,6 +47,8 @@ constexpr double kBrowEndDrop = 0.02;
 constexpr double kBrowLocalReach = 0.08;
 constexpr double kBrowLocalWidth = 0.03;
 constexpr double kBrowEndInset = 0.04;
+// Followed towards an end, the brow's row may move this far a column.
+constexpr double kBrowTrackReach = 0.015;
 // The eye is this much darker than the skin beside it, grey levels, and its
 // corner a rise of this much over twice `kCornerRiseReach` pixels.
 constexpr double kMinEyeContrast = 12;
@@ -59,7 +61,7 @@ constexpr double kBrowDipReach = 0.04;  // eye distances
 // skin just below it (this far, eye distances) as above the eye's corner;
 // looked for from this far inside the corner to this far beyond it. A brow
 // less than this many grey levels darker is not followed.
-constexpr double kBrowEndShare = 0.4;
+constexpr double kBrowEndShare = 0.5;
 constexpr double kBrowBelow = 0.08;
 constexpr double kBrowEndInside = 0.08;
 constexpr double kBrowEndBeyond = 0.25;
@@ -203,12 +205,15 @@ double browDown(const GrayPatch& g, const EyeFrame& e, double fromT, double toT)
 }
 
 // Near the column `t`, the down offset of the brow's darkest row within
-// `kBrowLocalReach` of the whole brow's `down`, over a short stretch of
-// columns; `down` where the brow is no darker there than the rows around.
-double browDownNear(const GrayPatch& g, const EyeFrame& e, double t, double down) {
+// `reach` of `down` (whole rows of the patch either side, at least one),
+// over a short stretch of columns.
+double browDownNear(const GrayPatch& g, const EyeFrame& e, double t, double down,
+                    double reach = kBrowLocalReach) {
     const double step = 1.0 / e.unit;
     double best = down, darkest = 256;
-    for (double s = down - kBrowLocalReach; s <= down + kBrowLocalReach; s += step) {
+    const int rows = std::max(1, static_cast<int>(std::lround(reach * e.unit)));
+    for (int k = -rows; k <= rows; ++k) {
+        const double s = down + k * step;
         double sum = 0;
         int n = 0;
         for (double u = -kBrowLocalWidth; u <= kBrowLocalWidth; u += step, ++n)
@@ -221,20 +226,24 @@ double browDownNear(const GrayPatch& g, const EyeFrame& e, double t, double down
     return best;
 }
 
-// Along the brow's row `down`, from above the corner at `cornerT` outwards
-// (`sign`), where the brow's darkness against the skin below it fades to a
-// share of its darkness there: its end; `usual` when it does not fade
-// within the search or is too faint to follow.
+// From above the corner at `cornerT` outwards (`sign`), following the
+// brow's darkest row from near `down` as it curves, where the brow's
+// darkness against the skin just below it fades to a share of its darkness
+// above the corner: its end; `usual` when it does not fade within the
+// search or is too faint to follow. The whole brow's row runs above a brow's
+// inner end, which lies lower than its arch.
 double browEnd(const GrayPatch& g, const EyeFrame& e, double down, double cornerT, double sign,
                double usual) {
-    auto contrast = [&](double t) {
-        return g.at(e.at(t, down + kBrowBelow)) - g.at(e.at(t, down));
-    };
+    double row = browDownNear(g, e, cornerT, down);
+    auto contrast = [&](double t) { return g.at(e.at(t, row + kBrowBelow)) - g.at(e.at(t, row)); };
     const double start = contrast(cornerT);
     if (start < kMinBrowContrast) return usual;
     const double step = 1.0 / e.unit;
-    for (double u = -kBrowEndInside; u <= kBrowEndBeyond; u += step)
-        if (contrast(cornerT + sign * u) < kBrowEndShare * start) return cornerT + sign * u;
+    for (double u = -kBrowEndInside; u <= kBrowEndBeyond; u += step) {
+        const double t = cornerT + sign * u;
+        row = browDownNear(g, e, t, row, kBrowTrackReach);
+        if (contrast(t) < kBrowEndShare * start) return t;
+    }
     return usual;
 }
 

@@ -2,11 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <opencv2/imgproc.hpp>
 #include <optional>
-#include <utility>
 #include <vector>
 
 #include "utilities/calibrate/GrayPatch.h"
@@ -19,21 +16,22 @@ namespace {
 using namespace LandmarkLayout;
 
 // Proportions in eye distances.
-constexpr double kCheekUsual = 0.38;  // beyond the outer eye corner
+constexpr double kCheekUsual = 0.4;  // beyond the outer eye corner
 constexpr double kCheekFarthest = 0.48;
 // The cheek points mark the face's side a little below the eyes' line, the
 // jaw points a little below the mouth corners' line.
-constexpr double kCheekDown = 0.06;
-constexpr double kJawDown = 0.04;
-constexpr double kTempleUp = 1.3;  // above the eyes' line
+constexpr double kCheekDown = 0.09;
+constexpr double kJawDown = 0.05;
+constexpr double kTempleUp = 1.3;   // above the eyes' line
 constexpr double kJawUsual = 0.44;  // beyond the mouth corner
 constexpr double kJawFarthest = 0.8;
 constexpr double kChinNearest = 0.55;  // below the mouth corners' line
 constexpr double kChinFarthest = 1.1;
 constexpr double kChinUsual = 0.8;
-// The shadow under the chin: a dip at least this much darker (grey levels)
-// than the chin above it and the neck below it within `kChinStepReach`, the
-// darkest within `kChinDipReach`; the chin's edge lies this far above... 
+// The shadow under the chin: a dip at least this many grey levels darker
+// than both the chin above it and the neck below it within
+// `kChinStepReach`, and the darkest within `kChinDipReach`. The chin's
+// edge lies this far below the dip's darkest line.
 constexpr double kChinShadowStep = 12;
 constexpr double kChinStepReach = 0.2;
 constexpr double kChinDipReach = 0.05;
@@ -41,17 +39,13 @@ constexpr double kChinBelowShadow = 0.03;
 // The hairline is looked for from just above the brows: a fringe may come
 // down to them.
 constexpr double kTopNearest = 0.4;
-constexpr double kTempleShareOfTop = 0.64;
+constexpr double kTempleShareOfTop = 0.62;
 constexpr double kHairDarker = 0.8;
 constexpr double kTopFarthest = 2.6;
 constexpr double kTopUsual = 1.9;
-// The hairline's columns, either side of the eyes' middle.
-constexpr double kTopReach = 0.4;
-constexpr double kTopColumnStep = 0.05;
-constexpr double kTopFlat = 0.03;
 // A pixel is skin within this Mahalanobis distance (squared) of the
 // cheeks' chroma, and within this range of their mean lightness.
-constexpr double kSkinDistance2 = 12;
+constexpr double kSkinDistance2 = 14;
 constexpr double kDarkestSkin = 0.35;
 constexpr double kLightestSkin = 1.7;
 
@@ -159,8 +153,10 @@ std::vector<QPointF> fitFaceOutline(const cv::Mat& bgra, const cv::Mat& gray,
 
     const GrayPatch g(gray, near, std::max(0.0, 0.02 * d));
     std::vector<QPointF> outline(FACE_COUNT);
-    outline[FACE_LEFT] = side(outerLeft + kCheekDown * d * down, -across, kCheekUsual, kCheekFarthest);
-    outline[FACE_RIGHT] = side(outerRight + kCheekDown * d * down, across, kCheekUsual, kCheekFarthest);
+    outline[FACE_LEFT] =
+        side(outerLeft + kCheekDown * d * down, -across, kCheekUsual, kCheekFarthest);
+    outline[FACE_RIGHT] =
+        side(outerRight + kCheekDown * d * down, across, kCheekUsual, kCheekFarthest);
     // The hairline: going up the middle from the brows, where skin ends
     // (on at least two of three columns).
     const QPointF topFrom = middle - kTopNearest * d * down;
@@ -188,30 +184,12 @@ std::vector<QPointF> fitFaceOutline(const cv::Mat& bgra, const cv::Mat& gray,
         }
         return std::nullopt;
     };
-    // The top is the hairline's highest point: a parting or a widow's peak
-    // need not lie above the eyes' middle. A flat stretch counts by its
-    // middle.
-    std::vector<std::pair<double, double>> columns;  // (across, height)
-    for (double s = -kTopReach; s <= kTopReach + 1e-9; s += kTopColumnStep)
-        if (const auto h = hairlineAt(s)) columns.emplace_back(s, *h);
-    double top = (kTopUsual - kTopNearest) * d, topAcross = 0;
-    if (!columns.empty()) {
-        double highest = 0;
-        for (const auto& [s, h] : columns) highest = std::max(highest, h);
-        double sum = 0;
-        int n = 0;
-        for (const auto& [s, h] : columns)
-            if (h >= highest - kTopFlat * d) sum += s, ++n;
-        topAcross = sum / n;
-        top = hairlineAt(topAcross).value_or(highest);
-    }
-    outline[FACE_TOP] = topFrom - top * down + topAcross * d * across;
+    double top = hairlineAt(0).value_or((kTopUsual - kTopNearest) * d);
 
     // The temples lie at their usual height, or lower under a fringe: never
     // above this share of the way up to the hairline.
-    const double hairline = kTopNearest * d + top;
     const QPointF templeMiddle =
-        middle - std::min(kTempleUp * d, kTempleShareOfTop * hairline) * down;
+        middle - std::min(kTempleUp * d, kTempleShareOfTop * (kTopNearest * d + top)) * down;
     const double cheekHalf = QLineF(outline[FACE_LEFT], outline[FACE_RIGHT]).length() / 2;
     auto temple = [&](QPointF direction) {
         const double t = skinEnd(skin, templeMiddle, direction, 0.3 * d, cheekHalf + 0.1 * d, run)
@@ -220,8 +198,22 @@ std::vector<QPointF> fitFaceOutline(const cv::Mat& bgra, const cv::Mat& gray,
     };
     outline[FACE_UPPER_LEFT] = temple(-across);
     outline[FACE_UPPER_RIGHT] = temple(across);
-    outline[FACE_LOWER_LEFT] = side(mouthLeft + kJawDown * d * down, -across, kJawUsual, kJawFarthest);
-    outline[FACE_LOWER_RIGHT] = side(mouthRight + kJawDown * d * down, across, kJawUsual, kJawFarthest);
+
+    // The top lies on the face's middle line, halfway between the temples;
+    // the chin on the same line, which runs on through the eyes' middle: a
+    // head turned a little, or a face drawn a little askew, leaves it off
+    // the perpendicular to the eyes' line (and the mouth's middle off it).
+    const double topAcross =
+        QPointF::dotProduct((outline[FACE_UPPER_LEFT] + outline[FACE_UPPER_RIGHT]) / 2 - middle,
+                            across) /
+        d;
+    top = hairlineAt(topAcross).value_or(top);
+    const double topUp = kTopNearest * d + top;
+    outline[FACE_TOP] = topFrom - top * down + topAcross * d * across;
+    outline[FACE_LOWER_LEFT] =
+        side(mouthLeft + kJawDown * d * down, -across, kJawUsual, kJawFarthest);
+    outline[FACE_LOWER_RIGHT] =
+        side(mouthRight + kJawDown * d * down, across, kJawUsual, kJawFarthest);
 
     // The chin: where the chin's underside meets the neck lies the darkest
     // line down the middle below the mouth, the shadow the chin casts: the
@@ -254,7 +246,9 @@ std::vector<QPointF> fitFaceOutline(const cv::Mat& bgra, const cv::Mat& gray,
             break;
         }
     }
-    outline[FACE_CHIN] = mouthMiddle + chin * down;
+    const QPointF chinBelowMouth = mouthMiddle + chin * down;
+    const double chinDown = QPointF::dotProduct(chinBelowMouth - middle, down);
+    outline[FACE_CHIN] = middle + chinDown * down - topAcross * d * chinDown / topUp * across;
 
     // Never far from the face the cascade found, nor beyond the photo.
     for (QPointF& p : outline)
