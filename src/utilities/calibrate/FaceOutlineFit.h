@@ -16,8 +16,7 @@ namespace calibrate {
 // rows a little below the eyes, through the temples and a little below the
 // mouth, the chin is the shadow line under it, and the top and the chin lie
 // on the face's middle line halfway between the temples. Every point stays
-// within the
-// neighbourhood of the face's box. `eyes` and `mouth` are the fitted eye
+// within the neighbourhood of the face's box. `eyes` and `mouth` are the fitted eye
 // (14) and outer mouth (at least 7) points.
 std::vector<QPointF> fitFaceOutline(const cv::Mat& bgra, const cv::Mat& gray,
                                     const FaceFeatures& face, std::span<const QPointF> eyes,
