@@ -69,12 +69,12 @@ inline const std::vector<DotKind>& kinds() {
          {LEFT_EYE_BLOCK + BROW_LEFT_END, LEFT_EYE_BLOCK + BROW_RIGHT_END,
           LEFT_EYE_BLOCK + BROW_ARCH, RIGHT_EYE_BLOCK + BROW_LEFT_END,
           RIGHT_EYE_BLOCK + BROW_RIGHT_END, RIGHT_EYE_BLOCK + BROW_ARCH},
-         Bound::FirstGuess},
+         Bound::FivePercent},
         {"face outline",
          List::Face,
          {FACE_TOP, FACE_UPPER_RIGHT, FACE_RIGHT, FACE_LOWER_RIGHT, FACE_CHIN, FACE_LOWER_LEFT,
           FACE_LEFT, FACE_UPPER_LEFT},
-         Bound::FirstGuess},
+         Bound::FivePercent},
     };
     return k;
 }
@@ -137,6 +137,13 @@ struct Bounds {
     double mean = 0.05;
     double each = 0.05;
     double outside = 0.12;
+    // Kinds (by name) held on these photos to the first guess alone.
+    std::vector<std::string> firstGuessOnly = {};
+    bool fivePercent(const DotKind& kind) const {
+        return kind.bound == Bound::FivePercent &&
+               std::find(firstGuessOnly.begin(), firstGuessOnly.end(), kind.name) ==
+                   firstGuessOnly.end();
+    }
 };
 
 // Checks and prints the errors on `models` (whose photos must show a face):
@@ -190,7 +197,7 @@ inline void checkAccuracy(const std::vector<ModelPhoto>& models, Bounds bounds =
             table += line;
             sumBefore += before;
             sumAfter += after;
-            if (kind.bound == Bound::FivePercent) {
+            if (bounds.fivePercent(kind)) {
                 EXPECT_LE(after, bounds.each) << kind.name << " on " << qPrintable(model.name);
             }
             EXPECT_LE(after, before) << kind.name << " on " << qPrintable(model.name);
@@ -207,7 +214,7 @@ inline void checkAccuracy(const std::vector<ModelPhoto>& models, Bounds bounds =
         std::snprintf(line, sizeof line, " | %5.1f -> %5.1f", 100 * sumBefore / n,
                       100 * sumAfter / n);
         table += line;
-        if (kind.bound == Bound::FivePercent) {
+        if (bounds.fivePercent(kind)) {
             EXPECT_LE(sumAfter / n, bounds.mean) << kind.name << " mean";
         }
         table += "\n";

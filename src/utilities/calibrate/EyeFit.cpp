@@ -39,8 +39,16 @@ constexpr double kBrowUsual = 0.27;
 constexpr double kBrowOuterReach = 0.13;  // the brow's outer end beyond the outer corner
 constexpr double kBrowInnerReach = 0.02;
 constexpr double kBrowArchShare = 0.38;  // of the brow's length, from its outer end
-constexpr double kBrowArchRise = 0.03;
+constexpr double kBrowArchRise = 0.01;
 constexpr double kBrowEndDrop = 0.02;
+// Each brow point's height is looked for this far (eye distances) either
+// side of the whole brow's, over columns this far either side of its own;
+// an end's column this far inside it.
+constexpr double kBrowLocalReach = 0.08;
+constexpr double kBrowLocalWidth = 0.03;
+constexpr double kBrowEndInset = 0.04;
+// Followed towards an end, the brow's row may move this far a column.
+constexpr double kBrowTrackReach = 0.015;
 // The eye is this much darker than the skin beside it, grey levels, and its
 // corner a rise of this much over twice `kCornerRiseReach` pixels.
 constexpr double kMinEyeContrast = 12;
@@ -53,7 +61,7 @@ constexpr double kBrowDipReach = 0.04;  // eye distances
 // skin just below it (this far, eye distances) as above the eye's corner;
 // looked for from this far inside the corner to this far beyond it. A brow
 // less than this many grey levels darker is not followed.
-constexpr double kBrowEndShare = 0.4;
+constexpr double kBrowEndShare = 0.5;
 constexpr double kBrowBelow = 0.08;
 constexpr double kBrowEndInside = 0.08;
 constexpr double kBrowEndBeyond = 0.25;
@@ -196,20 +204,46 @@ double browDown(const GrayPatch& g, const EyeFrame& e, double fromT, double toT)
     return -kBrowUsual;
 }
 
-// Along the brow's row `down`, from above the corner at `cornerT` outwards
-// (`sign`), where the brow's darkness against the skin below it fades to a
-// share of its darkness there: its end; `usual` when it does not fade
-// within the search or is too faint to follow.
+// Near the column `t`, the down offset of the brow's darkest row within
+// `reach` of `down` (whole rows of the patch either side, at least one),
+// over a short stretch of columns.
+double browDownNear(const GrayPatch& g, const EyeFrame& e, double t, double down,
+                    double reach = kBrowLocalReach) {
+    const double step = 1.0 / e.unit;
+    double best = down, darkest = 256;
+    const int rows = std::max(1, static_cast<int>(std::lround(reach * e.unit)));
+    for (int k = -rows; k <= rows; ++k) {
+        const double s = down + k * step;
+        double sum = 0;
+        int n = 0;
+        for (double u = -kBrowLocalWidth; u <= kBrowLocalWidth; u += step, ++n)
+            sum += g.at(e.at(t + u, s));
+        if (n && sum / n < darkest) {
+            darkest = sum / n;
+            best = s;
+        }
+    }
+    return best;
+}
+
+// From above the corner at `cornerT` outwards (`sign`), following the
+// brow's darkest row from near `down` as it curves, where the brow's
+// darkness against the skin just below it fades to a share of its darkness
+// above the corner: its end; `usual` when it does not fade within the
+// search or is too faint to follow. The whole brow's row runs above a brow's
+// inner end, which lies lower than its arch.
 double browEnd(const GrayPatch& g, const EyeFrame& e, double down, double cornerT, double sign,
                double usual) {
-    auto contrast = [&](double t) {
-        return g.at(e.at(t, down + kBrowBelow)) - g.at(e.at(t, down));
-    };
+    double row = browDownNear(g, e, cornerT, down);
+    auto contrast = [&](double t) { return g.at(e.at(t, row + kBrowBelow)) - g.at(e.at(t, row)); };
     const double start = contrast(cornerT);
     if (start < kMinBrowContrast) return usual;
     const double step = 1.0 / e.unit;
-    for (double u = -kBrowEndInside; u <= kBrowEndBeyond; u += step)
-        if (contrast(cornerT + sign * u) < kBrowEndShare * start) return cornerT + sign * u;
+    for (double u = -kBrowEndInside; u <= kBrowEndBeyond; u += step) {
+        const double t = cornerT + sign * u;
+        row = browDownNear(g, e, t, row, kBrowTrackReach);
+        if (contrast(t) < kBrowEndShare * start) return t;
+    }
     return usual;
 }
 
@@ -256,9 +290,18 @@ std::vector<QPointF> fitOneEye(const GrayPatch& g, const EyeFrame& e, double out
     const double browInnerT =
         browEnd(g, e, brow, innerT, -outerSign, innerT - outerSign * kBrowInnerReach);
     const double archT = browOuterT + kBrowArchShare * (browInnerT - browOuterT);
+    // The brow curves: its inner end lies lower than its arch, often by
+    // more than its own thickness, so each point takes the brow's height
+    // near its own column (a little inside the ends, where the hairs thin).
+    const double inwardOfOuter = browInnerT > browOuterT ? 1 : -1;
+    const double outerDown =
+        browDownNear(g, e, browOuterT + inwardOfOuter * kBrowEndInset, brow) + kBrowEndDrop;
+    const double innerDown =
+        browDownNear(g, e, browInnerT - inwardOfOuter * kBrowEndInset, brow) + kBrowEndDrop;
+    const double archDown = browDownNear(g, e, archT, brow) - kBrowArchRise;
 
-    const QPointF browOuter = e.at(browOuterT, brow + kBrowEndDrop);
-    const QPointF browInner = e.at(browInnerT, brow + kBrowEndDrop);
+    const QPointF browOuter = e.at(browOuterT, outerDown);
+    const QPointF browInner = e.at(browInnerT, innerDown);
     std::vector<QPointF> block(EYE_BLOCK_SIZE);
     const bool outerIsLeft = outerSign < 0;
     block[EYE_CORNER_LEFT] = outerIsLeft ? outer : inner;
@@ -267,7 +310,7 @@ std::vector<QPointF> fitOneEye(const GrayPatch& g, const EyeFrame& e, double out
     block[EYE_LOWER_LID] = e.at(midT, lower);
     block[BROW_LEFT_END] = outerIsLeft ? browOuter : browInner;
     block[BROW_RIGHT_END] = outerIsLeft ? browInner : browOuter;
-    block[BROW_ARCH] = e.at(archT, brow - kBrowArchRise);
+    block[BROW_ARCH] = e.at(archT, archDown);
     return block;
 }
 

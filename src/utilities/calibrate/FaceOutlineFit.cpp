@@ -4,7 +4,6 @@
 #include <cmath>
 #include <opencv2/imgproc.hpp>
 #include <optional>
-#include <utility>
 #include <vector>
 
 #include "utilities/calibrate/GrayPatch.h"
@@ -17,26 +16,36 @@ namespace {
 using namespace LandmarkLayout;
 
 // Proportions in eye distances.
-constexpr double kCheekUsual = 0.38;  // beyond the outer eye corner
+constexpr double kCheekUsual = 0.4;  // beyond the outer eye corner
 constexpr double kCheekFarthest = 0.48;
-constexpr double kTempleUp = 1.15;  // above the eyes' line
+// The cheek points mark the face's side a little below the eyes' line, the
+// jaw points a little below the mouth corners' line.
+constexpr double kCheekDown = 0.09;
+constexpr double kJawDown = 0.05;
+constexpr double kTempleUp = 1.3;   // above the eyes' line
 constexpr double kJawUsual = 0.44;  // beyond the mouth corner
 constexpr double kJawFarthest = 0.8;
 constexpr double kChinNearest = 0.55;  // below the mouth corners' line
-constexpr double kChinFarthest = 0.98;
+constexpr double kChinFarthest = 1.1;
 constexpr double kChinUsual = 0.8;
-constexpr double kMinChinStep = 1.5;  // grey levels per pixel
-constexpr double kNearestChinShare = 0.6;
+// The shadow under the chin: a dip at least this many grey levels darker
+// than both the chin above it and the neck below it within
+// `kChinStepReach`, and the darkest within `kChinDipReach`. The chin's
+// edge lies this far below the dip's darkest line.
+constexpr double kChinShadowStep = 12;
+constexpr double kChinStepReach = 0.2;
+constexpr double kChinDipReach = 0.05;
+constexpr double kChinBelowShadow = 0.03;
 // The hairline is looked for from just above the brows: a fringe may come
 // down to them.
 constexpr double kTopNearest = 0.4;
-constexpr double kTempleShareOfTop = 0.6;
+constexpr double kTempleShareOfTop = 0.62;
 constexpr double kHairDarker = 0.8;
 constexpr double kTopFarthest = 2.6;
 constexpr double kTopUsual = 1.9;
 // A pixel is skin within this Mahalanobis distance (squared) of the
 // cheeks' chroma, and within this range of their mean lightness.
-constexpr double kSkinDistance2 = 12;
+constexpr double kSkinDistance2 = 14;
 constexpr double kDarkestSkin = 0.35;
 constexpr double kLightestSkin = 1.7;
 
@@ -144,8 +153,10 @@ std::vector<QPointF> fitFaceOutline(const cv::Mat& bgra, const cv::Mat& gray,
 
     const GrayPatch g(gray, near, std::max(0.0, 0.02 * d));
     std::vector<QPointF> outline(FACE_COUNT);
-    outline[FACE_LEFT] = side(outerLeft, -across, kCheekUsual, kCheekFarthest);
-    outline[FACE_RIGHT] = side(outerRight, across, kCheekUsual, kCheekFarthest);
+    outline[FACE_LEFT] =
+        side(outerLeft + kCheekDown * d * down, -across, kCheekUsual, kCheekFarthest);
+    outline[FACE_RIGHT] =
+        side(outerRight + kCheekDown * d * down, across, kCheekUsual, kCheekFarthest);
     // The hairline: going up the middle from the brows, where skin ends
     // (on at least two of three columns).
     const QPointF topFrom = middle - kTopNearest * d * down;
@@ -154,30 +165,31 @@ std::vector<QPointF> fitFaceOutline(const cv::Mat& bgra, const cv::Mat& gray,
     const double forehead =
         g.median(QRectF(topFrom - 0.1 * d * (across + down), topFrom + 0.1 * d * (across + down))
                      .normalized());
-    double top = (kTopUsual - kTopNearest) * d;
-    int off = 0;
-    for (double t = 0; t <= (kTopFarthest - kTopNearest) * d; t += 1) {
-        int offColumns = 0;
-        for (double s : {-0.1, 0.0, 0.1}) {
-            const QPointF p = topFrom - t * down + s * d * across;
-            offColumns += !skin.skin(p) || g.at(p) < kHairDarker * forehead;
-        }
-        if (offColumns >= 2) {
-            if (++off == run) {
-                top = t - run + 1;
-                break;
+    // Up one column (`s` eye distances across from the middle): how far
+    // above `topFrom` the skin gives way to hair, on at least two of three
+    // neighbouring columns; nullopt when it does not within the search.
+    auto hairlineAt = [&](double s) -> std::optional<double> {
+        int off = 0;
+        for (double t = 0; t <= (kTopFarthest - kTopNearest) * d; t += 1) {
+            int offColumns = 0;
+            for (double ds : {-0.04, 0.0, 0.04}) {
+                const QPointF p = topFrom - t * down + (s + ds) * d * across;
+                offColumns += !skin.skin(p) || g.at(p) < kHairDarker * forehead;
             }
-        } else {
-            off = 0;
+            if (offColumns >= 2) {
+                if (++off == run) return t - run + 1;
+            } else {
+                off = 0;
+            }
         }
-    }
-    outline[FACE_TOP] = topFrom - top * down;
+        return std::nullopt;
+    };
+    double top = hairlineAt(0).value_or((kTopUsual - kTopNearest) * d);
 
     // The temples lie at their usual height, or lower under a fringe: never
     // above this share of the way up to the hairline.
-    const double hairline = kTopNearest * d + top;
     const QPointF templeMiddle =
-        middle - std::min(kTempleUp * d, kTempleShareOfTop * hairline) * down;
+        middle - std::min(kTempleUp * d, kTempleShareOfTop * (kTopNearest * d + top)) * down;
     const double cheekHalf = QLineF(outline[FACE_LEFT], outline[FACE_RIGHT]).length() / 2;
     auto temple = [&](QPointF direction) {
         const double t = skinEnd(skin, templeMiddle, direction, 0.3 * d, cheekHalf + 0.1 * d, run)
@@ -186,34 +198,57 @@ std::vector<QPointF> fitFaceOutline(const cv::Mat& bgra, const cv::Mat& gray,
     };
     outline[FACE_UPPER_LEFT] = temple(-across);
     outline[FACE_UPPER_RIGHT] = temple(across);
-    outline[FACE_LOWER_LEFT] = side(mouthLeft, -across, kJawUsual, kJawFarthest);
-    outline[FACE_LOWER_RIGHT] = side(mouthRight, across, kJawUsual, kJawFarthest);
 
-    // The chin: the strongest light-to-dark step down the middle below the
-    // mouth, where the chin's underside falls into shadow.
+    // The top lies on the face's middle line, halfway between the temples;
+    // the chin on the same line, which runs on through the eyes' middle: a
+    // head turned a little, or a face drawn a little askew, leaves it off
+    // the perpendicular to the eyes' line (and the mouth's middle off it).
+    const double topAcross =
+        QPointF::dotProduct((outline[FACE_UPPER_LEFT] + outline[FACE_UPPER_RIGHT]) / 2 - middle,
+                            across) /
+        d;
+    top = hairlineAt(topAcross).value_or(top);
+    const double topUp = kTopNearest * d + top;
+    outline[FACE_TOP] = topFrom - top * down + topAcross * d * across;
+    outline[FACE_LOWER_LEFT] =
+        side(mouthLeft + kJawDown * d * down, -across, kJawUsual, kJawFarthest);
+    outline[FACE_LOWER_RIGHT] =
+        side(mouthRight + kJawDown * d * down, across, kJawUsual, kJawFarthest);
+
+    // The chin: where the chin's underside meets the neck lies the darkest
+    // line down the middle below the mouth, the shadow the chin casts: the
+    // nearest dip of lightness that falls and rises again by a clear step
+    // (the lip's shade above it rises less, a collar's edge below only
+    // falls).
     const QPointF mouthMiddle = (mouthLeft + mouthRight) / 2;
-    // A collar's edge may be as steep below it: the chin is the nearest
-    // step nearly as steep as the steepest.
-    std::vector<std::pair<double, double>> steps;  // (t, light-to-dark change)
-    double strongest = kMinChinStep;
+    std::vector<double> profile;  // from kChinNearest, a sample per pixel
     for (double t = kChinNearest * d; t <= kChinFarthest * d; t += 1) {
-        double change = 0;
-        for (double s : {-0.1, 0.0, 0.1})
-            change += g.at(mouthMiddle + t * down + s * d * across) -
-                      g.at(mouthMiddle + (t + 2) * down + s * d * across);
-        steps.emplace_back(t + 1, change / 6);
-        strongest = std::max(strongest, change / 6);
+        double sum = 0;
+        for (double s : {-0.1, 0.0, 0.1}) sum += g.at(mouthMiddle + t * down + s * d * across);
+        profile.push_back(sum / 3);
     }
+    const auto dipReach = static_cast<std::ptrdiff_t>(std::max(1.0, kChinDipReach * d));
+    const auto stepReach = static_cast<std::ptrdiff_t>(std::max(2.0, kChinStepReach * d));
+    const auto count = static_cast<std::ptrdiff_t>(profile.size());
     double chin = kChinUsual * d;
-    for (std::size_t i = 1; i + 1 < steps.size(); ++i) {
-        const double c = steps[i].second;
-        if (c >= kNearestChinShare * strongest && c >= steps[i - 1].second &&
-            c >= steps[i + 1].second) {
-            chin = steps[i].first;
+    for (std::ptrdiff_t i = 0; i < count; ++i) {
+        const double v = profile[std::size_t(i)];
+        bool dip = true;
+        double above = v, below = v;
+        for (std::ptrdiff_t k = std::max<std::ptrdiff_t>(0, i - stepReach);
+             k <= std::min(count - 1, i + stepReach); ++k) {
+            const double w = profile[std::size_t(k)];
+            if (std::abs(k - i) <= dipReach && w < v) dip = false;
+            (k < i ? above : below) = std::max(k < i ? above : below, w);
+        }
+        if (dip && above - v >= kChinShadowStep && below - v >= kChinShadowStep) {
+            chin = kChinNearest * d + double(i) + kChinBelowShadow * d;
             break;
         }
     }
-    outline[FACE_CHIN] = mouthMiddle + chin * down;
+    const QPointF chinBelowMouth = mouthMiddle + chin * down;
+    const double chinDown = QPointF::dotProduct(chinBelowMouth - middle, down);
+    outline[FACE_CHIN] = middle + chinDown * down - topAcross * d * chinDown / topUp * across;
 
     // Never far from the face the cascade found, nor beyond the photo.
     for (QPointF& p : outline)
