@@ -166,17 +166,15 @@ template <int W, typename Stage>
 // uninitialised variables, PR 105593.)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-// Qt's reciprocals of sixteen alphas a (premultiplied::inverseAlpha): the
-// float quotient corrected to its floor; any value where a is 0, which the
-// callers mask.
+// Qt's reciprocals of sixteen alphas a (premultiplied::inverseAlpha), 0
+// where a is 0: the float quotient, truncated. Unlike the scalar one it needs
+// no correcting step: 0xFF00FF / a lies at least 1 / a below the next
+// integer, which is more than half a float step at its size (a below
+// 2^(j+1) puts it below 2^(24-j), where the steps are at most 2^-j), so it
+// never rounds up to that integer. The exact tests check every alpha.
 VANELLE_TARGET_AVX512 [[gnu::always_inline]] inline __m512i inverseAlpha16(__m512i a) {
-    const __m512i one = _mm512_set1_epi32(1);
-    const __m512i divisor = _mm512_max_epu32(a, one);
-    const __m512i q = _mm512_cvttps_epi32(
-        _mm512_div_ps(_mm512_set1_ps(float(0xFF00FF)), _mm512_cvtepi32_ps(divisor)));
-    const __mmask16 over =
-        _mm512_cmpgt_epu32_mask(_mm512_mullo_epi32(q, divisor), _mm512_set1_epi32(0xFF00FF));
-    return _mm512_mask_sub_epi32(q, over, q, one);
+    return _mm512_cvttps_epi32(_mm512_maskz_div_ps(
+        _mm512_test_epi32_mask(a, a), _mm512_set1_ps(float(0xFF00FF)), _mm512_cvtepi32_ps(a)));
 }
 
 // Channel K (byte K) of sixteen pixels un-premultiplied through their
