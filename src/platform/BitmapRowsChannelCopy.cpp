@@ -11,13 +11,12 @@ namespace {
 
 using namespace detail;
 
-// The application's one use of copyChannel, a template's or mask's colour
-// channel (byte F of the pixel: 0 blue, 1 green, 2 red) into the alpha of a
-// bitmap filled with one colour, with both opaque: the channel becomes the
-// alpha the destination's colour is premultiplied by, all in one pass of
-// 16-bit lanes. Each block checks that its pixels are opaque as it goes,
-// rather than a pass ahead; at the first that is not, the pass stops and
-// returns how many pixels it has done.
+// The application's use of copyChannel, a mask's colour channel (byte F of
+// the pixel: 0 blue, 1 green, 2 red) into the alpha of a picture (the hair),
+// with both opaque: the channel becomes the alpha the destination's colour
+// is premultiplied by, all in one pass of 16-bit lanes. Each block checks that its pixels are
+// opaque as it goes, rather than a pass ahead; at the first that is not, the pass stops and returns
+// how many pixels it has done.
 template <int W, int F>
 [[gnu::always_inline]] inline int opaqueChannelToAlpha(const uint32_t* __restrict s,
                                                        uint32_t* __restrict d, int n) {
@@ -51,8 +50,8 @@ template <int W, int F>
     return x;
 }
 
-// The same with a source that has alpha (eye lashes): its channel is
-// un-premultiplied first, in 32-bit lanes, then the words premultiplied.
+// The same with a source that has alpha: its channel is un-premultiplied
+// first, in 32-bit lanes, then the words premultiplied.
 template <int W, int F>
 [[gnu::always_inline]] inline void channelToOpaqueAlpha(const uint32_t* __restrict s,
                                                         uint32_t* __restrict d, int n) {
