@@ -67,14 +67,14 @@ void setSize(benchmark::State& state, const BitmapData& b) {
 
 constexpr uint32_t kColour = 0xFFC04060;
 
+// The screen's one call makes the coloured bitmap, every pixel written; here
+// its pixels are kept from one iteration to the next, as OpenCV's are.
 template <BitmapData (*Make)()>
 void Vanelle_ColourByRed(benchmark::State& state) {
     const BitmapData tpl = Make();
-    BitmapData coloured(tpl.width(), tpl.height(), true, kColour);
+    BitmapData coloured;
     for (auto _ : state) {
-        coloured.fill(kColour);
-        coloured.copyChannel(tpl, tpl.rect(), {0, 0}, platform::Channel::Red,
-                             platform::Channel::Alpha);
+        coloured.colorByChannel(tpl, platform::Channel::Red, kColour);
         benchmark::DoNotOptimize(coloured.image().constBits());
     }
     setSize(state, tpl);

@@ -8,6 +8,7 @@
 
 #include "platform/BitmapRows.h"
 #include "platform/IntegerBoxBlur.h"
+#include "platform/Log.h"
 #include "platform/RowBands.h"
 
 namespace platform {
@@ -220,6 +221,32 @@ void BitmapData::copyChannel(const BitmapData& source, QRect sourceRect, QPoint 
         uint32_t* d = into(y + span.shift.y()) + (span.source.left() + span.shift.x());
         rows::copyChannel(s, d, w, shiftOf(from), shiftOf(to));
     }
+}
+
+void BitmapData::colorByChannel(const BitmapData& source, Channel channel, uint32_t rgb) {
+    // A reference to the source's pixels, which stay as they are when the
+    // source is this bitmap and gets pixels of its own below.
+    const QImage src = source.image_;
+    transparent_ = true;
+    if (src.isNull()) {
+        image_ = QImage();
+        return;
+    }
+    // Every pixel is written, none read: fresh pixels rather than a copy of
+    // shared ones.
+    if (&source == this || image_.size() != src.size() || !image_.isDetached())
+        image_ = QImage(src.size(), kFormat);
+    if (image_.isNull()) {
+        qCWarning(lcVanelle) << "no memory for a bitmap of" << src.width() << "x" << src.height()
+                             << "coloured by a channel; it is left empty";
+        return;
+    }
+    const ConstRows sourceRows(src);
+    const Rows into(image_);
+    // One thread, as for copyChannel.
+    for (int y = 0; y < src.height(); ++y)
+        rows::colorByChannel(sourceRows(y), into(y), src.width(), shiftOf(channel),
+                             rgb & 0x00FFFFFFu);
 }
 
 int BitmapData::threshold(const BitmapData& source, QRect sourceRect, QPoint dest,

@@ -98,6 +98,16 @@ class BitmapData {
     void copyChannel(const BitmapData& source, QRect sourceRect, QPoint dest, Channel from,
                      Channel to);
 
+    // Makes this a transparent bitmap of source's size whose every pixel is
+    // the colour rgb (0x..RRGGBB; the top byte is ignored) at the alpha that
+    // `channel` of the source pixel at the same place has, read
+    // un-premultiplied: a template coloured by one of its channels. The
+    // pixels are exactly those of a bitmap filled with rgb at alpha 0xFF and
+    // then given the channel as alpha by copyChannel, each written once. The
+    // pixels are reused when the size is already source's; `source` may be
+    // *this.
+    void colorByChannel(const BitmapData& source, Channel channel, uint32_t rgb);
+
     // Tests every pixel of `sourceRect` of `source` (un-premultiplied):
     // (pixel & mask) op (thresholdValue & mask). A passing pixel sets the
     // matching pixel of this bitmap (at dest + offset) to `color`, a whole

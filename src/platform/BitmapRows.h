@@ -12,6 +12,12 @@ namespace platform::rows {
 // un-premultiplied (shifts 24, 16, 8, 0 for alpha, red, green, blue).
 void copyChannel(const uint32_t* s, uint32_t* d, int n, int fromShift, int toShift);
 
+// d becomes the colour rgb (0x00RRGGBB) at the alpha that s's `fromShift`
+// channel has, read un-premultiplied: the pixels of a run filled with rgb at
+// alpha 0xFF, then given that channel as alpha by copyChannel, each written
+// once and never read.
+void colorByChannel(const uint32_t* s, uint32_t* d, int n, int fromShift, uint32_t rgb);
+
 // What threshold() does with a pixel: compare its masked un-premultiplied
 // value with `limit`, then write.
 struct ThresholdTest {

@@ -53,10 +53,8 @@ void OriginalEyeBasis::sendLoadComplete(const char* type) {
 
 BitmapPtr OriginalEyeBasis::channelToAlpha(const BitmapData& original, uint32_t argb,
                                            platform::Channel channel) {
-    // Opaque first: a pixel of alpha 0 would have no colour left to keep.
-    auto colored =
-        std::make_shared<BitmapData>(original.width(), original.height(), true, argb | 0xFF000000u);
-    colored->copyChannel(original, original.rect(), {0, 0}, channel, platform::Channel::Alpha);
+    auto colored = std::make_shared<BitmapData>();
+    colored->colorByChannel(original, channel, argb);
     return colored;
 }
 

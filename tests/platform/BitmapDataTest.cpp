@@ -222,6 +222,36 @@ TEST(BitmapData, CopyChannelHonoursRectangleAndDestination) {
     EXPECT_EQ(opaque.getPixel32(0, 0), 0xFFFFFFFFu);
 }
 
+TEST(BitmapData, ColorByChannelTakesTheSourcesSizeAndLeavesSharedPixelsAlone) {
+    BitmapData tpl(3, 1, true, 0xFFFF0000);  // red 255, then 0, then 128
+    tpl.setPixel32(1, 0, 0xFF000000);
+    tpl.setPixel32(2, 0, 0xFF800000);
+    const uint32_t expected[] = {0xFF3366CC, 0x00000000, qPremultiply(0x803366CC)};
+
+    // Any bitmap before: empty, of another size and opaque, or of the same
+    // size with its pixels shared with an image held elsewhere.
+    BitmapData opaque(5, 4, false, 0xFF00FF00);
+    BitmapData sameSize(3, 1, true, 0xFF123456);
+    const QImage held = sameSize.image();
+    BitmapData empty;
+    for (BitmapData* b : {&empty, &opaque, &sameSize}) {
+        b->colorByChannel(tpl, Channel::Red, 0x3366CC);
+        ASSERT_EQ(b->rect(), tpl.rect());
+        EXPECT_TRUE(b->transparent());
+        for (int x = 0; x < 3; ++x) EXPECT_EQ(b->constScanLine(0)[x], expected[x]) << x;
+    }
+    EXPECT_EQ(held.pixel(0, 0), 0xFF123456u) << "the image held elsewhere keeps its pixels";
+
+    // The template as its own source: read before it is overwritten.
+    BitmapData self = *tpl.clone();
+    self.colorByChannel(self, Channel::Red, 0x3366CC);
+    for (int x = 0; x < 3; ++x) EXPECT_EQ(self.constScanLine(0)[x], expected[x]) << x;
+
+    // An empty source leaves an empty bitmap.
+    self.colorByChannel(BitmapData(), Channel::Red, 0x3366CC);
+    EXPECT_TRUE(self.isEmpty());
+}
+
 TEST(BitmapData, ThresholdSetsPassingPixelsToTheWholeColour) {
     BitmapData tpl(3, 1, false);
     tpl.setPixel32(0, 0, 0xFF200000);  // red 32

@@ -48,6 +48,23 @@ BitmapData everyPixel(int width, uint32_t seed, bool transparent = true) {
     return b;
 }
 
+// The same with the alpha changing from pixel to pixel, (x + y) mod 256:
+// blocks that mix opaque, clear and other pixels.
+BitmapData mixedAlphas(int width, uint32_t seed) {
+    BitmapData b = everyPixel(width, seed);
+    std::mt19937 random(seed);
+    for (int y = 0; y < 256; ++y) {
+        uint32_t* px = rowOf(b, y);
+        for (int x = 0; x < width; ++x) {
+            const uint32_t alpha = uint32_t(x + y) % 256;
+            const uint32_t limit = random() % 8 == 0 ? 255 : alpha;
+            auto c = [&] { return limit == 0 ? 0u : uint32_t(random() % (limit + 1)); };
+            px[x] = (alpha << 24) | (c() << 16) | (c() << 8) | c();
+        }
+    }
+    return b;
+}
+
 int shiftOf(Channel c) {
     return c == Channel::Alpha ? 24 : c == Channel::Red ? 16 : c == Channel::Green ? 8 : 0;
 }
@@ -90,6 +107,38 @@ TEST(BitmapPrimitivesExact, CopyChannelForEveryPairOfChannels) {
                 }
             }
         }
+    }
+}
+
+// Each pixel once, from the rule: the source's channel read as
+// qUnpremultiply gives it becomes the alpha that qPremultiply puts the colour
+// at; and the same pixels as the fill and the channel copy it replaces.
+TEST(BitmapPrimitivesExact, ColorByChannelForEveryChannel) {
+    const Channel all[] = {Channel::Alpha, Channel::Red, Channel::Green, Channel::Blue};
+    const uint32_t rgb = 0x00C04060;
+    for (int width : {67, 261}) {
+        for (const BitmapData& source : {everyPixel(width, 6), mixedAlphas(width, 7)})
+            for (Channel channel : all) {
+                BitmapData d;
+                // The colour's own alpha byte plays no part.
+                d.colorByChannel(source, channel, 0x80000000u | rgb);
+                BitmapData filled(width, source.height(), true, 0xFF000000u | rgb);
+                filled.copyChannel(source, source.rect(), {0, 0}, channel, Channel::Alpha);
+                ASSERT_EQ(d.width(), width);
+                ASSERT_EQ(d.height(), source.height());
+                for (int y = 0; y < d.height(); ++y)
+                    for (int x = 0; x < width; ++x) {
+                        const uint32_t value =
+                            (qUnpremultiply(pixelOf(source, x, y)) >> shiftOf(channel)) & 0xFF;
+                        const uint32_t expected = qPremultiply((value << 24) | rgb);
+                        ASSERT_EQ(pixelOf(d, x, y), expected)
+                            << "channel " << shiftOf(channel) << " at " << x << ", " << y
+                            << " width " << width;
+                        ASSERT_EQ(pixelOf(filled, x, y), expected)
+                            << "fill and copy, channel " << shiftOf(channel) << " at " << x << ", "
+                            << y;
+                    }
+            }
     }
 }
 
