@@ -19,7 +19,7 @@ namespace {
 constexpr int kMaxBandRows = 32;
 constexpr int kMinBandRows = 8;
 // About so many bands per thread even out the bands' different costs.
-constexpr int kBandsPerThread = 3;
+constexpr int kBandsPerThread = 2;
 // Below this many triangles other threads cost more to start than they save.
 constexpr size_t kTrianglesWorthThreads = 64;
 // Each thread draws at least about this many target pixels.

@@ -224,6 +224,8 @@ CellGrid edgesOf(const CellGrid& mask, const FaceEllipse& e) {
     std::vector<int8_t> least(std::size_t(bands), 1), greatest(std::size_t(bands), 1);
     const int threads = platform::pixelThreads();
     platform::forEachTask(bands, threads, [&](int b) {
+        // Kept here until the band is done: the bands' ranges share a cache line.
+        int8_t bandLeast = 1, bandGreatest = 1;
         const int rowEnd = std::min(h, (b + 1) * kEdgeBandRows);
         for (int r = std::max(3, b * kEdgeBandRows + 1); r <= std::min(rowEnd, h - 3); ++r) {
             const double rowTerm = ellipseTerm(r, e.cy, e.a);
@@ -244,9 +246,10 @@ CellGrid edgesOf(const CellGrid& mask, const FaceEllipse& e) {
             run.last = edgeOfRun(centre, w - 2);
             const int i = run.first - 1;
             diagonalValues(mask.row(r - 1) + i, mask.row(r) + i, mask.row(r + 1) + i,
-                           edges.row(r) + i, run.last - run.first + 1, least[std::size_t(b)],
-                           greatest[std::size_t(b)]);
+                           edges.row(r) + i, run.last - run.first + 1, bandLeast, bandGreatest);
         }
+        least[std::size_t(b)] = bandLeast;
+        greatest[std::size_t(b)] = bandGreatest;
     });
     const int mn = *std::min_element(least.begin(), least.end());
     const int mx = *std::max_element(greatest.begin(), greatest.end());

@@ -140,9 +140,12 @@ Totals classifyAll(const QImage& pixels, CellGrid& grid, bool& opaque) {
     std::vector<Totals> bandTotals(static_cast<size_t>(bands));
     std::vector<uint32_t> bandWords(static_cast<size_t>(bands));
     platform::forEachTask(bands, platform::pixelThreads(), [&](int b) {
+        // Added up here and stored once: the bands' totals share cache lines.
+        Totals totals;
         const int first = b * kBandRows;
-        bandWords[size_t(b)] = classifyRows(pixels, grid, first, std::min(h, first + kBandRows),
-                                            bandTotals[size_t(b)]);
+        bandWords[size_t(b)] =
+            classifyRows(pixels, grid, first, std::min(h, first + kBandRows), totals);
+        bandTotals[size_t(b)] = totals;
     });
     Totals totals;
     uint32_t words = 0xFF000000u;
