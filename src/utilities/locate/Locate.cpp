@@ -208,7 +208,7 @@ void cellsAbove(uint8_t* __restrict cells, int n, int8_t threshold) {
 CellGrid edgesOf(const CellGrid& mask, const FaceEllipse& e) {
     const int h = mask.numRow();
     const int w = mask.numCol();
-    CellGrid edges(h, w, 1);
+    CellGrid edges(h, w, CellGrid::Unfilled{});  // each cell set by the second pass
     if (h == 0) return edges;
     // The two terms of the ellipse value, once per row and once per column.
     std::vector<double> colTerm(std::size_t(w) + 1);

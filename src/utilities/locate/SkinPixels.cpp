@@ -169,7 +169,7 @@ CellGrid mask(const QImage& photo, Totals* totals) {
     const bool premultiplied = f == QImage::Format_ARGB32_Premultiplied;
     const bool asIs = f == QImage::Format_ARGB32 || f == QImage::Format_RGB32 || premultiplied;
     QImage pixels = asIs ? photo : photo.convertToFormat(QImage::Format_ARGB32);
-    CellGrid grid(pixels.height(), pixels.width(), kNotSkin);
+    CellGrid grid(pixels.height(), pixels.width(), CellGrid::Unfilled{});  // each cell classified
     bool opaque = true;
     Totals all = classifyAll(pixels, grid, opaque);
     if (premultiplied && !opaque) {
