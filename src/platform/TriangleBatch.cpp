@@ -27,7 +27,7 @@ constexpr qsizetype kPixelsPerThread = 1 << 13;
 // Triangles set up per task: a few microseconds of work. A task's run of a
 // mesh's triangles also lies in a few rows, which the bands look at before
 // its triangles one by one.
-constexpr size_t kTrianglesPerRun = 128;
+constexpr size_t kTrianglesPerRun = 32;
 
 // The rows [first, end) a triangle may cover; none for one left out.
 struct RowRange {
