@@ -2,7 +2,7 @@
 # Installs the Debian packages the project needs, only those that are missing.
 set -e
 PACKAGES="cmake make g++ ccache pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev \
-libjpeg-dev libfreetype-dev libgtest-dev libgmock-dev libbenchmark-dev libopencv-imgproc-dev libopencv-objdetect-dev opencv-data fonts-wqy-microhei fonts-materialdesignicons-webfont \
+libjpeg-dev libfreetype-dev libtbb-dev libgtest-dev libgmock-dev libbenchmark-dev libopencv-imgproc-dev libopencv-objdetect-dev opencv-data fonts-wqy-microhei fonts-materialdesignicons-webfont \
 clang libclang-rt-14-dev time"
 # The real photo the calibration's accuracy test measures on: the "astronaut" of scikit-image's
 # data folder (public domain), taken out of Debian's python3-skimage package alone, without

@@ -4,7 +4,6 @@
 #include <QPainterPathStroker>
 #include <QPen>
 #include <QPolygonF>
-#include <QThreadPool>
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -12,6 +11,7 @@
 #include "platform/BitmapData.h"
 #include "platform/CoverageFill.h"
 #include "platform/PathChange.h"
+#include "platform/PixelThreads.h"
 #include "platform/RectUnion.h"
 #include "platform/ResampledImage.h"
 #include "platform/SolidPaint.h"
@@ -487,28 +487,28 @@ void paintItem(QPainter& painter, const Item& it, bool coverageOnly, bool smooth
                 // column beyond it, which the next rectangle draws again.
                 const QRect clip = targetClip(painter, *target);
                 const int opacity = static_cast<int>(std::lround(painter.opacity() * 256));
-                // Woken first: the helper threads wake while the triangles are placed.
-                const QRect area = clip & target->rect();
-                raster::TriangleBatch batch(QThreadPool::globalInstance()->maxThreadCount(),
-                                            static_cast<qsizetype>(area.width()) * area.height(),
-                                            it.triangles.size());
-                std::vector<raster::TexturedTriangle> placed;
-                placed.reserve(it.triangles.size());
-                for (const Triangle& t : it.triangles) {
-                    bool ok = false;
-                    const QTransform back = (t.uvToNode * toTarget).inverted(&ok);
-                    if (!ok) continue;
-                    const QPointF corners[3] = {toTarget.map(t.dest[0]), toTarget.map(t.dest[1]),
-                                                toTarget.map(t.dest[2])};
-                    raster::TexturedTriangle placedTriangle(corners, back, it.smooth || smoothAll);
-                    if (!placedTriangle.isEmpty()) placed.push_back(placedTriangle);
-                }
                 const raster::PixelRows pixels{reinterpret_cast<uint32_t*>(target->bits()),
                                                target->bytesPerLine() / 4, target->width(),
                                                target->height()};
                 const raster::TexelRows texels{reinterpret_cast<const uint32_t*>(img.constBits()),
                                                img.bytesPerLine() / 4, img.width(), img.height()};
-                batch.fill(pixels, clip, std::move(placed), texels, opacity);
+                const bool smooth = it.smooth || smoothAll;
+                // The triangles are set up on the drawing threads. A
+                // QTransform caches its type on first use: known here, the
+                // shared one is only read there (each triangle's own is
+                // used by one thread).
+                toTarget.type();
+                const auto place = [&](size_t i) -> std::optional<raster::TexturedTriangle> {
+                    const Triangle& t = it.triangles[i];
+                    bool ok = false;
+                    const QTransform back = (t.uvToNode * toTarget).inverted(&ok);
+                    if (!ok) return std::nullopt;
+                    const QPointF corners[3] = {toTarget.map(t.dest[0]), toTarget.map(t.dest[1]),
+                                                toTarget.map(t.dest[2])};
+                    return raster::TexturedTriangle(corners, back, smooth);
+                };
+                raster::fillTexturedTriangles(pixels, clip, it.triangles.size(), place, texels,
+                                              opacity, pixelThreads());
             } else {
                 // One brush for all: the painter's transform places the bitmap,
                 // and the triangle is drawn in bitmap pixels.

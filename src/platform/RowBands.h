@@ -4,14 +4,12 @@
 
 namespace platform {
 
-// Runs work(first, end) over the rows [0, rows) in bands of bandRows, on the
-// calling thread and, when there is more than one band, on helpers from the
-// global QThreadPool (as many as it has threads, none when the process may
-// use one core only); returns when every band is done. The calling thread
-// takes bands as the helpers do, so it never waits for a helper that has not
-// started: called from one of the pool's own threads, with every other one
-// busy, it simply does all the bands itself. The bands must not depend on
-// each other.
+// Runs work(first, end) over the rows [0, rows) in bands of bandRows and
+// returns when every band is done: on the calling thread alone when the
+// process may use one core, else on up to pixelThreads() threads
+// (forEachTask, the calling one taking bands too, so that a call from any
+// thread finishes, whatever else keeps the other threads busy). The bands
+// must not depend on each other.
 void forEachRowBand(int rows, int bandRows, const std::function<void(int first, int end)>& work);
 
 // Bands of about this many pixels pay for handing them to another thread.

@@ -1,194 +1,149 @@
 #include "platform/TriangleBatch.h"
 
-#include <QThreadPool>
 #include <algorithm>
-#include <atomic>
-#include <condition_variable>
+#include <climits>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <thread>
+#include <type_traits>
 
+#include "platform/PixelThreads.h"
 #include "platform/TriangleBatchRows.h"
 
 namespace platform::raster {
 
 namespace {
 
-constexpr int kBandRows = 32;
-// Below this many triangles helpers cost more to wake than they save.
+// A band collects up to this many rows at once (RowCollector's limit), and
+// is at least so high that the triangles crossing from one band into the
+// next, set up once per band, stay a small part of the work.
+constexpr int kMaxBandRows = 32;
+constexpr int kMinBandRows = 8;
+// About so many bands per thread even out the bands' different costs.
+constexpr int kBandsPerThread = 2;
+// Below this many triangles other threads cost more to start than they save.
 constexpr size_t kTrianglesWorthThreads = 64;
-constexpr qsizetype kPixelsPerHelper = 1 << 15;
+// Each thread draws at least about this many target pixels.
+constexpr qsizetype kPixelsPerThread = 1 << 13;
+// Triangles set up per task: a few microseconds of work. A task's run of a
+// mesh's triangles also lies in a few rows, which the bands look at before
+// its triangles one by one.
+constexpr size_t kTrianglesPerRun = 32;
 
-}  // namespace
-
-// One call's work, shared with the helper tasks. A helper that starts late
-// (the pool busy elsewhere) finds no band left and touches nothing else, so
-// the caller only waits for the bands, never for the helpers.
-struct BandedFill {
-    PixelRows target;
-    QRect clip;
-    TexelRows texture;
-    int opacity;
-    std::vector<TexturedTriangle> triangles;
-    bool byRows = false;  // drawn by a RowCollector per thread, else triangle by triangle
-    int top = 0, bands = 0;
-    // Band b draws triangles order[start[b] .. start[b + 1]), in drawing order.
-    std::vector<int> start, order;
-    std::atomic<int> nextBand{0};
-    std::atomic<int> helpersToStart{0};
-    std::atomic<int> bandsLeft{0};
-    std::mutex doneMutex;
-    std::condition_variable done;
-    // Helpers wake while the caller still sets the triangles up, and wait
-    // for them: first spinning (the setup is short), then asleep.
-    enum State { SettingUp, Ready, Abandoned };
-    std::atomic<int> state{SettingUp};
-    std::mutex readyMutex;
-    std::condition_variable ready;
-
-    void publish(State s) {
-        {
-            std::lock_guard lock(readyMutex);
-            state.store(s, std::memory_order_release);
-        }
-        ready.notify_all();
-    }
-
-    // Whether there is work once the triangles are set up. Waits yielding
-    // (a helper woken on the caller's own core must not keep it from the
-    // setup), then asleep.
-    bool awaitTriangles() {
-        constexpr int kYields = 200;
-        for (int i = 0; i < kYields && state.load(std::memory_order_acquire) == SettingUp; ++i)
-            std::this_thread::yield();
-        if (state.load(std::memory_order_acquire) == SettingUp) {
-            std::unique_lock lock(readyMutex);
-            ready.wait(lock, [&] { return state.load(std::memory_order_acquire) != SettingUp; });
-        }
-        return state.load(std::memory_order_acquire) == Ready && nextBand.load() < bands;
-    }
-
-    void bin() {
-        top = clip.bottom() + 1;
-        int bottom = clip.top() - 1;
-        for (const TexturedTriangle& t : triangles) {
-            top = std::min(top, t.firstRow());
-            bottom = std::max(bottom, t.endRow() - 1);
-        }
-        top = std::max(top, clip.top());
-        bottom = std::min(bottom, clip.bottom());
-        bands = top <= bottom ? (bottom - top) / kBandRows + 1 : 0;
-        start.assign(static_cast<size_t>(bands) + 1, 0);
-        // A counting sort: count each band's triangles, then place them.
-        auto forEachBand = [&](const TexturedTriangle& t, auto&& f) {
-            const int first = std::max(t.firstRow(), top), last = std::min(t.endRow() - 1, bottom);
-            if (first > last) return;
-            for (int b = (first - top) / kBandRows; b <= (last - top) / kBandRows; ++b) f(b);
-        };
-        for (const TexturedTriangle& t : triangles) forEachBand(t, [&](int b) { ++start[b + 1]; });
-        for (int b = 0; b < bands; ++b) start[b + 1] += start[b];
-        order.resize(static_cast<size_t>(start[bands]));
-        std::vector<int> fill(start.begin(), start.begin() + bands);
-        for (int i = 0; i < static_cast<int>(triangles.size()); ++i)
-            forEachBand(triangles[i], [&](int b) { order[fill[b]++] = i; });
-        bandsLeft.store(bands);
-    }
-
-    void drawBands() {
-        std::optional<RowCollector> rows;
-        if (byRows)
-            rows.emplace(target, clip.left(), clip.right() + 1, texture, opacity, kBandRows);
-        for (int b = nextBand.fetch_add(1); b < bands; b = nextBand.fetch_add(1)) {
-            const QRect band =
-                clip & QRect(clip.left(), top + b * kBandRows, clip.width(), kBandRows);
-            if (rows) {
-                rows->drawRows(band.top(), band.bottom() + 1, triangles.data(),
-                               order.data() + start[b], start[b + 1] - start[b]);
-            } else {
-                for (int k = start[b]; k < start[b + 1]; ++k)
-                    triangles[order[k]].fill(target, band, texture, opacity);
-            }
-            if (bandsLeft.fetch_sub(1) == 1) {
-                std::lock_guard lock(doneMutex);
-                done.notify_all();
-            }
-        }
-    }
-
-    void waitForBands() {
-        std::unique_lock lock(doneMutex);
-        done.wait(lock, [&] { return bandsLeft.load() == 0; });
-    }
+// The rows [first, end) a triangle may cover; none for one left out.
+struct RowRange {
+    int first = 0, end = 0;
 };
 
-namespace {
+// One run of consecutive triangles once set up: the rows they cover, and
+// whether all are smooth.
+struct Run {
+    int top = INT_MAX, end = INT_MIN;
+    bool smooth = true;
+};
 
-// Wakes up to two helpers, each of which wakes two more on waking: the
-// caller pays for waking two only (waking a pool thread costs some 10 µs
-// here), and the rest wake while it works.
-void startHelpers(const std::shared_ptr<BandedFill>& job) {
-    for (int k = 0; k < 2 && job->helpersToStart.fetch_sub(1) > 0; ++k) {
-        QThreadPool::globalInstance()->start([job] {
-            if (job->state.load(std::memory_order_acquire) != BandedFill::SettingUp &&
-                job->nextBand.load() >= job->bands)
-                return;  // woken too late: nothing left
-            startHelpers(job);
-            if (job->awaitTriangles()) job->drawBands();
-        });
-    }
-}
+// The set-up triangles, each built in place by the task that sets it up,
+// rather than all first built empty on the calling thread.
+class TriangleStore {
+  public:
+    static_assert(std::is_trivially_destructible_v<TexturedTriangle>);
+    explicit TriangleStore(size_t count) : count_(count), data_(Allocator().allocate(count)) {}
+    ~TriangleStore() { Allocator().deallocate(data_, count_); }
+    TriangleStore(const TriangleStore&) = delete;
+    TriangleStore& operator=(const TriangleStore&) = delete;
+    TexturedTriangle* data() const { return data_; }
+
+  private:
+    using Allocator = std::allocator<TexturedTriangle>;
+    size_t count_;
+    TexturedTriangle* data_;
+};
 
 }  // namespace
 
-TriangleBatch::TriangleBatch(int threads, qsizetype pixels, size_t triangles)
-    : job_(std::make_shared<BandedFill>()) {
-    // A helper pays for its waking with some 30 µs of drawing: one per so
-    // many pixels at most.
-    const int helpers =
-        triangles < kTrianglesWorthThreads
-            ? 0
-            : static_cast<int>(std::clamp<qsizetype>(
-                  std::min<qsizetype>(threads, pixels / kPixelsPerHelper) - 1, 0, 64));
-    job_->helpersToStart.store(helpers);
-    startHelpers(job_);
-}
-
-TriangleBatch::~TriangleBatch() {
-    if (job_->state.load() == BandedFill::SettingUp) job_->publish(BandedFill::Abandoned);
-}
-
-void TriangleBatch::fill(const PixelRows& target, const QRect& clip,
-                         std::vector<TexturedTriangle> triangles, const TexelRows& texture,
-                         int opacity) {
-    BandedFill& job = *job_;
-    if (job.state.load() != BandedFill::SettingUp) return;  // filled already
+void fillTexturedTriangles(const PixelRows& target, const QRect& clip, size_t count,
+                           const PlaceTriangle& place, const TexelRows& texture, int opacity,
+                           int threads) {
     const QRect area = clip & QRect(0, 0, target.width, target.height);
-    if (area.isEmpty() || triangles.empty() || opacity <= 0) {
-        job.publish(BandedFill::Abandoned);
-        return;
+    if (area.isEmpty() || count == 0 || opacity <= 0) return;
+    if (count < kTrianglesWorthThreads) threads = 1;
+
+    TriangleStore store(count);
+    TexturedTriangle* const triangles = store.data();
+    std::vector<RowRange> rows(count);
+    const int runCount = static_cast<int>((count + kTrianglesPerRun - 1) / kTrianglesPerRun);
+    std::vector<Run> runs(static_cast<size_t>(runCount));
+    forEachTask(runCount, threads, [&](int r) {
+        Run run;
+        const size_t end = std::min(count, (static_cast<size_t>(r) + 1) * kTrianglesPerRun);
+        for (size_t i = static_cast<size_t>(r) * kTrianglesPerRun; i < end; ++i) {
+            std::optional<TexturedTriangle> t = place(i);
+            if (!t || t->isEmpty()) {
+                new (triangles + i) TexturedTriangle();
+                continue;
+            }
+            new (triangles + i) TexturedTriangle(*t);
+            rows[i] = {t->firstRow(), t->endRow()};
+            run.top = std::min(run.top, t->firstRow());
+            run.end = std::max(run.end, t->endRow());
+            run.smooth = run.smooth && t->smooth();
+        }
+        runs[static_cast<size_t>(r)] = run;
+    });
+
+    int top = INT_MAX, end = INT_MIN;
+    bool smooth = true;
+    for (const Run& run : runs) {
+        top = std::min(top, run.top);
+        end = std::max(end, run.end);
+        smooth = smooth && run.smooth;
     }
-    job.target = target;
-    job.clip = area;
-    job.texture = texture;
-    job.opacity = opacity;
-    job.triangles = std::move(triangles);
-    job.byRows = RowCollector::suits(texture) &&
-                 std::all_of(job.triangles.begin(), job.triangles.end(),
-                             [](const TexturedTriangle& t) { return t.smooth(); });
-    job.bin();
-    job.publish(BandedFill::Ready);
-    job.drawBands();
-    job.waitForBands();  // for those the helpers took
+    top = std::max(top, area.top());
+    end = std::min(end, area.bottom() + 1);
+    if (top >= end) return;
+
+    const int height = end - top;
+    const qsizetype pixels = static_cast<qsizetype>(area.width()) * height;
+    const int drawThreads =
+        static_cast<int>(std::clamp<qsizetype>(pixels / kPixelsPerThread, 1, threads));
+    const int bandRows = drawThreads <= 1 ? kMaxBandRows
+                                          : std::clamp(height / (drawThreads * kBandsPerThread),
+                                                       kMinBandRows, kMaxBandRows);
+    const int bands = (height + bandRows - 1) / bandRows;
+    const bool byRows = smooth && RowCollector::suits(texture);
+    forEachTask(bands, drawThreads, [&](int b) {
+        const int bandTop = top + b * bandRows, bandEnd = std::min(end, bandTop + bandRows);
+        // The band's triangles in drawing order.
+        std::vector<int> order;
+        for (int r = 0; r < runCount; ++r) {
+            const Run& run = runs[static_cast<size_t>(r)];
+            if (run.top >= bandEnd || run.end <= bandTop) continue;
+            const int last =
+                static_cast<int>(std::min(count, (static_cast<size_t>(r) + 1) * kTrianglesPerRun));
+            for (int i = r * static_cast<int>(kTrianglesPerRun); i < last; ++i)
+                if (rows[static_cast<size_t>(i)].first < bandEnd &&
+                    rows[static_cast<size_t>(i)].end > bandTop)
+                    order.push_back(i);
+        }
+        if (order.empty()) return;
+        if (byRows) {
+            RowCollector collector(target, area.left(), area.right() + 1, texture, opacity,
+                                   bandRows);
+            collector.drawRows(bandTop, bandEnd, triangles, order.data(),
+                               static_cast<int>(order.size()));
+        } else {
+            const QRect band(area.left(), bandTop, area.width(), bandEnd - bandTop);
+            for (const int i : order) triangles[i].fill(target, band, texture, opacity);
+        }
+    });
 }
 
 void fillTexturedTriangles(const PixelRows& target, const QRect& clip,
                            std::vector<TexturedTriangle> triangles, const TexelRows& texture,
                            int opacity, int threads) {
-    const QRect area = clip & QRect(0, 0, target.width, target.height);
-    TriangleBatch batch(threads, static_cast<qsizetype>(area.width()) * area.height(),
-                        triangles.size());
-    batch.fill(target, clip, std::move(triangles), texture, opacity);
+    fillTexturedTriangles(
+        target, clip, triangles.size(),
+        [&](size_t i) -> std::optional<TexturedTriangle> { return triangles[i]; }, texture, opacity,
+        threads);
 }
 
 }  // namespace platform::raster

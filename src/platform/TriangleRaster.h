@@ -36,6 +36,9 @@ struct TexelRows {
 class TexturedTriangle {
   public:
     TexturedTriangle(const QPointF corners[3], const QTransform& targetToTexture, bool smooth);
+    // An empty triangle: a place for one not drawn.
+    TexturedTriangle()
+        : g_{}, stepU_(0), stepV_(0), smooth_(false), empty_(true), firstRow_(0), endRow_(0) {}
 
     // Zero area: draws nothing.
     bool isEmpty() const { return empty_; }

@@ -8,7 +8,9 @@
 #include <QThreadPool>
 #include <QTransform>
 #include <array>
+#include <atomic>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -172,22 +174,54 @@ TEST(TriangleBatch, FastestKernelsDrawThePortablePixelsOnAnyMesh) {
     }
 }
 
-TEST(TriangleBatch, HelpersWokenForABatchNeverFilledGoBackToThePool) {
-    QThreadPool& pool = *QThreadPool::globalInstance();
-    ASSERT_TRUE(pool.waitForDone(5000));
-    { TriangleBatch unfilled(8, qsizetype{1} << 22, 1800); }
-    {  // and one with nothing to draw
-        TriangleBatch empty(8, qsizetype{1} << 22, 1800);
-        QImage target = backdrop(16, 16);
-        const QImage tex = meshTexture(8, 8);
-        empty.fill({reinterpret_cast<uint32_t*>(target.bits()), target.bytesPerLine() / 4,
-                    target.width(), target.height()},
-                   QRect(), {},
-                   {reinterpret_cast<const uint32_t*>(tex.constBits()), tex.bytesPerLine() / 4,
-                    tex.width(), tex.height()},
-                   256);
+// Set up on the drawing threads: each triangle is placed once, whatever the
+// threads, and one placed as nothing is left out, the others drawn as if it
+// had never been there.
+TEST(TriangleBatch, PlacesEachTriangleOnceAndLeavesOutThoseNotPlaced) {
+    const QImage target = backdrop(203, 157);
+    const QImage tex = meshTexture(37, 29);
+    const TexelRows texels{reinterpret_cast<const uint32_t*>(tex.constBits()),
+                           tex.bytesPerLine() / 4, tex.width(), tex.height()};
+    const std::vector<TexturedTriangle> tris = mesh({41.7, 2.3, 1.4, 0}, target.size());
+    const auto leftOut = [](size_t i) { return i % 3 == 1; };
+    std::vector<TexturedTriangle> kept;
+    for (size_t i = 0; i < tris.size(); ++i)
+        if (!leftOut(i)) kept.push_back(tris[i]);
+    const QImage want = draw(target, target.rect(), kept, tex, 256, 1);
+    ASSERT_NE(want, draw(target, target.rect(), tris, tex, 256, 1)) << "the left-out ones show";
+    for (const int threads : {1, 3, 8}) {
+        std::vector<std::atomic<int>> placed(tris.size());
+        QImage got = target;
+        const PixelRows pixels{reinterpret_cast<uint32_t*>(got.bits()), got.bytesPerLine() / 4,
+                               got.width(), got.height()};
+        fillTexturedTriangles(
+            pixels, got.rect(), tris.size(),
+            [&](size_t i) -> std::optional<TexturedTriangle> {
+                ++placed[i];
+                if (leftOut(i)) return std::nullopt;
+                return tris[i];
+            },
+            texels, 256, threads);
+        EXPECT_EQ(firstDifference(got, want), "") << "threads " << threads;
+        for (size_t i = 0; i < tris.size(); ++i)
+            ASSERT_EQ(placed[i].load(), 1) << "triangle " << i << ", threads " << threads;
     }
-    EXPECT_TRUE(pool.waitForDone(5000)) << "a helper still waits for triangles";
+}
+
+// Meshes drawn from every pool thread at once, each on several threads:
+// every call finishes, with the pixels of one thread.
+TEST(TriangleBatch, MeshesDrawnFromEveryPoolThreadAtOnceFinishAlike) {
+    const QImage target = backdrop(203, 157);
+    const QImage tex = meshTexture(37, 29);
+    const std::vector<TexturedTriangle> tris = mesh({41.7, 2.3, 1.4, 0}, target.size());
+    const QImage want = draw(target, target.rect(), tris, tex, 200, 1);
+    QThreadPool& pool = *QThreadPool::globalInstance();
+    const int callers = std::max(2, pool.maxThreadCount());
+    std::vector<QImage> got(static_cast<size_t>(callers));
+    for (int c = 0; c < callers; ++c)
+        pool.start([&, c] { got[size_t(c)] = draw(target, target.rect(), tris, tex, 200, 8); });
+    ASSERT_TRUE(pool.waitForDone(20000)) << "a mesh drawn inside the pool waited forever";
+    for (int c = 0; c < callers; ++c) EXPECT_EQ(firstDifference(got[size_t(c)], want), "") << c;
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "views/wizard/maths/Mat.h"
 
@@ -16,10 +17,17 @@ class CellGrid {
     // as a Mat reads +infinity there.
     static constexpr uint8_t kOutside = 0xFF;
 
-    CellGrid(int rows, int cols, uint8_t fill)
+    CellGrid(int rows, int cols, uint8_t fill) : CellGrid(rows, cols, Unfilled{}) {
+        std::fill(cells_.get(), cells_.get() + size(), fill);
+    }
+    // Cells left unset, for a grid whose every cell is written next.
+    struct Unfilled {};
+    CellGrid(int rows, int cols, Unfilled)
         : rows_(rows > 0 && cols > 0 ? rows : 0),
           cols_(rows > 0 && cols > 0 ? cols : 0),
-          cells_(static_cast<std::size_t>(rows_) * static_cast<std::size_t>(cols_), fill) {}
+          cells_(std::make_unique_for_overwrite<uint8_t[]>(size())) {}
+    CellGrid(CellGrid&&) = default;
+    CellGrid& operator=(CellGrid&&) = default;
 
     int numRow() const { return rows_; }
     int numCol() const { return cols_; }
@@ -27,9 +35,9 @@ class CellGrid {
         return r >= 1 && r <= rows_ && c >= 1 && c <= cols_ ? row(r)[c - 1] : kOutside;
     }
     // Row r (1-based), its cols elements from column 1.
-    uint8_t* row(int r) { return cells_.data() + static_cast<std::size_t>(r - 1) * cols_; }
+    uint8_t* row(int r) { return cells_.get() + static_cast<std::size_t>(r - 1) * cols_; }
     const uint8_t* row(int r) const {
-        return cells_.data() + static_cast<std::size_t>(r - 1) * cols_;
+        return cells_.get() + static_cast<std::size_t>(r - 1) * cols_;
     }
 
     // The same values as a Mat of doubles.
@@ -53,6 +61,8 @@ class CellGrid {
     }
 
   private:
+    std::size_t size() const { return static_cast<std::size_t>(rows_) * std::size_t(cols_); }
+
     int rows_, cols_;
-    std::vector<uint8_t> cells_;
+    std::unique_ptr<uint8_t[]> cells_;
 };

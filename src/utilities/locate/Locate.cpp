@@ -5,8 +5,11 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 #include "platform/BitmapData.h"
+#include "platform/PixelThreads.h"
+#include "platform/VectorClones.h"
 #include "utilities/locate/CellGrid.h"
 #include "utilities/locate/SkinPixels.h"
 #include "views/bspline/CirclePoint.h"
@@ -103,26 +106,14 @@ double Locate::calculate(double cb, double cr) {
 
 namespace {
 
-FaceEllipse ellipseOf(const CellGrid& mask) {
+FaceEllipse ellipseOf(const CellGrid& mask, const skin::Totals& totals) {
     const int h = mask.numRow();
     const int w = mask.numCol();
     FaceEllipse e;
 
-    // Centre of the skin elements.
-    // Whole numbers, exact in 64 bits as they were in the doubles.
-    int64_t count = 0, rowSum = 0, colSum = 0;
-    for (int r = 1; r <= h; ++r) {
-        const uint8_t* cells = mask.row(r);
-        int32_t inRow = 0, columns = 0;
-        for (int c = 1; c <= w; ++c) {
-            const int32_t skin = cells[c - 1] == kSkin;
-            inRow += skin;
-            columns += skin * c;
-        }
-        count += inRow;
-        rowSum += int64_t(inRow) * r;
-        colSum += columns;
-    }
+    // Centre of the skin elements: whole numbers, exact in 64 bits as they
+    // were in the doubles.
+    const int64_t count = totals.count, rowSum = totals.rowSum, colSum = totals.colSum;
     if (count == 0) {
         e.cy = (h + 1) / 2;
         e.cx = (w + 1) / 2;
@@ -181,52 +172,105 @@ FaceEllipse ellipseOf(const CellGrid& mask) {
     return e;
 }
 
+// Rows of the edge map's bands: a few microseconds of work each.
+constexpr int kEdgeBandRows = 16;
+
+// The centre against its four diagonal neighbours for the n cells from
+// `here` on (with the rows above and below), in 8 bits, each cell's value
+// as the int arithmetic wraps it into an int8_t; and their least and
+// greatest values.
+VANELLE_VECTOR_CLONES
+void diagonalValues(const uint8_t* __restrict up, const uint8_t* __restrict here,
+                    const uint8_t* __restrict down, uint8_t* __restrict out, int n, int8_t& least,
+                    int8_t& greatest) {
+    int8_t lo = least, hi = greatest;
+    for (int i = 0; i < n; ++i) {
+        const auto v =
+            static_cast<uint8_t>(4 * here[i] - up[i - 1] - up[i + 1] - down[i - 1] - down[i + 1]);
+        out[i] = v;
+        lo = std::min(lo, static_cast<int8_t>(v));
+        hi = std::max(hi, static_cast<int8_t>(v));
+    }
+    least = lo;
+    greatest = hi;
+}
+
+// Cells of value (as int8_t) above `threshold` become 1, the others 0.
+VANELLE_VECTOR_CLONES
+void cellsAbove(uint8_t* __restrict cells, int n, int8_t threshold) {
+    for (int i = 0; i < n; ++i) cells[i] = static_cast<int8_t>(cells[i]) > threshold;
+}
+
 // The centre against its four diagonal neighbours, near the ellipse only
 // (elsewhere 1), reduced to 0 and 1 about the middle of the value range.
+// The rows are done in bands on the pixel threads, twice: the values and
+// their range, then the reduction.
 CellGrid edgesOf(const CellGrid& mask, const FaceEllipse& e) {
     const int h = mask.numRow();
     const int w = mask.numCol();
+    CellGrid edges(h, w, CellGrid::Unfilled{});  // each cell set by the second pass
+    if (h == 0) return edges;
     // The two terms of the ellipse value, once per row and once per column.
-    std::vector<double> colTerm(std::size_t(std::max(w, 0)) + 1);
+    std::vector<double> colTerm(std::size_t(w) + 1);
     for (int c = 1; c <= w; ++c) colTerm[std::size_t(c)] = ellipseTerm(c, e.cx, e.b);
-    std::vector<int8_t> values(std::size_t(std::max(w, 0)) * std::size_t(std::max(h, 0)), 1);
-    const auto valueRow = [&](int r) { return values.data() + std::size_t(r - 1) * w; };
-    for (int r = 3; r <= h - 3; ++r) {
-        const double rowTerm = ellipseTerm(r, e.cy, e.a);
-        // The columns near the ellipse form one run: the column term grows
-        // away from the centre column, and so does the rounded sum.
-        const auto near = [&](int c) { return rowTerm + colTerm[std::size_t(c)] < kBandOuter; };
-        const int centre = std::clamp(e.cx, 3, w - 3);
-        if (w - 3 < 3 || !near(centre)) continue;
-        const auto edgeOfRun = [&](int inside, int outside) {  // the last near column
-            while (std::abs(outside - inside) > 1) {
-                const int mid = inside + (outside - inside) / 2;
-                (near(mid) ? inside : outside) = mid;
+    // Each row's run of near columns [first, last] (1-based), none where
+    // first > last.
+    struct Run {
+        int first = 1, last = 0;
+    };
+    std::vector<Run> runs(std::size_t(h) + 1);
+    const int bands = (h + kEdgeBandRows - 1) / kEdgeBandRows;
+    // Every cell outside the runs holds 1, and rows 1 and 2 have no run.
+    std::vector<int8_t> least(std::size_t(bands), 1), greatest(std::size_t(bands), 1);
+    const int threads = platform::pixelThreads();
+    platform::forEachTask(bands, threads, [&](int b) {
+        // Kept here until the band is done: the bands' ranges share a cache line.
+        int8_t bandLeast = 1, bandGreatest = 1;
+        const int rowEnd = std::min(h, (b + 1) * kEdgeBandRows);
+        for (int r = std::max(3, b * kEdgeBandRows + 1); r <= std::min(rowEnd, h - 3); ++r) {
+            const double rowTerm = ellipseTerm(r, e.cy, e.a);
+            // The columns near the ellipse form one run: the column term
+            // grows away from the centre column, and so does the rounded sum.
+            const auto near = [&](int c) { return rowTerm + colTerm[std::size_t(c)] < kBandOuter; };
+            const int centre = std::clamp(e.cx, 3, w - 3);
+            if (w - 3 < 3 || !near(centre)) continue;
+            const auto edgeOfRun = [&](int inside, int outside) {  // the last near column
+                while (std::abs(outside - inside) > 1) {
+                    const int mid = inside + (outside - inside) / 2;
+                    (near(mid) ? inside : outside) = mid;
+                }
+                return inside;
+            };
+            Run& run = runs[std::size_t(r)];
+            run.first = edgeOfRun(centre, 2);
+            run.last = edgeOfRun(centre, w - 2);
+            const int i = run.first - 1;
+            diagonalValues(mask.row(r - 1) + i, mask.row(r) + i, mask.row(r + 1) + i,
+                           edges.row(r) + i, run.last - run.first + 1, bandLeast, bandGreatest);
+        }
+        least[std::size_t(b)] = bandLeast;
+        greatest[std::size_t(b)] = bandGreatest;
+    });
+    const int mn = *std::min_element(least.begin(), least.end());
+    const int mx = *std::max_element(greatest.begin(), greatest.end());
+    // (v − mn) / (mx − mn) > 0.5 in whole numbers: 2 (v − mn) > mx − mn,
+    // that is v − mn > ⌊(mx − mn) / 2⌋. No range leaves every cell 0.
+    const auto threshold = static_cast<int8_t>(mx > mn ? mn + (mx - mn) / 2 : 127);
+    const uint8_t outside = 1 > threshold;
+    platform::forEachTask(bands, threads, [&](int b) {
+        const int rowEnd = std::min(h, (b + 1) * kEdgeBandRows);
+        for (int r = b * kEdgeBandRows + 1; r <= rowEnd; ++r) {
+            uint8_t* cells = edges.row(r);
+            const Run& run = runs[std::size_t(r)];
+            if (run.first > run.last) {
+                std::fill(cells, cells + w, outside);
+                continue;
             }
-            return inside;
-        };
-        const int first = edgeOfRun(centre, 2), last = edgeOfRun(centre, w - 2);
-        const uint8_t* up = mask.row(r - 1);
-        const uint8_t* here = mask.row(r);
-        const uint8_t* down = mask.row(r + 1);
-        int8_t* out = valueRow(r);
-        for (int i = first - 1; i <= last - 1; ++i)
-            out[i] = static_cast<int8_t>(4 * here[i] - up[i - 1] - up[i + 1] - down[i - 1] -
-                                         down[i + 1]);
-    }
-    int mx = std::numeric_limits<int>::min(), mn = std::numeric_limits<int>::max();
-    for (const int8_t v : values) {
-        mx = std::max<int>(mx, v);
-        mn = std::min<int>(mn, v);
-    }
-    // (v − mn) / (mx − mn) > 0.5 in whole numbers: exact, as the range is
-    // at most 8.
-    CellGrid edges(h, w, 0);
-    for (int r = 1; r <= h && mx > mn; ++r) {
-        const int8_t* in = valueRow(r);
-        uint8_t* out = edges.row(r);
-        for (int c = 0; c < w; ++c) out[c] = 2 * (in[c] - mn) > mx - mn;
-    }
+            std::fill(cells, cells + run.first - 1, outside);
+            cellsAbove(cells + run.first - 1, run.last - run.first + 1, threshold);
+            std::fill(cells + run.last, cells + w, outside);
+        }
+    });
     return edges;
 }
 
@@ -237,7 +281,8 @@ Mat Locate::skinMask(const QImage& photo) {
 }
 
 FaceEllipse Locate::faceEllipse(const Mat& mask) {
-    return ellipseOf(CellGrid::fromMat(mask));
+    const CellGrid grid = CellGrid::fromMat(mask);
+    return ellipseOf(grid, skin::totalsOf(grid));
 }
 
 Mat Locate::edgeMap(const Mat& mask, const FaceEllipse& e) {
@@ -245,8 +290,9 @@ Mat Locate::edgeMap(const Mat& mask, const FaceEllipse& e) {
 }
 
 std::vector<QPointF> Locate::facePoints(const QImage& photo) {
-    const CellGrid mask = skin::mask(photo);
-    const FaceEllipse e = ellipseOf(mask);
+    skin::Totals totals;
+    const CellGrid mask = skin::mask(photo, &totals);
+    const FaceEllipse e = ellipseOf(mask, totals);
     const CellGrid edges = edgesOf(mask, e);
     const int h = mask.numRow();
     const int w = mask.numCol();

@@ -1,8 +1,11 @@
 #include "utilities/locate/SkinPixels.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
+#include "platform/PixelThreads.h"
 #include "platform/VectorClones.h"
 
 namespace skin {
@@ -43,12 +46,16 @@ const double kBound = -2 * std::log(kSkinThreshold);
 // decided by isSkinPixel.
 constexpr float kFloatMargin = 0.05f;
 
+// `opaque` is ANDed with every pixel's word.
 VANELLE_VECTOR_CLONES
-int classifyRow(const QRgb* __restrict line, uint8_t* __restrict out, int n, float bound) {
+int classifyRow(const QRgb* __restrict line, uint8_t* __restrict out, int n, float bound,
+                uint32_t& opaque) {
     const float lowBound = bound - kFloatMargin, highBound = bound + kFloatMargin;
     int undecided = 0;
+    uint32_t all = opaque;
     for (int x = 0; x < n; ++x) {
         const uint32_t p = line[x];
+        all &= p;
         const uint32_t g8 = (p >> 8) & 0xFFu;
         const float red = static_cast<float>(((p >> 16) & 0xFFu) + 1u);
         const float green = static_cast<float>(static_cast<int>(g8) - 1);
@@ -63,25 +70,21 @@ int classifyRow(const QRgb* __restrict line, uint8_t* __restrict out, int n, flo
         out[x] = g8 == 0 ? kNotSkin : code;
         undecided += code == kUndecided && g8 != 0;
     }
+    opaque = all;
     return undecided;
 }
 
-// The pixels of a photo as un-premultiplied ARGB32 rows: the photo itself
-// when its words already are that (an opaque premultiplied photo is), a
-// converted copy otherwise.
-QImage unpremultipliedPixels(const QImage& photo) {
-    const QImage::Format f = photo.format();
-    if (f == QImage::Format_ARGB32 || f == QImage::Format_RGB32) return photo;
-    if (f == QImage::Format_ARGB32_Premultiplied) {
-        const int w = photo.width(), h = photo.height();
-        uint32_t all = 0xFF000000u;
-        for (int y = 0; y < h; ++y) {
-            const auto* line = reinterpret_cast<const QRgb*>(photo.constScanLine(y));
-            for (int x = 0; x < w; ++x) all &= line[x];
-        }
-        if ((all & 0xFF000000u) == 0xFF000000u) return photo;
+// The skin cells of a row of n and the sum of their 1-based columns.
+VANELLE_VECTOR_CLONES
+void rowTotals(const uint8_t* __restrict cells, int n, int32_t& count, int32_t& columns) {
+    int32_t inRow = 0, sum = 0;
+    for (int c = 1; c <= n; ++c) {
+        const int32_t isSkin = cells[c - 1] == kSkin;
+        inRow += isSkin;
+        sum += isSkin * c;
     }
-    return photo.convertToFormat(QImage::Format_ARGB32);
+    count = inRow;
+    columns = sum;
 }
 
 }  // namespace
@@ -104,18 +107,89 @@ bool isSkinChroma(double cb, double cr) {
     return std::exp(-0.5 * d) > kSkinThreshold;
 }
 
-CellGrid mask(const QImage& photo) {
-    const QImage pixels = unpremultipliedPixels(photo);
-    CellGrid grid(pixels.height(), pixels.width(), kNotSkin);
+namespace {
+
+// Rows of a band classified at a time: a few microseconds of work.
+constexpr int kBandRows = 16;
+
+// Classifies rows [first, end) (0-based) of `pixels` into `grid`, adding up
+// their skin; returns the AND of their pixels' words.
+uint32_t classifyRows(const QImage& pixels, CellGrid& grid, int first, int end, Totals& totals) {
     const int w = grid.numCol();
-    for (int r = 1; r <= grid.numRow(); ++r) {
-        const auto* line = reinterpret_cast<const QRgb*>(pixels.constScanLine(r - 1));
-        uint8_t* out = grid.row(r);
-        if (classifyRow(line, out, w, static_cast<float>(kBound)) == 0) continue;
-        for (int x = 0; x < w; ++x)
-            if (out[x] == kUndecided) out[x] = isSkinPixel(line[x]) ? kSkin : kNotSkin;
+    uint32_t opaque = 0xFF000000u;
+    for (int y = first; y < end; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+        uint8_t* out = grid.row(y + 1);
+        if (classifyRow(line, out, w, static_cast<float>(kBound), opaque) != 0) {
+            for (int x = 0; x < w; ++x)
+                if (out[x] == kUndecided) out[x] = isSkinPixel(line[x]) ? kSkin : kNotSkin;
+        }
+        int32_t count = 0, columns = 0;
+        rowTotals(out, w, count, columns);
+        totals.count += count;
+        totals.rowSum += int64_t{count} * (y + 1);
+        totals.colSum += columns;
     }
+    return opaque;
+}
+
+// Every row of `pixels` classified, in bands on the pixel threads.
+Totals classifyAll(const QImage& pixels, CellGrid& grid, bool& opaque) {
+    const int h = grid.numRow();
+    const int bands = (h + kBandRows - 1) / kBandRows;
+    std::vector<Totals> bandTotals(static_cast<size_t>(bands));
+    std::vector<uint32_t> bandWords(static_cast<size_t>(bands));
+    platform::forEachTask(bands, platform::pixelThreads(), [&](int b) {
+        // Added up here and stored once: the bands' totals share cache lines.
+        Totals totals;
+        const int first = b * kBandRows;
+        bandWords[size_t(b)] =
+            classifyRows(pixels, grid, first, std::min(h, first + kBandRows), totals);
+        bandTotals[size_t(b)] = totals;
+    });
+    Totals totals;
+    uint32_t words = 0xFF000000u;
+    for (int b = 0; b < bands; ++b) {
+        totals.count += bandTotals[size_t(b)].count;
+        totals.rowSum += bandTotals[size_t(b)].rowSum;
+        totals.colSum += bandTotals[size_t(b)].colSum;
+        words &= bandWords[size_t(b)];
+    }
+    opaque = (words & 0xFF000000u) == 0xFF000000u;
+    return totals;
+}
+
+}  // namespace
+
+CellGrid mask(const QImage& photo, Totals* totals) {
+    // The model reads un-premultiplied words: the photo's own when it holds
+    // those, or when it is premultiplied but opaque (as it turns out once
+    // classified); a converted copy otherwise.
+    const QImage::Format f = photo.format();
+    const bool premultiplied = f == QImage::Format_ARGB32_Premultiplied;
+    const bool asIs = f == QImage::Format_ARGB32 || f == QImage::Format_RGB32 || premultiplied;
+    QImage pixels = asIs ? photo : photo.convertToFormat(QImage::Format_ARGB32);
+    CellGrid grid(pixels.height(), pixels.width(), CellGrid::Unfilled{});  // each cell classified
+    bool opaque = true;
+    Totals all = classifyAll(pixels, grid, opaque);
+    if (premultiplied && !opaque) {
+        pixels = photo.convertToFormat(QImage::Format_ARGB32);
+        all = classifyAll(pixels, grid, opaque);
+    }
+    if (totals) *totals = all;
     return grid;
+}
+
+Totals totalsOf(const CellGrid& grid) {
+    Totals totals;
+    for (int r = 1; r <= grid.numRow(); ++r) {
+        int32_t count = 0, columns = 0;
+        rowTotals(grid.row(r), grid.numCol(), count, columns);
+        totals.count += count;
+        totals.rowSum += int64_t{count} * r;
+        totals.colSum += columns;
+    }
+    return totals;
 }
 
 }  // namespace skin
