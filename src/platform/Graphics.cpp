@@ -498,11 +498,18 @@ void paintItem(QPainter& painter, const Item& it, bool coverageOnly, bool smooth
                 // shared one is only read there (each triangle's own is
                 // used by one thread).
                 toTarget.type();
+                // Each triangle's map to device pixels and back, in plain
+                // doubles: QTransform works out each product's type afresh,
+                // which cost more than the arithmetic itself.
+                const Matrix nodeToTarget = Matrix::fromQTransform(toTarget);
                 const auto place = [&](size_t i) -> std::optional<raster::TexturedTriangle> {
                     const Triangle& t = it.triangles[i];
-                    bool ok = false;
-                    const QTransform back = (t.uvToNode * toTarget).inverted(&ok);
-                    if (!ok) return std::nullopt;
+                    const Matrix uvToTarget =
+                        Matrix::fromQTransform(t.uvToNode).concat(nodeToTarget);
+                    // A triangle flattened to (nearly) a line has no inverse
+                    // worth drawing through; QTransform's own threshold.
+                    if (qFuzzyIsNull(uvToTarget.determinant())) return std::nullopt;
+                    const QTransform back = uvToTarget.inverted().toQTransform();
                     const QPointF corners[3] = {toTarget.map(t.dest[0]), toTarget.map(t.dest[1]),
                                                 toTarget.map(t.dest[2])};
                     return raster::TexturedTriangle(corners, back, smooth);
