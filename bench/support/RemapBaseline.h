@@ -254,7 +254,11 @@ inline void remapOver(const cv::Mat& texturePremulBgra, const RemapMaps& maps,
     CV_Assert(r.right() < targetPremulBgra.cols && r.bottom() < targetPremulBgra.rows);
     scratch.create(r.height(), r.width(), CV_8UC4);
     cv::Mat target = targetPremulBgra(cv::Rect(r.x(), r.y(), r.width(), r.height()));
-    constexpr int kBandRows = 32;
+    // Bands of a few rows, so that the threads share the work evenly: with
+    // bands of 32 rows the half-scale hair was 16 bands for 15 threads, one
+    // thread drew two, and the remap took twice as long on all cores. Bands
+    // of 4 and 8 rows were the fastest here (2 already slower again).
+    constexpr int kBandRows = 4;
     const int bands = (r.height() + kBandRows - 1) / kBandRows;
     cv::parallel_for_(cv::Range(0, bands), [&](const cv::Range& range) {
         const cv::Range rows(range.start * kBandRows, std::min(range.end * kBandRows, r.height()));

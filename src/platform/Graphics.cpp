@@ -502,6 +502,9 @@ void paintItem(QPainter& painter, const Item& it, bool coverageOnly, bool smooth
                 // doubles: QTransform works out each product's type afresh,
                 // which cost more than the arithmetic itself.
                 const Matrix nodeToTarget = Matrix::fromQTransform(toTarget);
+                const auto cornersOf = [&](size_t i, QPointF corners[3]) {
+                    for (int k = 0; k < 3; ++k) corners[k] = toTarget.map(it.triangles[i].dest[k]);
+                };
                 const auto place = [&](size_t i) -> std::optional<raster::TexturedTriangle> {
                     const Triangle& t = it.triangles[i];
                     const Matrix uvToTarget =
@@ -510,12 +513,12 @@ void paintItem(QPainter& painter, const Item& it, bool coverageOnly, bool smooth
                     // worth drawing through; QTransform's own threshold.
                     if (qFuzzyIsNull(uvToTarget.determinant())) return std::nullopt;
                     const QTransform back = uvToTarget.inverted().toQTransform();
-                    const QPointF corners[3] = {toTarget.map(t.dest[0]), toTarget.map(t.dest[1]),
-                                                toTarget.map(t.dest[2])};
+                    QPointF corners[3];
+                    cornersOf(i, corners);
                     return raster::TexturedTriangle(corners, back, smooth);
                 };
-                raster::fillTexturedTriangles(pixels, clip, it.triangles.size(), place, texels,
-                                              opacity, pixelThreads());
+                raster::fillTexturedTriangles(pixels, clip, it.triangles.size(), cornersOf, place,
+                                              texels, opacity, pixelThreads());
             } else {
                 // One brush for all: the painter's transform places the bitmap,
                 // and the triangle is drawn in bitmap pixels.

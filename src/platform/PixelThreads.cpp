@@ -25,18 +25,32 @@ void forEachTask(int count, int threads, const std::function<void(int)>& task) {
         for (int k = 0; k < count; ++k) task(k);
         return;
     }
-    // One TBB task per runner, each taking the next task number: at most
-    // `runners` threads at once, and a runner that starts late (its thread
-    // busy) finds the tasks taken and returns.
+    // One runner per thread, each taking the next task number: a runner that
+    // starts late (its thread busy) finds the tasks taken and returns.
     std::atomic<int> next{0};
-    tbb::parallel_for(
-        0, runners, 1,
-        [&](int) {
-            for (int k = next.fetch_add(1, std::memory_order_relaxed); k < count;
-                 k = next.fetch_add(1, std::memory_order_relaxed))
-                task(k);
-        },
-        tbb::simple_partitioner());
+    forEachRunner(runners, [&](int) {
+        for (int k = next.fetch_add(1, std::memory_order_relaxed); k < count;
+             k = next.fetch_add(1, std::memory_order_relaxed))
+            task(k);
+    });
+}
+
+void forEachRunner(int runners, const std::function<void(int runner)>& body) {
+    if (runners <= 1) {
+        if (runners == 1) body(0);
+        return;
+    }
+    // With a runner for every thread of the arena, the static partitioner
+    // hands runner k to the k-th thread at once, rather than the threads
+    // halving the range between them, one steal after another: the last one
+    // starts some 10 µs sooner on 15 cores, and each call hands runner k to
+    // the same thread as the call before. With fewer runners than threads it
+    // is the slower of the two (some 5 µs on 15 cores, runners of 12 µs).
+    const auto run = [&](int k) { body(k); };
+    if (runners == tbb::this_task_arena::max_concurrency())
+        tbb::parallel_for(0, runners, 1, run, tbb::static_partitioner());
+    else
+        tbb::parallel_for(0, runners, 1, run, tbb::simple_partitioner());
 }
 
 }  // namespace platform

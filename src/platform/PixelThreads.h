@@ -21,4 +21,13 @@ int pixelThreads();
 // QThreadPool's as from a task of another such call.
 void forEachTask(int count, int threads, const std::function<void(int task)>& task);
 
+// Runs body(k) once for each runner k in [0, runners) and returns once all
+// have run: each on a thread of its own where threads are free, runner k on
+// the same thread from one call to the next as far as it can be, so that
+// the data runner k worked on last time is still in that core's caches. A
+// runner may still run after another on one thread (its thread busy): a
+// body may wait for work that another runner has begun, never for another
+// runner to begin.
+void forEachRunner(int runners, const std::function<void(int runner)>& body);
+
 }  // namespace platform

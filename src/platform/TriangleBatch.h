@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointF>
 #include <QRect>
 #include <cstddef>
 #include <functional>
@@ -15,19 +16,25 @@ namespace platform::raster {
 // only read what the calls share.
 using PlaceTriangle = std::function<std::optional<TexturedTriangle>(size_t index)>;
 
+// Where triangle `index` of a batch lies: the corners, in target pixels, that
+// place(index) sets it up with. Called on several threads at once, once for
+// each index, to find the rows each run of triangles covers before any is set
+// up; it should cost little next to place.
+using TriangleCorners = std::function<void(size_t index, QPointF corners[3])>;
+
 // Engine-internal: fills the triangles place(0) … place(count - 1) in that
 // order, each later one drawn over the earlier ones, within `clip` (target
 // pixels) with `texture` scaled by `opacity` 0..256, on up to `threads`
-// threads (forEachTask: the calling one and TBB's workers).
+// threads (forEachRunner: the calling one and TBB's workers).
 //
-// The threads first set the triangles up, a run of them each, then draw the
-// target cut into bands of rows, each band every triangle touching it, in
-// order, restricted to its rows: a band's rows stay in cache while its
-// triangles are drawn, and bands write disjoint pixels. The pixels are the
-// same for any number of threads.
+// The threads set the triangles up, a run of them each, and draw the target
+// cut into bands of rows, each band every triangle touching it, in order,
+// restricted to its rows: a band's rows stay in cache while its triangles are
+// drawn, and bands write disjoint pixels. The pixels are the same for any
+// number of threads.
 void fillTexturedTriangles(const PixelRows& target, const QRect& clip, size_t count,
-                           const PlaceTriangle& place, const TexelRows& texture, int opacity,
-                           int threads);
+                           const TriangleCorners& corners, const PlaceTriangle& place,
+                           const TexelRows& texture, int opacity, int threads);
 
 // The same for triangles set up already.
 void fillTexturedTriangles(const PixelRows& target, const QRect& clip,

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -259,6 +260,21 @@ TexturedTriangle::TexturedTriangle(const QPointF corners[3], const QTransform& m
     g.m11 = m.m11(), g.m12 = m.m12(), g.m21 = m.m21(), g.m22 = m.m22();
     g.dx = m.dx() - (smooth ? 0.5 : 0.0), g.dy = m.dy() - (smooth ? 0.5 : 0.0);
     stepU_ = toFixed(g.m11), stepV_ = toFixed(g.m12);
+}
+
+TexturedTriangle::Rows TexturedTriangle::rowsUnder(const QPointF corners[3]) {
+    // The set-up triangle's rows run from its topmost corner to its lowest
+    // (the first and last once sorted by y); a corner whose y is not a number
+    // leaves it empty or does not bound it.
+    double top = std::numeric_limits<double>::infinity(), bottom = -top;
+    for (int k = 0; k < 3; ++k) {
+        const double y = corners[k].y();
+        if (std::isnan(y)) continue;
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+    }
+    if (!(bottom > top)) return {0, 0};
+    return {firstCentreAtOrRight(top), firstCentreAtOrRight(bottom)};
 }
 
 void TexturedTriangle::fill(const PixelRows& target, const QRect& clip, const TexelRows& texture,

@@ -40,6 +40,15 @@ class TexturedTriangle {
     TexturedTriangle()
         : g_{}, stepU_(0), stepV_(0), smooth_(false), empty_(true), firstRow_(0), endRow_(0) {}
 
+    // The target rows [first, end) that a triangle with these corners
+    // (target pixels) may cover, found without setting it up: firstRow() and
+    // endRow() of the triangle once set up, should it not be empty. Corners
+    // that are not numbers are passed over.
+    struct Rows {
+        int first, end;
+    };
+    static Rows rowsUnder(const QPointF corners[3]);
+
     // Zero area: draws nothing.
     bool isEmpty() const { return empty_; }
     // Target rows whose pixel centres the triangle may cover: [firstRow, endRow).

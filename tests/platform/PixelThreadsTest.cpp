@@ -18,7 +18,7 @@ using platform::forEachTask;
 
 TEST(PixelThreads, EveryTaskOnceOnNoMoreThreadsThanAllowed) {
     for (const int count : {1, 2, 7, 64})
-        for (const int threads : {0, 1, 2, 3, 16}) {
+        for (const int threads : {0, 1, 2, 3, 16, platform::pixelThreads()}) {
             std::vector<std::atomic<int>> runs(static_cast<size_t>(count));
             std::atomic<int> running{0}, most{0};
             forEachTask(count, threads, [&](int k) {
@@ -61,6 +61,35 @@ TEST(PixelThreads, FollowTheGlobalPoolsSetting) {
     pool.setMaxThreadCount(before);
     EXPECT_GE(platform::pixelThreads(), 1);
     EXPECT_LE(platform::pixelThreads(), before);
+}
+
+// Runners that share work out and wait for the work others have taken to
+// be done, as the mesh's steps do: every runner runs once and all finish,
+// with a runner for every thread (each handed to its thread at once) or for
+// fewer, and from every pool thread at once.
+TEST(PixelThreads, RunnersWaitingForWorkTakenFinish) {
+    const auto shareOut = [](int runners) {
+        constexpr int kItems = 200;
+        std::vector<std::atomic<int>> ran(static_cast<size_t>(runners));
+        std::atomic<int> next{0}, done{0};
+        platform::forEachRunner(runners, [&](int runner) {
+            ++ran[size_t(runner)];
+            while (next.fetch_add(1) < kItems) ++done;
+            while (done.load() < kItems) std::this_thread::yield();
+        });
+        bool once = done.load() == kItems;
+        for (auto& r : ran) once = once && r.load() == 1;
+        return once;
+    };
+    for (const int runners : {1, 2, 3, platform::pixelThreads()})
+        EXPECT_TRUE(shareOut(runners)) << runners << " runners";
+    QThreadPool& pool = *QThreadPool::globalInstance();
+    const int callers = std::max(2, pool.maxThreadCount());
+    std::atomic<int> good{0};
+    for (int c = 0; c < callers; ++c)
+        pool.start([&] { good += shareOut(platform::pixelThreads()) ? 1 : 0; });
+    ASSERT_TRUE(pool.waitForDone(20000)) << "runners waited forever";
+    EXPECT_EQ(good.load(), callers);
 }
 
 TEST(PixelThreads, TasksStartingTasksFinish) {

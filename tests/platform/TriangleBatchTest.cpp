@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/PixelThreads.h"
 #include "platform/TriangleBatch.h"
 #include "platform/TriangleBatchRows.h"
 #include "platform/TriangleRaster.h"
@@ -164,7 +165,7 @@ TEST(TriangleBatch, FastestKernelsDrawThePortablePixelsOnAnyMesh) {
         ASSERT_NE(want, target) << c.name << ": the mesh draws something";
         for (const SpanKernels kernels : {SpanKernels::Fastest, SpanKernels::Avx2}) {
             setSpanKernels(kernels);
-            for (int threads : {1, 3}) {
+            for (int threads : {1, 3, platform::pixelThreads()}) {
                 const QImage got = draw(target, c.clip, tris, tex, c.opacity, threads);
                 EXPECT_EQ(firstDifference(got, want), "")
                     << c.name << ", threads " << threads
@@ -189,13 +190,19 @@ TEST(TriangleBatch, PlacesEachTriangleOnceAndLeavesOutThoseNotPlaced) {
         if (!leftOut(i)) kept.push_back(tris[i]);
     const QImage want = draw(target, target.rect(), kept, tex, 256, 1);
     ASSERT_NE(want, draw(target, target.rect(), tris, tex, 256, 1)) << "the left-out ones show";
-    for (const int threads : {1, 3, 8}) {
+    for (const int threads : {1, 3, 8, platform::pixelThreads()}) {
         std::vector<std::atomic<int>> placed(tris.size());
         QImage got = target;
         const PixelRows pixels{reinterpret_cast<uint32_t*>(got.bits()), got.bytesPerLine() / 4,
                                got.width(), got.height()};
         fillTexturedTriangles(
             pixels, got.rect(), tris.size(),
+            [&](size_t i, QPointF c[3]) {
+                const TexturedTriangle::Geometry& g = tris[i].geometry();
+                c[0] = {g.x0, g.y0};
+                c[1] = {g.x1, g.y1};
+                c[2] = {g.x2, g.y2};
+            },
             [&](size_t i) -> std::optional<TexturedTriangle> {
                 ++placed[i];
                 if (leftOut(i)) return std::nullopt;
@@ -217,9 +224,12 @@ TEST(TriangleBatch, MeshesDrawnFromEveryPoolThreadAtOnceFinishAlike) {
     const QImage want = draw(target, target.rect(), tris, tex, 200, 1);
     QThreadPool& pool = *QThreadPool::globalInstance();
     const int callers = std::max(2, pool.maxThreadCount());
+    const int all = platform::pixelThreads();
     std::vector<QImage> got(static_cast<size_t>(callers));
     for (int c = 0; c < callers; ++c)
-        pool.start([&, c] { got[size_t(c)] = draw(target, target.rect(), tris, tex, 200, 8); });
+        pool.start([&, c] {
+            got[size_t(c)] = draw(target, target.rect(), tris, tex, 200, c % 2 ? 8 : all);
+        });
     ASSERT_TRUE(pool.waitForDone(20000)) << "a mesh drawn inside the pool waited forever";
     for (int c = 0; c < callers; ++c) EXPECT_EQ(firstDifference(got[size_t(c)], want), "") << c;
 }
