@@ -502,8 +502,25 @@ void paintItem(QPainter& painter, const Item& it, bool coverageOnly, bool smooth
                 // doubles: QTransform works out each product's type afresh,
                 // which cost more than the arithmetic itself.
                 const Matrix nodeToTarget = Matrix::fromQTransform(toTarget);
-                const auto cornersOf = [&](size_t i, QPointF corners[3]) {
-                    for (int k = 0; k < 3; ++k) corners[k] = toTarget.map(it.triangles[i].dest[k]);
+                // A run of triangles lies inside the box around their corners
+                // in node space, mapped: far cheaper than mapping each corner.
+                const auto rowsOf = [&](size_t begin, size_t end) {
+                    double left = HUGE_VAL, right = -HUGE_VAL, top = HUGE_VAL, bottom = -HUGE_VAL;
+                    bool finite = true;
+                    for (size_t i = begin; i < end; ++i)
+                        for (const QPointF& p : it.triangles[i].dest) {
+                            finite = finite && std::isfinite(p.x()) && std::isfinite(p.y());
+                            left = std::min(left, p.x()), right = std::max(right, p.x());
+                            top = std::min(top, p.y()), bottom = std::max(bottom, p.y());
+                        }
+                    if (!finite) return raster::TexturedTriangle::rowsAround(NAN, NAN);
+                    double low = HUGE_VAL, high = -HUGE_VAL;
+                    for (const QPointF& p : {QPointF(left, top), QPointF(right, top),
+                                             QPointF(left, bottom), QPointF(right, bottom)}) {
+                        const double y = toTarget.map(p).y();
+                        low = std::min(low, y), high = std::max(high, y);
+                    }
+                    return raster::TexturedTriangle::rowsAround(low, high);
                 };
                 const auto place = [&](size_t i) -> std::optional<raster::TexturedTriangle> {
                     const Triangle& t = it.triangles[i];
@@ -512,12 +529,12 @@ void paintItem(QPainter& painter, const Item& it, bool coverageOnly, bool smooth
                     // A triangle flattened to (nearly) a line has no inverse
                     // worth drawing through; QTransform's own threshold.
                     if (qFuzzyIsNull(uvToTarget.determinant())) return std::nullopt;
-                    const QTransform back = uvToTarget.inverted().toQTransform();
-                    QPointF corners[3];
-                    cornersOf(i, corners);
+                    const Matrix back = uvToTarget.inverted();
+                    const QPointF corners[3] = {toTarget.map(t.dest[0]), toTarget.map(t.dest[1]),
+                                                toTarget.map(t.dest[2])};
                     return raster::TexturedTriangle(corners, back, smooth);
                 };
-                raster::fillTexturedTriangles(pixels, clip, it.triangles.size(), cornersOf, place,
+                raster::fillTexturedTriangles(pixels, clip, it.triangles.size(), rowsOf, place,
                                               texels, opacity, pixelThreads());
             } else {
                 // One brush for all: the painter's transform places the bitmap,

@@ -134,7 +134,7 @@ class SharedWork {
 //
 // On several threads every runner takes part in three steps, each step's
 // work shared out as SharedWork:
-// 1. The rows each run covers, found from the corners alone: cheap, and the
+// 1. The rows each run may cover, found before it is set up: cheap, and the
 //    one step all wait for the end of, as every band needs every run's rows.
 // 2. Setting the runs up.
 // 3. Drawing the bands, each once the runs crossing it are set up. A runner
@@ -145,12 +145,12 @@ class SharedWork {
 // mesh's drawing.
 class Batch {
   public:
-    Batch(const PixelRows& target, const QRect& area, size_t count, const TriangleCorners& corners,
+    Batch(const PixelRows& target, const QRect& area, size_t count, const RowsOfTriangles& rowsOf,
           const PlaceTriangle& place, const TexelRows& texture, int opacity)
         : target_(target),
           area_(area),
           count_(count),
-          corners_(corners),
+          rowsOf_(rowsOf),
           place_(place),
           texture_(texture),
           opacity_(opacity),
@@ -163,8 +163,10 @@ class Batch {
           setUp_(std::make_unique<std::atomic<bool>[]>(static_cast<size_t>(runCount_))) {}
 
     void drawOnOneThread() {
-        // The runs' exact rows come with setting them up.
-        for (int r = 0; r < runCount_; ++r) runs_[static_cast<size_t>(r)] = setUpRun(r);
+        // The runs' exact rows come with setting them up; runs wholly outside
+        // the area (a clip through the mesh) are not set up at all.
+        for (int r = 0; r < runCount_; ++r)
+            runs_[static_cast<size_t>(r)] = drawn(boundRun(r)) ? setUpRun(r) : Run();
         const Bands bands = layBands(1);
         for (int b = 0; b < bands.count; ++b) drawBand(bands, b);
     }
@@ -182,7 +184,8 @@ class Batch {
                 waitAWhile(spins);
 
             for (SharedWork::Place at{runner}; setUps.take(runCount_, at, r);) {
-                setUpRun(r);
+                // A run wholly outside the area crosses no band.
+                if (drawn(runs_[static_cast<size_t>(r)])) setUpRun(r);
                 setUp_[static_cast<size_t>(r)].store(true, std::memory_order_release);
             }
 
@@ -214,15 +217,11 @@ class Batch {
     size_t runBegin(int r) const { return static_cast<size_t>(r) * kTrianglesPerRun; }
     size_t runEnd(int r) const { return std::min(count_, runBegin(r) + kTrianglesPerRun); }
 
-    // The rows run r may cover, from its triangles' corners.
+    // The rows run r may cover, before it is set up.
     Run boundRun(int r) const {
         Run run;
-        for (size_t i = runBegin(r); i < runEnd(r); ++i) {
-            QPointF c[3];
-            corners_(i, c);
-            const TexturedTriangle::Rows rows = TexturedTriangle::rowsUnder(c);
-            if (rows.first < rows.end) run.take(rows.first, rows.end);
-        }
+        const TexturedTriangle::Rows rows = rowsOf_(runBegin(r), runEnd(r));
+        if (rows.first < rows.end) run.take(rows.first, rows.end);
         return run;
     }
 
@@ -267,6 +266,7 @@ class Batch {
     }
 
     bool crosses(const Run& run, int top, int end) const { return run.top < end && run.end > top; }
+    bool drawn(const Run& run) const { return crosses(run, area_.top(), area_.bottom() + 1); }
 
     void waitForRunsCrossing(const Bands& bands, int b) const {
         const int top = bands.bandTop(b), end = bands.bandEnd(b);
@@ -305,7 +305,7 @@ class Batch {
     const PixelRows& target_;
     const QRect area_;
     const size_t count_;
-    const TriangleCorners& corners_;
+    const RowsOfTriangles& rowsOf_;
     const PlaceTriangle& place_;
     const TexelRows& texture_;
     const int opacity_;
@@ -314,7 +314,7 @@ class Batch {
     TexturedTriangle* const triangles_;
     std::vector<RowRange> rows_;  // each triangle's rows once set up
     const int runCount_;
-    // Each run's rows: from the corners on several threads, exact on one.
+    // The rows each run may cover on several threads, those it covers on one.
     std::vector<Run> runs_;
     std::unique_ptr<std::atomic<bool>[]> setUp_;  // whether each run is set up
 };
@@ -322,11 +322,11 @@ class Batch {
 }  // namespace
 
 void fillTexturedTriangles(const PixelRows& target, const QRect& clip, size_t count,
-                           const TriangleCorners& corners, const PlaceTriangle& place,
+                           const RowsOfTriangles& rowsOf, const PlaceTriangle& place,
                            const TexelRows& texture, int opacity, int threads) {
     const QRect area = clip & QRect(0, 0, target.width, target.height);
     if (area.isEmpty() || count == 0 || opacity <= 0) return;
-    Batch batch(target, area, count, corners, place, texture, opacity);
+    Batch batch(target, area, count, rowsOf, place, texture, opacity);
     if (count < kTrianglesWorthThreads || threads <= 1)
         batch.drawOnOneThread();
     else
@@ -336,18 +336,17 @@ void fillTexturedTriangles(const PixelRows& target, const QRect& clip, size_t co
 void fillTexturedTriangles(const PixelRows& target, const QRect& clip,
                            std::vector<TexturedTriangle> triangles, const TexelRows& texture,
                            int opacity, int threads) {
-    // Set up already: the corners are only wanted for the rows they cover.
+    // Set up already: their rows are known.
     fillTexturedTriangles(
         target, clip, triangles.size(),
-        [&](size_t i, QPointF c[3]) {
-            const TexturedTriangle::Geometry& g = triangles[i].geometry();
-            if (triangles[i].isEmpty()) {
-                c[0] = c[1] = c[2] = QPointF();
-                return;
+        [&](size_t begin, size_t end) {
+            TexturedTriangle::Rows rows{INT_MAX, INT_MIN};
+            for (size_t i = begin; i < end; ++i) {
+                if (triangles[i].isEmpty()) continue;
+                rows.first = std::min(rows.first, triangles[i].firstRow());
+                rows.end = std::max(rows.end, triangles[i].endRow());
             }
-            c[0] = {g.x0, g.y0};
-            c[1] = {g.x1, g.y1};
-            c[2] = {g.x2, g.y2};
+            return rows;
         },
         [&](size_t i) -> std::optional<TexturedTriangle> { return triangles[i]; }, texture, opacity,
         threads);

@@ -16,11 +16,12 @@ namespace platform::raster {
 // only read what the calls share.
 using PlaceTriangle = std::function<std::optional<TexturedTriangle>(size_t index)>;
 
-// Where triangle `index` of a batch lies: the corners, in target pixels, that
-// place(index) sets it up with. Called on several threads at once, once for
-// each index, to find the rows each run of triangles covers before any is set
-// up; it should cost little next to place.
-using TriangleCorners = std::function<void(size_t index, QPointF corners[3])>;
+// Target rows [first, end) that the triangles begin … end - 1 of a batch may
+// cover once placed: every row they cover, and more only where it is cheaper
+// to find (a band crossing them waits for them to be set up). Called on
+// several threads at once, once for each run of triangles, before any is set
+// up; it should cost little next to placing them.
+using RowsOfTriangles = std::function<TexturedTriangle::Rows(size_t begin, size_t end)>;
 
 // Engine-internal: fills the triangles place(0) … place(count - 1) in that
 // order, each later one drawn over the earlier ones, within `clip` (target
@@ -33,7 +34,7 @@ using TriangleCorners = std::function<void(size_t index, QPointF corners[3])>;
 // drawn, and bands write disjoint pixels. The pixels are the same for any
 // number of threads.
 void fillTexturedTriangles(const PixelRows& target, const QRect& clip, size_t count,
-                           const TriangleCorners& corners, const PlaceTriangle& place,
+                           const RowsOfTriangles& rowsOf, const PlaceTriangle& place,
                            const TexelRows& texture, int opacity, int threads);
 
 // The same for triangles set up already.

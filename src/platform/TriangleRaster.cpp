@@ -4,7 +4,6 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -238,6 +237,9 @@ SpanKernels spanKernels() {
 }
 
 TexturedTriangle::TexturedTriangle(const QPointF corners[3], const QTransform& m, bool smooth)
+    : TexturedTriangle(corners, Matrix::fromQTransform(m), smooth) {}
+
+TexturedTriangle::TexturedTriangle(const QPointF corners[3], const Matrix& m, bool smooth)
     : smooth_(smooth) {
     QPointF p[3] = {corners[0], corners[1], corners[2]};
     std::sort(p, p + 3, [](const QPointF& a, const QPointF& b) {
@@ -257,24 +259,19 @@ TexturedTriangle::TexturedTriangle(const QPointF corners[3], const QTransform& m
     // last above the bottom one.
     firstRow_ = empty_ ? 0 : firstCentreAtOrRight(g.y0);
     endRow_ = empty_ ? 0 : firstCentreAtOrRight(g.y2);
-    g.m11 = m.m11(), g.m12 = m.m12(), g.m21 = m.m21(), g.m22 = m.m22();
-    g.dx = m.dx() - (smooth ? 0.5 : 0.0), g.dy = m.dy() - (smooth ? 0.5 : 0.0);
+    g.m11 = m.a, g.m12 = m.b, g.m21 = m.c, g.m22 = m.d;
+    g.dx = m.tx - (smooth ? 0.5 : 0.0), g.dy = m.ty - (smooth ? 0.5 : 0.0);
     stepU_ = toFixed(g.m11), stepV_ = toFixed(g.m12);
 }
 
-TexturedTriangle::Rows TexturedTriangle::rowsUnder(const QPointF corners[3]) {
-    // The set-up triangle's rows run from its topmost corner to its lowest
-    // (the first and last once sorted by y); a corner whose y is not a number
-    // leaves it empty or does not bound it.
-    double top = std::numeric_limits<double>::infinity(), bottom = -top;
-    for (int k = 0; k < 3; ++k) {
-        const double y = corners[k].y();
-        if (std::isnan(y)) continue;
-        top = std::min(top, y);
-        bottom = std::max(bottom, y);
+TexturedTriangle::Rows TexturedTriangle::rowsAround(double top, double bottom) {
+    if (!std::isfinite(top) || !std::isfinite(bottom)) {
+        // firstCentreAtOrRight's limits: no triangle's rows lie beyond them.
+        constexpr int kFar = 1000000000;
+        return {-kFar, kFar};
     }
-    if (!(bottom > top)) return {0, 0};
-    return {firstCentreAtOrRight(top), firstCentreAtOrRight(bottom)};
+    if (bottom < top) return {0, 0};
+    return {firstCentreAtOrRight(top) - 1, firstCentreAtOrRight(bottom) + 1};
 }
 
 void TexturedTriangle::fill(const PixelRows& target, const QRect& clip, const TexelRows& texture,

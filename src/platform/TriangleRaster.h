@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/Matrix.h"
+
 namespace platform::raster {
 
 // Engine-internal view of premultiplied 0xAARRGGBB pixels (the layout of
@@ -36,18 +38,22 @@ struct TexelRows {
 class TexturedTriangle {
   public:
     TexturedTriangle(const QPointF corners[3], const QTransform& targetToTexture, bool smooth);
+    // The same with the map in plain numbers (QTransform's m11 … dy as a … ty).
+    TexturedTriangle(const QPointF corners[3], const Matrix& targetToTexture, bool smooth);
     // An empty triangle: a place for one not drawn.
     TexturedTriangle()
         : g_{}, stepU_(0), stepV_(0), smooth_(false), empty_(true), firstRow_(0), endRow_(0) {}
 
-    // The target rows [first, end) that a triangle with these corners
-    // (target pixels) may cover, found without setting it up: firstRow() and
-    // endRow() of the triangle once set up, should it not be empty. Corners
-    // that are not numbers are passed over.
+    // Target rows [first, end) of a triangle set up, or that one may cover.
     struct Rows {
         int first, end;
     };
-    static Rows rowsUnder(const QPointF corners[3]);
+    // The rows that a triangle whose corners lie between `top` and `bottom`
+    // (target pixels) may cover, where those were found by mapping other
+    // points than its corners (a box around them), and so may be rounded a
+    // little differently: a row more each side. Every row for bounds that
+    // are not numbers.
+    static Rows rowsAround(double top, double bottom);
 
     // Zero area: draws nothing.
     bool isEmpty() const { return empty_; }

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QThreadPool>
 #include <QTransform>
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cmath>
@@ -177,7 +178,8 @@ TEST(TriangleBatch, FastestKernelsDrawThePortablePixelsOnAnyMesh) {
 
 // Set up on the drawing threads: each triangle is placed once, whatever the
 // threads, and one placed as nothing is left out, the others drawn as if it
-// had never been there.
+// had never been there. Through a clip, the runs of triangles wholly
+// outside it are not placed at all.
 TEST(TriangleBatch, PlacesEachTriangleOnceAndLeavesOutThoseNotPlaced) {
     const QImage target = backdrop(203, 157);
     const QImage tex = meshTexture(37, 29);
@@ -188,30 +190,49 @@ TEST(TriangleBatch, PlacesEachTriangleOnceAndLeavesOutThoseNotPlaced) {
     std::vector<TexturedTriangle> kept;
     for (size_t i = 0; i < tris.size(); ++i)
         if (!leftOut(i)) kept.push_back(tris[i]);
-    const QImage want = draw(target, target.rect(), kept, tex, 256, 1);
-    ASSERT_NE(want, draw(target, target.rect(), tris, tex, 256, 1)) << "the left-out ones show";
-    for (const int threads : {1, 3, 8, platform::pixelThreads()}) {
-        std::vector<std::atomic<int>> placed(tris.size());
-        QImage got = target;
-        const PixelRows pixels{reinterpret_cast<uint32_t*>(got.bits()), got.bytesPerLine() / 4,
-                               got.width(), got.height()};
-        fillTexturedTriangles(
-            pixels, got.rect(), tris.size(),
-            [&](size_t i, QPointF c[3]) {
-                const TexturedTriangle::Geometry& g = tris[i].geometry();
-                c[0] = {g.x0, g.y0};
-                c[1] = {g.x1, g.y1};
-                c[2] = {g.x2, g.y2};
-            },
-            [&](size_t i) -> std::optional<TexturedTriangle> {
-                ++placed[i];
-                if (leftOut(i)) return std::nullopt;
-                return tris[i];
-            },
-            texels, 256, threads);
-        EXPECT_EQ(firstDifference(got, want), "") << "threads " << threads;
-        for (size_t i = 0; i < tris.size(); ++i)
-            ASSERT_EQ(placed[i].load(), 1) << "triangle " << i << ", threads " << threads;
+    ASSERT_NE(draw(target, target.rect(), kept, tex, 256, 1),
+              draw(target, target.rect(), tris, tex, 256, 1))
+        << "the left-out ones show";
+    for (const QRect clip : {target.rect(), QRect(0, 100, 203, 40)}) {
+        const QImage want = draw(target, clip, kept, tex, 256, 1);
+        for (const int threads : {1, 3, 8, platform::pixelThreads()}) {
+            std::vector<std::atomic<int>> placed(tris.size());
+            QImage got = target;
+            const PixelRows pixels{reinterpret_cast<uint32_t*>(got.bits()), got.bytesPerLine() / 4,
+                                   got.width(), got.height()};
+            fillTexturedTriangles(
+                pixels, clip, tris.size(),
+                [&](size_t begin, size_t end) {
+                    // Rows around the corners, as a caller finds them from a box.
+                    double top = HUGE_VAL, bottom = -HUGE_VAL;
+                    for (size_t i = begin; i < end; ++i) {
+                        const TexturedTriangle::Geometry& g = tris[i].geometry();
+                        top = std::min(top, g.y0), bottom = std::max(bottom, g.y2);
+                    }
+                    return TexturedTriangle::rowsAround(top, bottom);
+                },
+                [&](size_t i) -> std::optional<TexturedTriangle> {
+                    ++placed[i];
+                    if (leftOut(i)) return std::nullopt;
+                    return tris[i];
+                },
+                texels, 256, threads);
+            const std::string where = "clip from row " + std::to_string(clip.top()) + ", threads " +
+                                      std::to_string(threads);
+            EXPECT_EQ(firstDifference(got, want), "") << where;
+            int notPlaced = 0;
+            for (size_t i = 0; i < tris.size(); ++i) {
+                const bool crossesClip =
+                    tris[i].firstRow() <= clip.bottom() && tris[i].endRow() > clip.top();
+                ASSERT_EQ(placed[i].load(), crossesClip ? 1 : placed[i].load())
+                    << "triangle " << i << ", " << where;
+                ASSERT_LE(placed[i].load(), 1) << "triangle " << i << ", " << where;
+                notPlaced += placed[i].load() == 0;
+            }
+            if (clip != target.rect()) {
+                EXPECT_GT(notPlaced, 32) << where;
+            }
+        }
     }
 }
 
