@@ -506,14 +506,17 @@ void paintItem(QPainter& painter, const Item& it, bool coverageOnly, bool smooth
                 // in node space, mapped: far cheaper than mapping each corner.
                 const auto rowsOf = [&](size_t begin, size_t end) {
                     double left = HUGE_VAL, right = -HUGE_VAL, top = HUGE_VAL, bottom = -HUGE_VAL;
-                    bool finite = true;
+                    // Turns NaN at a coordinate that is not a finite number
+                    // (times zero), without a branch per corner.
+                    double notFinite = 0;
                     for (size_t i = begin; i < end; ++i)
                         for (const QPointF& p : it.triangles[i].dest) {
-                            finite = finite && std::isfinite(p.x()) && std::isfinite(p.y());
+                            notFinite += (p.x() + p.y()) * 0.0;
                             left = std::min(left, p.x()), right = std::max(right, p.x());
                             top = std::min(top, p.y()), bottom = std::max(bottom, p.y());
                         }
-                    if (!finite) return raster::TexturedTriangle::rowsAround(NAN, NAN);
+                    if (std::isnan(notFinite))
+                        return raster::TexturedTriangle::rowsAround(NAN, NAN);
                     double low = HUGE_VAL, high = -HUGE_VAL;
                     for (const QPointF& p : {QPointF(left, top), QPointF(right, top),
                                              QPointF(left, bottom), QPointF(right, bottom)}) {

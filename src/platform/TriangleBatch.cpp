@@ -163,10 +163,12 @@ class Batch {
           setUp_(std::make_unique<std::atomic<bool>[]>(static_cast<size_t>(runCount_))) {}
 
     void drawOnOneThread() {
-        // The runs' exact rows come with setting them up; runs wholly outside
-        // the area (a clip through the mesh) are not set up at all.
+        // The runs' exact rows come with setting them up. Through a clip,
+        // runs wholly outside it are not set up at all; drawing the whole
+        // target, looking first costs more than the few it would leave out.
+        const bool clipped = area_ != QRect(0, 0, target_.width, target_.height);
         for (int r = 0; r < runCount_; ++r)
-            runs_[static_cast<size_t>(r)] = drawn(boundRun(r)) ? setUpRun(r) : Run();
+            runs_[static_cast<size_t>(r)] = !clipped || drawn(boundRun(r)) ? setUpRun(r) : Run();
         const Bands bands = layBands(1);
         for (int b = 0; b < bands.count; ++b) drawBand(bands, b);
     }
