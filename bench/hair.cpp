@@ -2,22 +2,28 @@
 // at phone resolution (1080 × 1920), end to end: the move reaches the dot, the
 // rigid moving-least-squares map moves the 961 mesh points, the 1800
 // triangles are recorded, and the display redraws what changed (the hair and
-// the dot over the photo, the eye make-up and the lips). Beside it, the same
-// hair drawn without the engine: OpenCV's cv::remap with maps precomputed for
-// the same mesh (bench/support/RemapBaseline.h), source-over onto the frame,
-// and the engine's steps with the whole hair drawn again, for a like-for-like
-// comparison. Then a pan step of the photo with the hair on, which redraws
-// the whole viewport. /1 is one thread (run under `taskset -c 3` for one core), /0 all of them.
+// the dot over the photo, the eye make-up and the lips); the same steps with
+// the whole hair drawn again; a pan step of the photo with the hair on, which
+// redraws the whole viewport; pinch steps, the frame after a pinch, and a step
+// of dragging the whole hair. Then the hair's mesh alone as it lies on that
+// screen, drawn by the engine and by OpenCV's cv::remap with maps precomputed
+// for the same mesh (bench/support/RemapBaseline.h), source-over onto the
+// frame: the like-for-like pair. /1 is one thread (run under `taskset -c 3`
+// for one core: Qt's painter hands large fills to its own pool otherwise),
+// /0 all of them.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QImage>
 #include <QRegion>
 #include <QThreadPool>
+#include <cstdlib>
 #include <opencv2/core/utility.hpp>
 
 #include "platform/AssetPaths.h"
 #include "platform/DisplayHost.h"
+#include "platform/Node.h"
+#include "platform/Renderer.h"
 #include "support/DesignScreen.h"
 #include "support/RemapBaseline.h"
 #include "views/DesignCanvas.h"
@@ -229,35 +235,92 @@ void BM_WholeHairDragStep(benchmark::State& state) {
 }
 BENCHMARK(BM_WholeHairDragStep)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The same hair with the mesh of a mid-drag step, drawn by cv::remap through
-// maps built once, onto a copy of the frame (restored before each step, not
-// timed), over the area the mesh covers.
+// The hair's mesh as it lies on the design screen at a mid-drag step: the
+// real style, its real fit and the device scale, the frame as backdrop.
+struct MeshOnFrame {
+    QImage frame;              // the frame, premultiplied: what both draw over
+    platform::Matrix toFrame;  // hair pixels → frame pixels
+    bench::RemapMaps maps;
+    platform::BitmapPtr texture;
+    const Distort* mesh = nullptr;
+
+    explicit MeshOnFrame(DotDrag& d) {
+        d.host().pointerMove(d.at(8));
+        d.host().renderChanges();
+        mesh = d.hair().distortion();
+        if (!mesh) return;
+        const QImage backdrop = d.host().currentFrame();
+        const double dpr = backdrop.devicePixelRatio();
+        toFrame = d.hair().hair().globalMatrix().concat(platform::Matrix::scaling(dpr, dpr));
+        maps = bench::buildMeshMaps(mesh->intersections(), mesh->tris(), toFrame, backdrop.size());
+        texture = d.hair().bitmap();
+        frame = backdrop.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
+};
+
+// The engine drawing that mesh alone over the frame, within the area it
+// covers: the like-for-like counterpart of the remap below (neither tints nor
+// masks; a whole dot drag step above does much more than this).
+void BM_HairMeshOnDesignScreen(benchmark::State& state) {
+    DotDrag d;
+    if (!d.ready) return state.SkipWithError("no dot to drag");
+    MeshOnFrame m(d);
+    if (!m.mesh) return state.SkipWithError("no distortion");
+    platform::Node mesh;
+    m.mesh->render(mesh.graphics());
+
+    // The same picture as the remap's, before anything is timed.
+    QImage engine = m.frame.copy();
+    platform::renderTree(mesh, engine, m.toFrame, m.maps.targetRect);
+    QImage remapped = m.frame.copy();
+    cv::Mat target = bench::wrapPremulBgra(remapped), scratch;
+    bench::remapOver(bench::wrapConstPremulBgra(m.texture->image()), m.maps, target, scratch);
+    const QRect& rect = m.maps.targetRect;
+    long differing = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        const auto* a = reinterpret_cast<const QRgb*>(engine.constScanLine(y));
+        const auto* b = reinterpret_cast<const QRgb*>(remapped.constScanLine(y));
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            for (int shift = 0; shift < 32; shift += 8) {
+                if (std::abs(static_cast<int>((a[x] >> shift) & 0xFF) -
+                             static_cast<int>((b[x] >> shift) & 0xFF)) > 8) {
+                    ++differing;
+                    break;
+                }
+            }
+        }
+    }
+    const double area = static_cast<double>(rect.width()) * rect.height();
+    state.counters["differing"] = area > 0 ? differing / area : 1;
+    if (area <= 0 || differing > 0.01 * area)
+        return state.SkipWithError("the engine's mesh differs from the remap's picture");
+
+    Threads threads(state.range(0) == 1);
+    for (auto _ : state) {
+        platform::renderTree(mesh, m.frame, m.toFrame, rect);
+        benchmark::DoNotOptimize(m.frame.constBits());
+    }
+    state.counters["pixels"] = area;
+}
+BENCHMARK(BM_HairMeshOnDesignScreen)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same mesh drawn by cv::remap through maps built once, source-over onto
+// the frame, over the area the mesh covers.
 void BM_HairCvRemapBaseline(benchmark::State& state) {
     DotDrag d;
     if (!d.ready) return state.SkipWithError("no dot to drag");
-    d.host().pointerMove(d.at(8));
-    d.host().renderChanges();
-    const Distort* mesh = d.hair().distortion();
-    if (!mesh) return state.SkipWithError("no distortion");
-    const QImage backdrop = d.host().currentFrame();
-    // Hair pixels → device pixels of the frame.
-    const platform::Matrix hairToDevice = d.hair().hair().globalMatrix();
-    const double dpr = backdrop.devicePixelRatio();
-    const platform::Matrix toFrame = hairToDevice.concat(platform::Matrix::scaling(dpr, dpr));
-    const bench::RemapMaps maps =
-        bench::buildMeshMaps(mesh->intersections(), mesh->tris(), toFrame, backdrop.size());
-    const QImage texture = d.hair().bitmap()->image();
-    const cv::Mat source = bench::wrapConstPremulBgra(texture);
-    QImage frame = backdrop.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    cv::Mat target = bench::wrapPremulBgra(frame);
+    MeshOnFrame m(d);
+    if (!m.mesh) return state.SkipWithError("no distortion");
+    const cv::Mat source = bench::wrapConstPremulBgra(m.texture->image());
+    cv::Mat target = bench::wrapPremulBgra(m.frame);
     cv::Mat scratch;
     Threads threads(state.range(0) == 1);
     for (auto _ : state) {
-        bench::remapOver(source, maps, target, scratch);
-        benchmark::DoNotOptimize(frame.constBits());
+        bench::remapOver(source, m.maps, target, scratch);
+        benchmark::DoNotOptimize(m.frame.constBits());
     }
     state.counters["pixels"] =
-        static_cast<double>(maps.targetRect.width()) * maps.targetRect.height();
+        static_cast<double>(m.maps.targetRect.width()) * m.maps.targetRect.height();
 }
 BENCHMARK(BM_HairCvRemapBaseline)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 

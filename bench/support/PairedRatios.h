@@ -4,7 +4,11 @@
 // "Vanelle_<work>…" that has an "OpenCV_<work>…" beside it (same work, same
 // arguments, same aggregate; or one of the older pairs below), the two
 // times and their ratio, wall and CPU.
-// With --benchmark_repetitions the medians are compared.
+// With --benchmark_repetitions the medians are compared. Run pairs with
+// --benchmark_enable_random_interleaving=true as well: the repetitions of
+// both sides then alternate, so that a shared machine's slow spells (its
+// memory bandwidth varies by up to 2x over seconds) fall on both alike
+// rather than on whichever ran second.
 
 #include <benchmark/benchmark.h>
 
@@ -67,7 +71,7 @@ class PairedRatios : public benchmark::ConsoleReporter {
     static constexpr Pair kPairs[] = {
         {"Vanelle_", "OpenCV_", ""},
         {"BM_EngineMesh", "BM_CvRemapMesh", "Mesh"},
-        {"BM_HairDotDragStepWholeHair", "BM_HairCvRemapBaseline", "HairMesh (whole step vs remap)"},
+        {"BM_HairMeshOnDesignScreen", "BM_HairCvRemapBaseline", "HairMesh (design screen)"},
     };
     struct Times {
         std::pair<double, double> vanelle{0, 0}, opencv{0, 0};  // wall, CPU

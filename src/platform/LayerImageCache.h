@@ -10,18 +10,17 @@
 namespace platform {
 
 // Engine-internal: the image a node with effects of its own is drawn into
-// (its content and children with its filters, colour transform and mask
-// applied, before its opacity and blend), kept between frames. While nothing
-// in the node's subtree or its mask changed and the node moved on the device
-// by whole pixels only (a pan), the kept image is shifted instead of drawn
-// again.
+// (its content and children with its colour transform applied, before its
+// mask, opacity and blend), kept between frames. While nothing in the node's
+// subtree changed and the node moved on the device by whole pixels only (a
+// pan, or the node dragged over a still mask), the kept image is shifted
+// instead of drawn again. The mask is applied as the image is drawn, so that
+// it may move otherwise than the node.
 class LayerImageCache {
   public:
     struct Key {
-        uint64_t revision = 0;      // the node's subtreeRevision
-        uint64_t maskRevision = 0;  // its mask's, or 0
-        Matrix toDevice;            // the node's local → device map
-        Matrix maskToDevice;        // the mask's, or the identity
+        uint64_t revision = 0;  // the node's subtreeRevision
+        Matrix toDevice;        // the node's local → device map
         bool antialias = true;
         bool smoothAll = false;
     };
@@ -32,14 +31,11 @@ class LayerImageCache {
     const QImage* find(const Key& key, const QRect& needed, QRect& rect) const {
         if (image_.isNull()) return nullptr;
         const Key& k = key_;
-        if (key.revision != k.revision || key.maskRevision != k.maskRevision ||
-            key.antialias != k.antialias || key.smoothAll != k.smoothAll)
+        if (key.revision != k.revision || key.antialias != k.antialias ||
+            key.smoothAll != k.smoothAll)
             return nullptr;
         QPoint shift;
         if (!wholeShift(k.toDevice, key.toDevice, shift)) return nullptr;
-        QPoint maskShift;
-        if (!wholeShift(k.maskToDevice, key.maskToDevice, maskShift) || maskShift != shift)
-            return nullptr;
         rect = rect_.translated(shift);
         if (!rect.contains(needed)) return nullptr;
         return &image_;

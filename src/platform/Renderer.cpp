@@ -192,18 +192,14 @@ void renderLayered(const Node& n, const Matrix& toDevice, const Surface& s, cons
                                 coveringPixels(content).adjusted(-margin, -margin, margin, margin)
                           : out;
 
-    // Without filters the finished layer can be kept: a pan shifts it, and a
-    // redraw of part of it beneath or above takes what it needs.
+    // Without filters the layer can be kept: a pan shifts it, a drag of the
+    // node over its still mask shifts it, and a redraw of part of it beneath
+    // or above takes what it needs.
     LayerImageCache& cache = n.layerCache();
     LayerImageCache::Key key;
     QImage layer;
     if (margin == 0) {
-        key = {n.subtreeRevision(),
-               n.mask() ? n.mask()->subtreeRevision() : 0,
-               toDevice,
-               n.mask() ? n.mask()->globalMatrix().concat(o.stageToDevice) : Matrix{},
-               o.antialias,
-               o.smoothAll};
+        key = {n.subtreeRevision(), toDevice, o.antialias, o.smoothAll};
         QRect keptRect;
         if (const QImage* kept = cache.find(key, out, keptRect)) {
             layer = *kept;  // shares the pixels
@@ -214,7 +210,8 @@ void renderLayered(const Node& n, const Matrix& toDevice, const Surface& s, cons
         // Kept only when the whole visible layer is being drawn anyway (a
         // full frame, a pan step) and the previous frame placed it alike; it
         // then takes an eighth of the surface more on every side, for the
-        // pan to come.
+        // pan or the drag to come. Not cut to the mask: the node may move
+        // over it.
         const QRect surface(s.origin, s.image->size());
         QRect visible = coveringPixels(content) & surface;
         if (n.mask()) visible &= maskBounds;
@@ -223,7 +220,6 @@ void renderLayered(const Node& n, const Matrix& toDevice, const Surface& s, cons
         if (keepIt) {
             const int grow = std::max(surface.width(), surface.height()) / 8;
             layerRect = coveringPixels(content) & surface.adjusted(-grow, -grow, grow, grow);
-            if (n.mask()) layerRect &= maskBounds;
         }
         layer = QImage(layerRect.size(), QImage::Format_ARGB32_Premultiplied);
         layer.fill(Qt::transparent);
@@ -239,26 +235,32 @@ void renderLayered(const Node& n, const Matrix& toDevice, const Surface& s, cons
         }
         for (const Filter& f : n.filters()) effects::applyFilter(layer, f, sx, sy);
         effects::applyColorTransform(layer, n.colorTransform());
-        if (n.mask()) {
-            const Node& mask = *n.mask();
-            const QImage& cov = n.maskCoverage().over(
-                layerRect, mask.globalMatrix().concat(o.stageToDevice), mask.subtreeRevision(),
-                o.antialias, [&] { return renderMask(mask, layerRect, o); });
-            QPainter mp(&layer);
-            mp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-            mp.drawImage(0, 0, cov);
-        }
         if (keepIt)
             cache.keep(layer, layerRect, key);
         else if (margin == 0 && o.keepsLayers && clip.contains(visible))
             cache.drop();
     }
 
+    // The part shown, with the mask's coverage taken out of it.
+    QRect shownRect = layerRect;
+    if (n.mask()) {
+        const Node& mask = *n.mask();
+        const Matrix maskToDevice = mask.globalMatrix().concat(o.stageToDevice);
+        const QImage& cov =
+            n.maskCoverage().over(out, maskToDevice, mask.subtreeRevision(), o.antialias,
+                                  [&] { return renderMask(mask, out, o); });
+        layer = layer.copy(out.translated(-layerRect.topLeft()));
+        shownRect = out;
+        QPainter mp(&layer);
+        mp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        mp.drawImage(0, 0, cov);
+    }
+
     QPainter& p = *s.painter;
-    const QRect srcRect = out.translated(-layerRect.topLeft());
+    const QRect srcRect = out.translated(-shownRect.topLeft());
     const QPoint dstPos = out.topLeft() - s.origin;
     if (n.blendMode() == BlendMode::Custom && n.blendProgram()) {
-        compositeCustom(n, layer, layerRect, out, s);
+        compositeCustom(n, layer, shownRect, out, s);
         return;
     }
     p.save();

@@ -212,6 +212,11 @@ void DistortHair::onPress(PointerEvent& press) {
     }
     if (EarCutting::isInPolygon(vertexs_, press.localPointIn(*this))) {
         draggingLayer_ = true;
+        // While the whole hair moves over the still photo and make-up, it is
+        // drawn over what the canvas keeps rather than into it: each step
+        // then copies the kept pixels beneath instead of drawing the photo
+        // and every make-up layer again where the hair was and now is.
+        setKeptApart(true);
         startDrag();
         press.stopPropagation();
     }
@@ -236,6 +241,7 @@ void DistortHair::onRelease() {
     if (draggingLayer_) {
         draggingLayer_ = false;
         stopDrag();
+        setKeptApart(false);
     }
     moves_.reset();
     // Last: the subscription being run is this one.

@@ -234,6 +234,43 @@ TEST_F(HairLayer, APressOnTheHairBesideTheDotsDragsTheWholeHair) {
     EXPECT_FALSE(hair().isDragging()) << "the drag ended with the press";
 }
 
+TEST_F(HairLayer, TheWholeHairDraggedOverTheStillPhotoShowsWhatAWholeFrameWould) {
+    ASSERT_TRUE(wear(0));
+    tint(ColorTransformEvent::RED_MULTIPLIER, 1.3);
+    pressHairButton();
+    const auto point = hairPointAwayFromDots(4 * hair().controlDot().front()->radius());
+    ASSERT_TRUE(point.has_value());
+    host().renderChanges();
+    const auto differingFromWholeFrame = [&] {
+        const QImage redrawnInParts = host().currentFrame().copy();
+        const QImage whole = host().renderFrame();
+        int differing = 0;
+        for (int y = 0; y < whole.height(); ++y)
+            for (int x = 0; x < whole.width(); ++x)
+                differing += redrawnInParts.pixel(x, y) != whole.pixel(x, y);
+        return differing;
+    };
+    // Whole device pixels, as a finger's moves mostly are, then a part of one.
+    const QPointF from = onStage(hair(), *point);
+    const QPointF steps[] = {{6, 2}, {14, 5}, {22, 9}, {22.5, 9.25}};
+    host().pointerPress(from);
+    EXPECT_TRUE(hair().keptApart()) << "drawn over the kept photo while it moves";
+    for (const QPointF& by : steps) {
+        const QRect hairBefore = hair().bounds(nullptr).toAlignedRect();
+        host().pointerMove(from + by);
+        const QRect hairNow = hair().bounds(nullptr).toAlignedRect();
+        const QRegion drawn = host().renderChanges();
+        EXPECT_TRUE(
+            QRegion((hairBefore | hairNow).adjusted(-2, -2, 2, 2)).contains(drawn.boundingRect()))
+            << "only where the hair was and is, at " << by.x();
+        EXPECT_EQ(differingFromWholeFrame(), 0) << "at " << by.x();
+    }
+    host().pointerRelease(from + steps[3]);
+    EXPECT_FALSE(hair().keptApart()) << "kept with the photo again once let go";
+    host().renderChanges();
+    EXPECT_EQ(differingFromWholeFrame(), 0) << "after the release";
+}
+
 TEST_F(HairLayer, APressOutsideTheHairPansThePhoto) {
     ASSERT_TRUE(wear(0));
     pressHairButton();

@@ -268,9 +268,10 @@ TEST(FrameReuse, ADrawingRedrawnWithinAnAreaRepaintsThatAreaOnly) {
 }
 
 // A node with effects of its own (a colour transform and a mask) is kept as
-// its finished image between frames; whatever happens next, each frame must
-// show what a tree built afresh in the same state shows: pans by whole and by
-// part pixels, a change to the node, to its mask, a redraw beneath it.
+// its image between frames; whatever happens next, each frame must show what
+// a tree built afresh in the same state shows: pans by whole and by part
+// pixels, a change to the node, to its mask, a redraw beneath it, the node
+// dragged over its mask.
 namespace {
 
 struct KeptLayerScene {
@@ -352,6 +353,12 @@ TEST(FrameReuse, AKeptLayerShowsWhatDrawingItAfreshWouldAfterEveryChange) {
              s.beneathAt = {52, 44};
          }},
         {"the node moved on its own", [](KeptLayerScene& s) { s.layeredX = 28.5; }},
+        // A drag of the node over its still mask: whole device pixels, the
+        // kept image shifted; the second brings in what the mask hid.
+        {"the node dragged by whole pixels", [](KeptLayerScene& s) { s.layeredX = 32.5; }},
+        {"dragged on, to what its mask hid", [](KeptLayerScene& s) { s.layeredX = 40.5; }},
+        {"its mask moved under it", [](KeptLayerScene& s) { s.maskX = 28; }},
+        {"dragged back", [](KeptLayerScene& s) { s.layeredX = 24.5; }},
     };
     for (const auto& [what, step] : steps) {
         step(live);

@@ -173,7 +173,7 @@ bool Distort::cellDrawsSomething(unsigned i, unsigned j) {
     return cellDraws_[std::size_t(j) * hseg + i] != 0;
 }
 
-void Distort::render(platform::Graphics& target) {
+void Distort::render(platform::Graphics& target) const {
     target.clear();
     if (!bmd_ || bmd_->isEmpty()) return;
     target.drawTriangles(bmd_, vertices_, indices_, uvs_, true);

@@ -74,7 +74,7 @@ class Distort {
     // that earlier triangles lie on top where they overlap), with the bitmap
     // placed by the map from the triangle's rest to its moved corners, not
     // repeated, smoothed. With an empty bitmap only the clearing happens.
-    void render(platform::Graphics& target);
+    void render(platform::Graphics& target) const;
 
     double bmd_w() const { return bmdW_; }
     double bmd_h() const { return bmdH_; }
