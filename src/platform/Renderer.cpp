@@ -198,12 +198,14 @@ void renderLayered(const Node& n, const Matrix& toDevice, const Surface& s, cons
     LayerImageCache& cache = n.layerCache();
     LayerImageCache::Key key;
     QImage layer;
+    bool kept = false;  // the layer's pixels are the cache's: mask a copy
     if (margin == 0) {
         key = {n.subtreeRevision(), toDevice, o.antialias, o.smoothAll};
         QRect keptRect;
-        if (const QImage* kept = cache.find(key, out, keptRect)) {
-            layer = *kept;  // shares the pixels
+        if (const QImage* keptImage = cache.find(key, out, keptRect)) {
+            layer = *keptImage;  // shares the pixels
             layerRect = keptRect;
+            kept = true;
         }
     }
     if (layer.isNull()) {
@@ -235,13 +237,15 @@ void renderLayered(const Node& n, const Matrix& toDevice, const Surface& s, cons
         }
         for (const Filter& f : n.filters()) effects::applyFilter(layer, f, sx, sy);
         effects::applyColorTransform(layer, n.colorTransform());
+        kept = keepIt;
         if (keepIt)
             cache.keep(layer, layerRect, key);
         else if (margin == 0 && o.keepsLayers && clip.contains(visible))
             cache.drop();
     }
 
-    // The part shown, with the mask's coverage taken out of it.
+    // The part shown (`out`) with the mask's coverage taken out of it: in
+    // place, or in a copy of that part where the pixels are kept.
     QRect shownRect = layerRect;
     if (n.mask()) {
         const Node& mask = *n.mask();
@@ -249,11 +253,13 @@ void renderLayered(const Node& n, const Matrix& toDevice, const Surface& s, cons
         const QImage& cov =
             n.maskCoverage().over(out, maskToDevice, mask.subtreeRevision(), o.antialias,
                                   [&] { return renderMask(mask, out, o); });
-        layer = layer.copy(out.translated(-layerRect.topLeft()));
-        shownRect = out;
+        if (kept) {
+            layer = layer.copy(out.translated(-layerRect.topLeft()));
+            shownRect = out;
+        }
         QPainter mp(&layer);
         mp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        mp.drawImage(0, 0, cov);
+        mp.drawImage(out.topLeft() - shownRect.topLeft(), cov);
     }
 
     QPainter& p = *s.painter;
