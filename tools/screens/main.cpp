@@ -36,6 +36,7 @@
 #include "views/DesignPane.h"
 #include "views/MainBodyView.h"
 #include "views/SelectModelView.h"
+#include "views/bspline/CirclePoint.h"
 #include "views/component/ButtonUpArrow.h"
 #include "views/component/HImageTextCell.h"
 #include "views/component/PhotoStage.h"
@@ -124,6 +125,20 @@ bool shootAll(const QString& dir, QSize size, double dpi, Shots& shots) {
     ok &= applyLook(*design, hair);
     canvas->hairBtn()->click();
     ok &= save(app, dir + "/design-hair-" + tag + ".png", &shots);
+    // The whole hair dragged by a press on it above the face: mid-drag it is
+    // drawn over the kept photo and make-up, and after the release with them.
+    if (!canvas->faceDot().empty()) {
+        platform::DisplayHost& stageHost = *canvas->photoStage()->fixedCanvas();
+        const auto& top = canvas->faceDot()[0];
+        const QPointF from =
+            canvas->photoStage()->movingCanvas().localToGlobal(QPointF(top->x(), top->y() - 12));
+        const QPointF by(-0.05 * size.width(), 0.02 * size.height());
+        stageHost.pointerPress(from);
+        for (int i = 1; i <= 4; ++i) stageHost.pointerMove(from + by * (i / 4.0));
+        ok &= save(app, dir + "/design-hair-moving-" + tag + ".png", &shots);
+        stageHost.pointerRelease(from + by);
+        ok &= save(app, dir + "/design-hair-moved-" + tag + ".png", &shots);
+    }
     canvas->hairBtn()->click();
 
     canvas->adjustBtn()->click();
