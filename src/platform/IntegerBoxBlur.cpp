@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/PixelThreads.h"
+#include "platform/RowBands.h"
 #include "platform/VectorClones.h"
 
 namespace platform::boxblur {
@@ -60,14 +62,29 @@ void slidingRow(const uint8_t* padded, uint8_t* out, int n, int samples, uint32_
     }
 }
 
-void horizontal(QImage& image, int before, int after, Edge edge) {
-    const int w = image.width(), samples = before + after + 1;
+// The pixels' rows, taken once on the calling thread: QImage::scanLine
+// detaches, which writes the image's shared header on every call.
+struct Rows {
+    uchar* bits;
+    qsizetype stride;
+    int width, height;
+    explicit Rows(QImage& image)
+        : bits(image.bits()),
+          stride(image.bytesPerLine()),
+          width(image.width()),
+          height(image.height()) {}
+    uint8_t* operator()(int y) const { return bits + stride * y; }
+};
+
+// One pass along rows [first, end).
+void horizontal(const Rows& image, int first, int end, int before, int after, Edge edge) {
+    const int w = image.width, samples = before + after + 1;
     const uint32_t whole = divisorMultiplier(samples);
     // One zero pixel more behind, for the sliding sum's last step.
     std::vector<uint8_t> padded(4 * static_cast<size_t>(w + samples), 0);
     std::vector<uint16_t> sums(4 * static_cast<size_t>(w));
-    for (int y = 0; y < image.height(); ++y) {
-        uint8_t* px = image.scanLine(y);
+    for (int y = first; y < end; ++y) {
+        uint8_t* px = image(y);
         std::memcpy(padded.data() + 4 * before, px, 4 * static_cast<size_t>(w));
         if (samples <= kDirectSumWidth)
             directRow(padded.data(), px, sums.data(), 4 * w, samples, whole);
@@ -107,13 +124,14 @@ void addRow(uint32_t* __restrict sums, const uint8_t* __restrict row, int channe
     for (int i = 0; i < channels; ++i) sums[i] += row[i];
 }
 
-// One running sum per channel of every column, slid down the rows so that
-// the pass reads the image in memory order and its loops run along whole
-// rows. Rows are written in place; the originals that the sums must still
-// drop are kept in a ring of before + 1 rows.
-void vertical(QImage& image, int before, int after, Edge edge) {
-    const int w = image.width(), h = image.height(), channels = 4 * w;
-    const auto row = [&](int y) { return image.scanLine(y); };
+// One pass down columns [left, left + columns): a running sum per channel
+// of every column, slid down the rows so that the pass reads the image in
+// memory order and its loops run along the rows. Rows are written in place;
+// the originals that the sums must still drop are kept in a ring of
+// before + 1 rows.
+void vertical(const Rows& image, int left, int columns, int before, int after, Edge edge) {
+    const int h = image.height, channels = 4 * columns;
+    const auto row = [&](int y) { return image(y) + 4 * static_cast<size_t>(left); };
     std::vector<uint32_t> sums(static_cast<size_t>(channels), 0);
     std::vector<uint8_t> ring(static_cast<size_t>(channels) * (before + 1));
     const std::vector<uint8_t> zeros(static_cast<size_t>(channels), 0);
@@ -132,23 +150,59 @@ void vertical(QImage& image, int before, int after, Edge edge) {
     }
 }
 
+// The three passes' boxes: an even box cannot be centred, so its extra
+// pixel alternates sides.
 template <typename Pass>
-void threePasses(QImage& image, int width, Edge edge, Pass pass) {
-    if (width < 2 || image.isNull()) return;
+void threePasses(int width, Pass pass) {
     const int small = (width - 1) / 2, large = width / 2;
-    pass(image, small, large, edge);
-    pass(image, large, small, edge);
-    pass(image, small, large, edge);
+    pass(small, large);
+    pass(large, small);
+    pass(small, large);
+}
+
+// Three passes cost some 5 ns a pixel, so a quarter of the usual band pays
+// for handing it to another thread: a liner template (280 × 200) takes
+// several threads.
+constexpr int kBlurPixelsPerBand = kPixelsPerBand / 4;
+
+// Columns per strip of the vertical passes: one strip per thread, as wide as
+// it can be (a narrow strip reads each row in short pieces, which costs more
+// than the sums), of whole cache lines (16 pixels) so that two threads never
+// write one line, and no strip smaller than a band's pixels.
+int stripColumns(int width, int height, int threads) {
+    constexpr int kLine = 16;
+    const int fewest = std::max(kLine, kBlurPixelsPerBand / std::max(height, 1));
+    const int perThread = (width + threads - 1) / std::max(threads, 1);
+    return std::min(width, (std::max(fewest, perThread) + kLine - 1) / kLine * kLine);
 }
 
 }  // namespace
 
+// Each row, or each strip of columns, takes its three passes on one thread:
+// the sums are exact, so how the image is split changes no pixel.
 void threeHorizontal(QImage& image, int width, Edge edge) {
-    threePasses(image, width, edge, horizontal);
+    if (width < 2 || image.isNull()) return;
+    const Rows rows(image);
+    const int bandRows = std::max(1, kBlurPixelsPerBand / std::max(rows.width, 1));
+    forEachRowBand(rows.height, bandRows, [&](int first, int end) {
+        threePasses(width, [&](int before, int after) {
+            horizontal(rows, first, end, before, after, edge);
+        });
+    });
 }
 
 void threeVertical(QImage& image, int width, Edge edge) {
-    threePasses(image, width, edge, vertical);
+    if (width < 2 || image.isNull()) return;
+    const Rows rows(image);
+    const int w = rows.width, threads = pixelThreads();
+    const int strip = stripColumns(w, rows.height, threads);
+    const int strips = (w + strip - 1) / strip;
+    forEachTask(strips, threads, [&](int k) {
+        const int left = k * strip, columns = std::min(strip, w - left);
+        threePasses(width, [&](int before, int after) {
+            vertical(rows, left, columns, before, after, edge);
+        });
+    });
 }
 
 }  // namespace platform::boxblur

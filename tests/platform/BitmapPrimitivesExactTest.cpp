@@ -253,9 +253,18 @@ void referenceBlur(QImage& image, int wx, int wy, bool transparent) {
 
 TEST(BitmapPrimitivesExact, BlurMatchesAPlainBoxBlur) {
     std::mt19937 random(7);
+    struct Case {
+        int wx, wy;
+        QSize size;
+    };
+    // The larger picture is blurred in several bands of rows and strips of
+    // columns at once, the last strip narrower than the others.
+    const Case cases[] = {{2, 2, {53, 47}},   {3, 8, {53, 47}},   {8, 3, {53, 47}},
+                          {5, 1, {53, 47}},   {33, 40, {53, 47}}, {70, 9, {53, 47}},
+                          {3, 8, {300, 261}}, {9, 4, {300, 261}}};
     for (const bool transparent : {true, false}) {
-        for (const auto& [wx, wy] : {std::pair{2, 2}, {3, 8}, {8, 3}, {5, 1}, {33, 40}, {70, 9}}) {
-            QImage pixels(53, 47, QImage::Format_ARGB32_Premultiplied);
+        for (const auto& [wx, wy, size] : cases) {
+            QImage pixels(size, QImage::Format_ARGB32_Premultiplied);
             for (int y = 0; y < pixels.height(); ++y)
                 for (int x = 0; x < pixels.width(); ++x) {
                     const uint32_t a = transparent ? random() % 256 : 255, r = random() % (a + 1);
