@@ -215,7 +215,9 @@ VANELLE_TARGET_AVX2 inline void fourSpans(const Geometry4& g, int32_t su, int32_
 // positions, to one pixel past its end, well within ±2^30: the corners'
 // positions bound those of the pixels inside, the margins cover a pixel's
 // step past the end and the steps' rounding along the span (half a unit a
-// pixel). The spans then need no checks one by one.
+// pixel). The spans then need no checks one by one. The bound leaves half
+// the range spare, so a fused multiply-add where this is inlined into
+// AVX-512 code changes no answer.
 inline bool positionsFit(const TexturedTriangle& t, int columns) {
     const TexturedTriangle::Geometry& g = t.geometry();
     constexpr double kBound = (1 << 29) / 65536.0;  // texture pixels
@@ -230,6 +232,42 @@ inline bool positionsFit(const TexturedTriangle& t, int columns) {
            std::abs(t.stepV()) < kStepBound;
 }
 
+// The spans of a triangle's rows [top, top + rows) in the band. Never
+// inlined: inside an AVX-512 function the compiler would fuse its
+// multiplications and additions, which rounds otherwise than rowSpan does.
+VANELLE_TARGET_AVX2 [[gnu::noinline]] void triangleSpans(const Band& b, const TexturedTriangle& t,
+                                                         int top, int rows, TriangleSpans& spans) {
+    const auto su = static_cast<int32_t>(t.stepU()), sv = static_cast<int32_t>(t.stepV());
+    // All the rows' spans first, then their pixels: the spans' long chains
+    // of arithmetic overlap one another.
+    const Geometry4 g = geometry4(t.geometry());
+    for (int r = 0; r < rows; r += 4) fourSpans(g, su, sv, top + r, b.left, b.right, spans, r);
+}
+
+// A triangle's spans where its positions may not all fit 32 bits: those
+// that do collected, the others drawn at once (takeSpan).
+template <bool FullOpacity>
+VANELLE_TARGET_AVX2 [[gnu::noinline]] void takeCheckedSpans(const Band& b,
+                                                            const TexturedTriangle& t, int top,
+                                                            int rows, const TriangleSpans& spans,
+                                                            int opacity) {
+    const LaneSteps steps =
+        laneSteps(static_cast<int32_t>(t.stepU()), static_cast<int32_t>(t.stepV()));
+    for (int r = 0; r < rows; ++r) {
+        TexturedTriangle::RowSpan s{spans.begin[r], spans.end[r], 0, 0};
+        if (s.xBegin >= s.xEnd) continue;
+        if ((spans.fits[r / 4] >> (r % 4) & 1) == 0) {
+            if (t.rowSpan(top + r, b.left, b.right, s))
+                takeSpan<FullOpacity>(b, t, steps, top + r, s, opacity);
+        } else {
+            const int64_t skipped = s.xBegin - spans.first[r];
+            s.u = spans.u[r] + t.stepU() * skipped;
+            s.v = spans.v[r] + t.stepV() * skipped;
+            takeSpan<FullOpacity>(b, t, steps, top + r, s, opacity);
+        }
+    }
+}
+
 // Rows [rowBegin, rowEnd) of the band: every triangle's spans collected in
 // order, then every row drawn.
 template <bool FullOpacity>
@@ -239,35 +277,84 @@ VANELLE_TARGET_AVX2 void drawBandAvx2(const Band& b, int rowBegin, int rowEnd,
     TriangleSpans spans;
     for (int k = 0; k < count; ++k) {
         const TexturedTriangle& t = triangles[order[k]];
-        const auto su = static_cast<int32_t>(t.stepU()), sv = static_cast<int32_t>(t.stepV());
         const int top = std::max(rowBegin, t.firstRow());
         const int rows = std::min(rowEnd, t.endRow()) - top;
-        // All the rows' spans first, then their pixels: the spans' long
-        // chains of arithmetic overlap one another.
-        const Geometry4 g = geometry4(t.geometry());
-        for (int r = 0; r < rows; r += 4) fourSpans(g, su, sv, top + r, b.left, b.right, spans, r);
-        const LaneSteps steps = laneSteps(su, sv);
-        if (positionsFit(t, b.right - b.left)) {
-            for (int r = 0; r < rows; ++r) {
-                if (spans.begin[r] >= spans.end[r]) continue;
-                collectSpan<FullOpacity>(b, top + r, spans.begin[r] - b.left,
-                                         spans.end[r] - spans.begin[r], spans.uBegin[r],
-                                         spans.vBegin[r], steps);
-            }
+        triangleSpans(b, t, top, rows, spans);
+        if (!positionsFit(t, b.right - b.left)) {
+            takeCheckedSpans<FullOpacity>(b, t, top, rows, spans, opacity);
             continue;
         }
+        const LaneSteps steps =
+            laneSteps(static_cast<int32_t>(t.stepU()), static_cast<int32_t>(t.stepV()));
         for (int r = 0; r < rows; ++r) {
-            TexturedTriangle::RowSpan s{spans.begin[r], spans.end[r], 0, 0};
-            if (s.xBegin >= s.xEnd) continue;
-            if ((spans.fits[r / 4] >> (r % 4) & 1) == 0) {
-                if (t.rowSpan(top + r, b.left, b.right, s))
-                    takeSpan<FullOpacity>(b, t, steps, top + r, s, opacity);
-            } else {
-                const int64_t skipped = s.xBegin - spans.first[r];
-                s.u = spans.u[r] + t.stepU() * skipped;
-                s.v = spans.v[r] + t.stepV() * skipped;
-                takeSpan<FullOpacity>(b, t, steps, top + r, s, opacity);
-            }
+            if (spans.begin[r] >= spans.end[r]) continue;
+            collectSpan<FullOpacity>(b, top + r, spans.begin[r] - b.left,
+                                     spans.end[r] - spans.begin[r], spans.uBegin[r],
+                                     spans.vBegin[r], steps);
+        }
+    }
+    for (int y = rowBegin; y < rowEnd; ++y) b.draw(b, y);
+}
+
+// The same collection in AVX-512: a span of up to 16 pixels (nearly all of a
+// mesh's) in one step whose mask leaves the pixels past its end untouched,
+// where AVX2 takes two groups of eight and blends each with what was there.
+// The positions are the same wrapping 32-bit sums.
+struct LaneSteps16 {
+    __m512i u, v, u16, v16;
+};
+
+VANELLE_TARGET_AVX512 inline LaneSteps16 laneSteps16(int32_t su, int32_t sv) {
+    const __m512i lanes = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    return {_mm512_mullo_epi32(_mm512_set1_epi32(su), lanes),
+            _mm512_mullo_epi32(_mm512_set1_epi32(sv), lanes),
+            _mm512_slli_epi32(_mm512_set1_epi32(su), 4),
+            _mm512_slli_epi32(_mm512_set1_epi32(sv), 4)};
+}
+
+VANELLE_TARGET_AVX512 __attribute__((always_inline)) inline void collectSpan16(
+    const Band& b, int y, int at, int n, int32_t u, int32_t v, const LaneSteps16& steps) {
+    const __m512i none = _mm512_set1_epi32(kNone);
+    __m512i u16 = _mm512_add_epi32(_mm512_set1_epi32(u), steps.u);
+    __m512i v16 = _mm512_add_epi32(_mm512_set1_epi32(v), steps.v);
+    int32_t* const rowU = b.u + (y - b.top) * b.pitch + at;
+    int32_t* const rowV = b.v + (y - b.top) * b.pitch + at;
+    for (int k = 0; k < n; k += 16) {
+        const auto mine = static_cast<__mmask16>((1u << std::min(n - k, 16)) - 1);
+        // A pixel of the span already collected: its row is drawn first.
+        if (_mm512_mask_cmpneq_epi32_mask(mine, _mm512_maskz_loadu_epi32(mine, rowU + k), none))
+            [[unlikely]]
+            b.draw(b, y);
+        _mm512_mask_storeu_epi32(rowU + k, mine, u16);
+        _mm512_mask_storeu_epi32(rowV + k, mine, v16);
+        u16 = _mm512_add_epi32(u16, steps.u16);
+        v16 = _mm512_add_epi32(v16, steps.v16);
+    }
+    int& lo = b.lo[y - b.top];
+    int& hi = b.hi[y - b.top];
+    lo = std::min(lo, at), hi = std::max(hi, at + n);
+}
+
+template <bool FullOpacity>
+VANELLE_TARGET_AVX512 void drawBandAvx512(const Band& b, int rowBegin, int rowEnd,
+                                          const TexturedTriangle* triangles, const int* order,
+                                          int count, int opacity) {
+    TriangleSpans spans;
+    for (int k = 0; k < count; ++k) {
+        const TexturedTriangle& t = triangles[order[k]];
+        const int top = std::max(rowBegin, t.firstRow());
+        const int rows = std::min(rowEnd, t.endRow()) - top;
+        triangleSpans(b, t, top, rows, spans);
+        if (!positionsFit(t, b.right - b.left)) {
+            takeCheckedSpans<FullOpacity>(b, t, top, rows, spans, opacity);
+            continue;
+        }
+        const LaneSteps16 steps =
+            laneSteps16(static_cast<int32_t>(t.stepU()), static_cast<int32_t>(t.stepV()));
+        for (int r = 0; r < rows; ++r) {
+            if (spans.begin[r] >= spans.end[r]) continue;
+            collectSpan16(b, top + r, spans.begin[r] - b.left, spans.end[r] - spans.begin[r],
+                          spans.uBegin[r], spans.vBegin[r], steps);
         }
     }
     for (int y = rowBegin; y < rowEnd; ++y) b.draw(b, y);
@@ -340,10 +427,12 @@ void RowCollector::drawRows(int rowBegin, int rowEnd, const TexturedTriangle* tr
                      hi_.data(),
                      wide ? (full ? drawRowAvx512<true> : drawRowAvx512<false>)
                           : (full ? drawRow<true> : drawRow<false>)};
-        if (full)
-            drawBandAvx2<true>(b, top, end, triangles, order, count, opacity_);
+        if (wide)
+            (full ? drawBandAvx512<true> : drawBandAvx512<false>)(b, top, end, triangles, order,
+                                                                  count, opacity_);
         else
-            drawBandAvx2<false>(b, top, end, triangles, order, count, opacity_);
+            (full ? drawBandAvx2<true> : drawBandAvx2<false>)(b, top, end, triangles, order, count,
+                                                              opacity_);
     }
 #else
     // Never reached: suits() says no where the kernels are not built.
