@@ -282,7 +282,7 @@ QRgb sampledByRule(const QImage& src, double u, double v) {
 
 TEST(ScaledBilinear, EveryPixelFollowsTheRule) {
     // Premultiplied and translucent, every pixel unlike its neighbours.
-    QImage src(23, 17, QImage::Format_ARGB32_Premultiplied);
+    QImage src(61, 17, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < src.height(); ++y)
         for (int x = 0; x < src.width(); ++x)
             src.setPixel(x, y,
@@ -301,9 +301,15 @@ TEST(ScaledBilinear, EveryPixelFollowsTheRule) {
         {"stretched unevenly, area partly off the target", 3.1, 1.4, 10.25, -2.5,
          QRect(-10, 50, 100, 40)},
         {"far beyond the source: edge pixels repeated", 2, 2, 60, 60, QRect(0, 0, 120, 100)},
+        // Rows of many groups of 16, the last one short, up to the source's
+        // right edge; a reduction whose taps lie too far apart to be loaded
+        // together; rows enough for several bands on the pixel threads.
+        {"enlarged 3.3 ×, to the source's right edge", 3.3, 1.1, -120, 0.3,
+         QRect(0, 0, 83, 700)},
+        {"reduced to 0.4, taps far apart", 0.4, 0.4, 0.2, 0.1, QRect(1, 2, 22, 7)},
     };
     for (const Case& c : cases) {
-        QImage target(90, 70, QImage::Format_ARGB32_Premultiplied);
+        QImage target(90, 700, QImage::Format_ARGB32_Premultiplied);
         target.fill(0x12345678);
         ASSERT_TRUE(platform::resampleScaled(src, target, c.area, c.sx, c.sy, c.tx, c.ty))
             << c.what;
