@@ -281,17 +281,23 @@ QRgb sampledByRule(const QImage& src, double u, double v) {
 }  // namespace
 
 TEST(ScaledBilinear, EveryPixelFollowsTheRule) {
-    // Premultiplied and translucent, every pixel unlike its neighbours.
-    QImage src(61, 17, QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < src.height(); ++y)
-        for (int x = 0; x < src.width(); ++x)
-            src.setPixel(x, y,
-                         qPremultiply(qRgba((x * 37 + y * 11) & 0xFF, (x * 5 + y * 53) & 0xFF,
-                                            (x * y * 7) & 0xFF, 40 + (x * 13 + y) % 216)));
+    // Premultiplied and translucent, every pixel unlike its neighbours; a
+    // small source and one wider than the span a vector step loads at once.
+    const auto source = [](int width) {
+        QImage src(width, 17, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < src.height(); ++y)
+            for (int x = 0; x < src.width(); ++x)
+                src.setPixel(x, y,
+                             qPremultiply(qRgba((x * 37 + y * 11) & 0xFF, (x * 5 + y * 53) & 0xFF,
+                                                (x * y * 7) & 0xFF, 40 + (x * 13 + y) % 216)));
+        return src;
+    };
+    const QImage src = source(23), wide = source(61);
     struct Case {
         const char* what;
         double sx, sy, tx, ty;
         QRect area;
+        const QImage* from = nullptr;  // the small source unless given
     };
     const Case cases[] = {
         {"enlarged 2.6 × with a fraction of a pixel off", 2.6, 2.6, -7.3, 4.45,
@@ -304,20 +310,21 @@ TEST(ScaledBilinear, EveryPixelFollowsTheRule) {
         // Rows of many groups of 16, the last one short, up to the source's
         // right edge; a reduction whose taps lie too far apart to be loaded
         // together; rows enough for several bands on the pixel threads.
-        {"enlarged 3.3 ×, to the source's right edge", 3.3, 1.1, -120, 0.3,
-         QRect(0, 0, 83, 700)},
-        {"reduced to 0.4, taps far apart", 0.4, 0.4, 0.2, 0.1, QRect(1, 2, 22, 7)},
+        {"enlarged 3.3 ×, to the source's right edge", 3.3, 1.1, -120, 0.3, QRect(0, 0, 83, 700),
+         &wide},
+        {"reduced to 0.4, taps far apart", 0.4, 0.4, 0.2, 0.1, QRect(1, 2, 22, 7), &wide},
     };
     for (const Case& c : cases) {
+        const QImage& from = c.from ? *c.from : src;
         QImage target(90, 700, QImage::Format_ARGB32_Premultiplied);
         target.fill(0x12345678);
-        ASSERT_TRUE(platform::resampleScaled(src, target, c.area, c.sx, c.sy, c.tx, c.ty))
+        ASSERT_TRUE(platform::resampleScaled(from, target, c.area, c.sx, c.sy, c.tx, c.ty))
             << c.what;
         int wrong = 0;
         for (int y = 0; y < target.height(); ++y)
             for (int x = 0; x < target.width(); ++x) {
                 const QRgb expected = c.area.contains(x, y)
-                                          ? sampledByRule(src, (x + 0.5 - c.tx) / c.sx - 0.5,
+                                          ? sampledByRule(from, (x + 0.5 - c.tx) / c.sx - 0.5,
                                                           (y + 0.5 - c.ty) / c.sy - 0.5)
                                           : QRgb(0x12345678);
                 wrong += target.pixel(x, y) != expected;
