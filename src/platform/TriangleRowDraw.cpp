@@ -283,6 +283,12 @@ VANELLE_TARGET_AVX512 inline __m512i sampleHalves(__m512i u, __m512i v, const Te
     return _mm512_inserti64x4(_mm512_castsi256_si512(lo), hi, 1);
 }
 
+// Texel `at` (0..47) of the 48 in a, b, c, where `inC` marks at ≥ 32.
+VANELLE_TARGET_AVX512 inline __m512i pick48(__m512i a, __m512i b, __m512i c, __m512i at,
+                                            __mmask16 inC) {
+    return _mm512_mask_permutexvar_epi32(_mm512_permutex2var_epi32(a, at, b), inC, at, c);
+}
+
 template <bool FullOpacity>
 VANELLE_TARGET_AVX512 void drawRowAvx512(const Band& b, int y) {
     int& lo = b.lo[y - b.top];
@@ -298,6 +304,7 @@ VANELLE_TARGET_AVX512 void drawRowAvx512(const Band& b, int y) {
     const __m512i hiV = _mm512_set1_epi32(((tex.height - 1) << 16) - 1);
     const __m512i opacity2 = spreadWeight16(_mm512_set1_epi32(static_cast<int32_t>(b.opacity)));
     const __m512i thirty = _mm512_set1_epi32(30), one = _mm512_set1_epi32(1);
+    const __m512i thirtyOne = _mm512_set1_epi32(31), fortySix = _mm512_set1_epi32(46);
     for (int i = lo & ~15; i < hi; i += 16) {
         const __m512i u = _mm512_loadu_si512(rowU + i);
         const __mmask16 taken = _mm512_cmpneq_epi32_mask(u, none);
@@ -314,19 +321,32 @@ VANELLE_TARGET_AVX512 void drawRowAvx512(const Band& b, int y) {
                 _mm512_sub_epi32(x0, _mm512_broadcastd_epi32(_mm512_castsi512_si128(x0)));
             const int base = _mm_cvtsi128_si32(_mm512_castsi512_si128(x0));
             const int row = _mm_cvtsi128_si32(_mm512_castsi512_si128(y0));
-            if (base + 32 <= tex.width && _mm512_cmple_epu32_mask(d, thirty) == 0xFFFF &&
-                _mm512_cmpeq_epi32_mask(y0, _mm512_set1_epi32(row)) == 0xFFFF) {
-                const uint32_t* p0 = tex.bits + static_cast<qsizetype>(row) * tex.stride + base;
-                const uint32_t* p1 = p0 + tex.stride;
+            const bool oneRow = _mm512_cmpeq_epi32_mask(y0, _mm512_set1_epi32(row)) == 0xFFFF;
+            const __m512i d1 = _mm512_add_epi32(d, one);
+            const __m512i wx = _mm512_and_si512(_mm512_srli_epi32(su, 8), byteMask);
+            const __m512i wy = _mm512_and_si512(_mm512_srli_epi32(sv, 8), byteMask);
+            const uint32_t* p0 = tex.bits + static_cast<qsizetype>(row) * tex.stride + base;
+            const uint32_t* p1 = p0 + tex.stride;
+            if (oneRow && base + 32 <= tex.width && _mm512_cmple_epu32_mask(d, thirty) == 0xFFFF) {
                 const __m512i lo0 = _mm512_loadu_si512(p0), hi0 = _mm512_loadu_si512(p0 + 16);
                 const __m512i lo1 = _mm512_loadu_si512(p1), hi1 = _mm512_loadu_si512(p1 + 16);
-                const __m512i d1 = _mm512_add_epi32(d, one);
-                const __m512i wx = _mm512_and_si512(_mm512_srli_epi32(su, 8), byteMask);
-                const __m512i wy = _mm512_and_si512(_mm512_srli_epi32(sv, 8), byteMask);
                 px = interpolateWide16(_mm512_permutex2var_epi32(lo0, d, hi0),
                                        _mm512_permutex2var_epi32(lo0, d1, hi0),
                                        _mm512_permutex2var_epi32(lo1, d, hi1),
                                        _mm512_permutex2var_epi32(lo1, d1, hi1), wx, wy);
+            } else if (oneRow && base + 48 <= tex.width &&
+                       _mm512_cmple_epu32_mask(d, fortySix) == 0xFFFF) {
+                // Down to about a third of the texture's scale (half scale
+                // reads some 32 texels a group): a window of 48.
+                const __m512i a0 = _mm512_loadu_si512(p0), b0 = _mm512_loadu_si512(p0 + 16),
+                              c0 = _mm512_loadu_si512(p0 + 32);
+                const __m512i a1 = _mm512_loadu_si512(p1), b1 = _mm512_loadu_si512(p1 + 16),
+                              c1 = _mm512_loadu_si512(p1 + 32);
+                const __mmask16 far = _mm512_cmpgt_epi32_mask(d, thirtyOne),
+                                far1 = _mm512_cmpgt_epi32_mask(d1, thirtyOne);
+                px = interpolateWide16(pick48(a0, b0, c0, d, far), pick48(a0, b0, c0, d1, far1),
+                                       pick48(a1, b1, c1, d, far), pick48(a1, b1, c1, d1, far1), wx,
+                                       wy);
             } else {
                 px = sampleHalves<false>(su, sv, tex);
             }
