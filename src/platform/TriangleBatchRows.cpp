@@ -335,6 +335,8 @@ VANELLE_TARGET_AVX512 __attribute__((always_inline)) inline void collectSpan16(
     lo = std::min(lo, at), hi = std::max(hi, at + n);
 }
 
+// drawBandAvx2's loop with the 16-lane steps: one body cannot serve both,
+// as GCC inlines AVX-512 steps only into code compiled for AVX-512.
 template <bool FullOpacity>
 VANELLE_TARGET_AVX512 void drawBandAvx512(const Band& b, int rowBegin, int rowEnd,
                                           const TexturedTriangle* triangles, const int* order,
