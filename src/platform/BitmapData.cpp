@@ -9,6 +9,7 @@
 #include "platform/BitmapRows.h"
 #include "platform/IntegerBoxBlur.h"
 #include "platform/Log.h"
+#include "platform/RowAddresses.h"
 #include "platform/RowBands.h"
 
 namespace platform {
@@ -39,32 +40,8 @@ const uint32_t* row(const QImage& image, int y) {
     return reinterpret_cast<const uint32_t*>(image.constScanLine(y));
 }
 
-// Row addresses from one look at the image: QImage::scanLine() checks for
-// shared pixels on every call, which costs as much as a short row's work.
-class Rows {
-  public:
-    explicit Rows(QImage& image)
-        : bits_(image.bits()), stride_(static_cast<std::size_t>(image.bytesPerLine())) {}
-    uint32_t* operator()(int y) const {
-        return reinterpret_cast<uint32_t*>(bits_ + static_cast<std::size_t>(y) * stride_);
-    }
-
-  private:
-    uchar* bits_;
-    std::size_t stride_;
-};
-class ConstRows {
-  public:
-    explicit ConstRows(const QImage& image)
-        : bits_(image.constBits()), stride_(static_cast<std::size_t>(image.bytesPerLine())) {}
-    const uint32_t* operator()(int y) const {
-        return reinterpret_cast<const uint32_t*>(bits_ + static_cast<std::size_t>(y) * stride_);
-    }
-
-  private:
-    const uchar* bits_;
-    std::size_t stride_;
-};
+using Rows = RowAddresses;
+using ConstRows = ConstRowAddresses;
 
 // A source rectangle and the offset that carries it onto the destination,
 // both clipped so that every pixel lies inside both bitmaps.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/PixelThreads.h"
+#include "platform/RowAddresses.h"
 #include "platform/RowBands.h"
 #include "platform/VectorClones.h"
 
@@ -62,29 +63,15 @@ void slidingRow(const uint8_t* padded, uint8_t* out, int n, int samples, uint32_
     }
 }
 
-// The pixels' rows, taken once on the calling thread: QImage::scanLine
-// detaches, which writes the image's shared header on every call.
-struct Rows {
-    uchar* bits;
-    qsizetype stride;
-    int width, height;
-    explicit Rows(QImage& image)
-        : bits(image.bits()),
-          stride(image.bytesPerLine()),
-          width(image.width()),
-          height(image.height()) {}
-    uint8_t* operator()(int y) const { return bits + stride * y; }
-};
-
 // One pass along rows [first, end).
-void horizontal(const Rows& image, int first, int end, int before, int after, Edge edge) {
-    const int w = image.width, samples = before + after + 1;
+void horizontal(const RowAddresses& image, int first, int end, int before, int after, Edge edge) {
+    const int w = image.width(), samples = before + after + 1;
     const uint32_t whole = divisorMultiplier(samples);
     // One zero pixel more behind, for the sliding sum's last step.
     std::vector<uint8_t> padded(4 * static_cast<size_t>(w + samples), 0);
     std::vector<uint16_t> sums(4 * static_cast<size_t>(w));
     for (int y = first; y < end; ++y) {
-        uint8_t* px = image(y);
+        uint8_t* px = image.bytes(y);
         std::memcpy(padded.data() + 4 * before, px, 4 * static_cast<size_t>(w));
         if (samples <= kDirectSumWidth)
             directRow(padded.data(), px, sums.data(), 4 * w, samples, whole);
@@ -129,9 +116,9 @@ void addRow(uint32_t* __restrict sums, const uint8_t* __restrict row, int channe
 // memory order and its loops run along the rows. Rows are written in place;
 // the originals that the sums must still drop are kept in a ring of
 // before + 1 rows.
-void vertical(const Rows& image, int left, int columns, int before, int after, Edge edge) {
-    const int h = image.height, channels = 4 * columns;
-    const auto row = [&](int y) { return image(y) + 4 * static_cast<size_t>(left); };
+void vertical(const RowAddresses& image, int left, int columns, int before, int after, Edge edge) {
+    const int h = image.height(), channels = 4 * columns;
+    const auto row = [&](int y) { return image.bytes(y) + 4 * static_cast<size_t>(left); };
     std::vector<uint32_t> sums(static_cast<size_t>(channels), 0);
     std::vector<uint8_t> ring(static_cast<size_t>(channels) * (before + 1));
     const std::vector<uint8_t> zeros(static_cast<size_t>(channels), 0);
@@ -182,9 +169,9 @@ int stripColumns(int width, int height, int threads) {
 // the sums are exact, so how the image is split changes no pixel.
 void threeHorizontal(QImage& image, int width, Edge edge) {
     if (width < 2 || image.isNull()) return;
-    const Rows rows(image);
-    const int bandRows = std::max(1, kBlurPixelsPerBand / std::max(rows.width, 1));
-    forEachRowBand(rows.height, bandRows, [&](int first, int end) {
+    const RowAddresses rows(image);
+    const int bandRows = std::max(1, kBlurPixelsPerBand / std::max(rows.width(), 1));
+    forEachRowBand(rows.height(), bandRows, [&](int first, int end) {
         threePasses(width, [&](int before, int after) {
             horizontal(rows, first, end, before, after, edge);
         });
@@ -193,9 +180,9 @@ void threeHorizontal(QImage& image, int width, Edge edge) {
 
 void threeVertical(QImage& image, int width, Edge edge) {
     if (width < 2 || image.isNull()) return;
-    const Rows rows(image);
-    const int w = rows.width, threads = pixelThreads();
-    const int strip = stripColumns(w, rows.height, threads);
+    const RowAddresses rows(image);
+    const int w = rows.width(), threads = pixelThreads();
+    const int strip = stripColumns(w, rows.height(), threads);
     const int strips = (w + strip - 1) / strip;
     forEachTask(strips, threads, [&](int k) {
         const int left = k * strip, columns = std::min(strip, w - left);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/PixelThreads.h"
+#include "platform/RowAddresses.h"
 #include "platform/RowBands.h"
 #include "platform/VectorIsa.h"
 
@@ -155,8 +156,8 @@ VANELLE_TARGET_AVX512 void resampleRowAvx512(const uint32_t* row, int rowWidth, 
 
 // Target rows [begin, end) of `out` (indices into the y taps): each source
 // row resampled once for the rows of the band that use it.
-void resampleRows(const QImage& source, uchar* targetBits, qsizetype targetStride, const QRect& out,
-                  const Taps& x, const Taps& y, std::size_t begin, std::size_t end) {
+void resampleRows(const QImage& source, const RowAddresses& target, const QRect& out, const Taps& x,
+                  const Taps& y, std::size_t begin, std::size_t end) {
     const std::size_t bytes = 4 * x.weight.size();
     // The two source rows last resampled, by source row number.
     std::vector<uint32_t> rows[2] = {std::vector<uint32_t>(x.weight.size()),
@@ -185,8 +186,7 @@ void resampleRows(const QImage& source, uchar* targetBits, qsizetype targetStrid
     for (std::size_t j = begin; j < end; ++j) {
         const int ka = slotFor(y.first[j], -1);
         const int kb = slotFor(y.second[j], ka);
-        uint8_t* dst =
-            targetBits + targetStride * (out.top() + static_cast<qsizetype>(j)) + 4 * out.left();
+        uint8_t* dst = target.bytes(out.top() + static_cast<int>(j)) + 4 * out.left();
         (isa != VectorIsa::Baseline ? blendRowsAvx2 : blendRowsBaseline)(
             reinterpret_cast<const uint8_t*>(rows[ka].data()),
             reinterpret_cast<const uint8_t*>(rows[kb].data()), y.weight[j], dst, bytes);
@@ -208,15 +208,13 @@ bool resampleScaled(const QImage& source, QImage& target, const QRect& area, dou
     const Taps y = tapsFor(out.top(), out.bottom() + 1, sy, ty, source.height());
     // Bands of rows on the pixel threads, a few per thread: each band
     // resamples the source rows it starts on again, so one thread takes all.
-    // The rows' addresses are taken here: scanLine detaches on every call.
     const int rows = out.height(), threads = pixelThreads();
     const int bandRows =
         threads <= 1 ? rows
                      : std::max(bandRowsFor(out.width()), (rows + 3 * threads - 1) / (3 * threads));
-    uchar* bits = target.bits();
-    const qsizetype stride = target.bytesPerLine();
+    const RowAddresses targetRows(target);
     forEachRowBand(rows, bandRows, [&](int first, int end) {
-        resampleRows(source, bits, stride, out, x, y, static_cast<std::size_t>(first),
+        resampleRows(source, targetRows, out, x, y, static_cast<std::size_t>(first),
                      static_cast<std::size_t>(end));
     });
     return true;
