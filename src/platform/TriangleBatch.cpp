@@ -295,12 +295,52 @@ class Batch {
         }
         if (order.empty()) return;
         if (smooth && collectorSuits_) {
-            RowCollector collector(target_, area_.left(), area_.right() + 1, texture_, opacity_,
-                                   bands.rows);
-            collector.drawRows(top, end, triangles_, order.data(), static_cast<int>(order.size()));
+            drawCollected(bands, top, end, order);
         } else {
             const QRect band(area_.left(), top, area_.width(), end - top);
             for (const int i : order) triangles_[i].fill(target_, band, texture_, opacity_);
+        }
+    }
+
+    // The columns [first, end) of the area that triangle i may cover.
+    RowRange columnsOf(int i) const {
+        const TexturedTriangle::Geometry& g = triangles_[i].geometry();
+        const double low = std::min({g.x0, g.x1, g.x2}), high = std::max({g.x0, g.x1, g.x2});
+        RowRange columns{area_.left(), area_.right() + 1};
+        // A pixel is covered when its centre is: one column more each side
+        // takes in any rounding. Bounds that are not numbers keep the area's.
+        if (low >= columns.first) columns.first = static_cast<int>(std::min(low, 1e9)) - 1;
+        if (high < columns.end) columns.end = static_cast<int>(std::max(high, -1e9)) + 2;
+        columns.first = std::max(columns.first, area_.left());
+        columns.end = std::min(columns.end, area_.right() + 1);
+        return columns;
+    }
+
+    // Band rows [top, end) of the triangles `order` through collectors,
+    // across the columns they cover, RowCollector::kMaxColumns at a time.
+    void drawCollected(const Bands& bands, int top, int end, const std::vector<int>& order) const {
+        std::vector<RowRange> columns(order.size());
+        int left = INT_MAX, right = INT_MIN;
+        for (size_t k = 0; k < order.size(); ++k) {
+            columns[k] = columnsOf(order[k]);
+            left = std::min(left, columns[k].first);
+            right = std::max(right, columns[k].end);
+        }
+        std::vector<int> inWindow;
+        for (int from = left; from < right; from += RowCollector::kMaxColumns) {
+            const int to = std::min(right, from + RowCollector::kMaxColumns);
+            const std::vector<int>* drawn = &order;
+            if (from != left || to != right) {
+                inWindow.clear();
+                for (size_t k = 0; k < order.size(); ++k)
+                    if (columns[k].first < to && columns[k].end > from)
+                        inWindow.push_back(order[k]);
+                drawn = &inWindow;
+            }
+            if (drawn->empty()) continue;
+            RowCollector collector(target_, from, to, texture_, opacity_, bands.rows);
+            collector.drawRows(top, end, triangles_, drawn->data(),
+                               static_cast<int>(drawn->size()));
         }
     }
 

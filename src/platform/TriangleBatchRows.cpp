@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 
+#include "platform/Log.h"
 #include "platform/TriangleRowDraw.h"
 #include "platform/VectorIsa.h"
 
@@ -18,7 +19,10 @@ using rowdraw::kNone;
 // Each thread's collected positions, kept between collectors: u all kNone
 // whenever no collector holds them (drawing a row clears what it drew), so
 // that a collector starts at once rather than clearing, and faulting in, a
-// new buffer of some 100 KB every frame.
+// new buffer of some 100 KB every frame. Always of the widest collector's
+// size: grown to each target's width instead, a thread's buffers would grow
+// whenever it first drew a wider band than before, long after the others'.
+constexpr size_t kThreadBufferSize = size_t{kMaxRows} * (RowCollector::kMaxColumns + 16);
 struct ThreadBuffers {
     std::vector<int32_t> u, v;
     bool held = false;
@@ -386,15 +390,20 @@ RowCollector::RowCollector(const PixelRows& target, int left, int right, const T
       right_(right),
       opacity_(std::clamp(opacity, 0, 256)),
       maxRows_(std::clamp(maxRows, 1, kMaxRows)),
-      pitch_(static_cast<qsizetype>(std::max(right - left, 0)) + 16),
+      pitch_(static_cast<qsizetype>(std::clamp(right - left, 0, kMaxColumns)) + 16),
       lo_(static_cast<size_t>(maxRows_), INT_MAX),
       hi_(static_cast<size_t>(maxRows_), INT_MIN) {
+    if (right_ - left_ > kMaxColumns) {
+        qCWarning(lcVanelle) << "mesh rows: a collector asked for" << right_ - left_
+                             << "columns, more than" << kMaxColumns << "; the rest are left out";
+        right_ = left_ + kMaxColumns;
+    }
     const auto size = static_cast<size_t>(pitch_ * maxRows_);
     ThreadBuffers& mine = threadBuffers;
     if (!mine.held) {
-        if (mine.u.size() < size) {
-            mine.u.assign(size, kNone);
-            mine.v.assign(size, 0);
+        if (mine.u.size() != kThreadBufferSize) {
+            mine.u.assign(kThreadBufferSize, kNone);
+            mine.v.assign(kThreadBufferSize, 0);
         }
         mine.held = holdsThreadBuffers_ = true;
         u_ = mine.u.data(), v_ = mine.v.data();

@@ -24,9 +24,14 @@ class RowCollector {
     // CPU with the span kernels selected (else TexturedTriangle::fill does).
     static bool suits(const TexelRows& texture);
 
+    // The most columns one collector draws. Each thread's position buffers
+    // are this wide, whatever the target, so that they take the same memory
+    // from the first frame on; wider bands are drawn in several collectors.
+    static constexpr int kMaxColumns = 1024;
+
     // Draws into columns [left, right) of `target` (target pixels, inside
-    // it), `texture` scaled by `opacity` 0..256, collecting up to `maxRows`
-    // rows (32 at most) at a time.
+    // it, at most kMaxColumns of them), `texture` scaled by `opacity`
+    // 0..256, collecting up to `maxRows` rows (32 at most) at a time.
     RowCollector(const PixelRows& target, int left, int right, const TexelRows& texture,
                  int opacity, int maxRows);
     ~RowCollector();

@@ -121,33 +121,43 @@ struct RestoreFastestKernels {
 };
 
 TEST(TriangleBatch, FastestKernelsDrawThePortablePixelsOnAnyMesh) {
-    const QImage target = backdrop(203, 157);
+    const QRect whole(0, 0, 203, 157);  // the usual target
     const struct {
         const char* name;
         MeshShape shape;
         int opacity;
         QRect clip;
         QSize texture = {37, 29};
+        QSize target = {203, 157};  // whole
     } cases[] = {
-        {"plain", {0, 2.3, 1.4, 0}, 256, target.rect()},
-        {"plain, faded", {0, 2.3, 1.4, 0}, 181, target.rect()},
+        {"plain", {0, 2.3, 1.4, 0}, 256, whole},
+        {"plain, faded", {0, 2.3, 1.4, 0}, 181, whole},
         // Folded: triangles of one row overlap, later drawn over earlier.
-        {"folded", {41.7, 2.3, 1.4, 0}, 256, target.rect()},
-        {"folded, faded", {41.7, 2.3, 1.4, 0}, 97, target.rect()},
+        {"folded", {41.7, 2.3, 1.4, 0}, 256, whole},
+        {"folded, faded", {41.7, 2.3, 1.4, 0}, 97, whole},
         // Reading past every edge of the texture.
-        {"off the edges", {23.1, 3.9, -6.3, 0}, 256, target.rect()},
+        {"off the edges", {23.1, 3.9, -6.3, 0}, 256, whole},
         // Some triangles beyond the 32-bit kernels' positions, between others.
-        {"far off", {41.7, 2.3, 1.4, 5}, 256, target.rect()},
-        {"far off, faded", {41.7, 2.3, 1.4, 3}, 200, target.rect()},
+        {"far off", {41.7, 2.3, 1.4, 5}, 256, whole},
+        {"far off, faded", {41.7, 2.3, 1.4, 3}, 200, whole},
         // Clips that cut groups of eight and bands; the target's edges.
         {"clipped", {41.7, 2.3, 1.4, 0}, 256, QRect(13, 9, 117, 101)},
         {"clipped, faded", {41.7, 2.3, 1.4, 7}, 150, QRect(-20, 70, 500, 61)},
         {"one column", {41.7, 2.3, 1.4, 0}, 256, QRect(202, 0, 1, 157)},
         // Wide textures: runs of many texels a group, at about full and half scale.
-        {"wide texture", {0, 9.1, 3.3, 0}, 256, target.rect(), {160, 120}},
-        {"wide texture, folded, faded", {41.7, 9.1, 3.3, 0}, 190, target.rect(), {160, 120}},
-        {"wide texture, half scale", {0, 31.3, 1.4, 0}, 256, target.rect(), {480, 360}},
-        {"wide texture, half scale, folded", {41.7, 31.3, 1.4, 9}, 256, target.rect(), {480, 360}},
+        {"wide texture", {0, 9.1, 3.3, 0}, 256, whole, {160, 120}},
+        {"wide texture, folded, faded", {41.7, 9.1, 3.3, 0}, 190, whole, {160, 120}},
+        {"wide texture, half scale", {0, 31.3, 1.4, 0}, 256, whole, {480, 360}},
+        {"wide texture, half scale, folded", {41.7, 31.3, 1.4, 9}, 256, whole, {480, 360}},
+        // Targets wider than one collector draws: triangles across the
+        // columns where one collector ends and the next begins.
+        {"wide target", {0, 2.3, 1.4, 0}, 256, QRect(0, 0, 2300, 47), {37, 29}, {2300, 47}},
+        {"wide target, folded, faded, clipped",
+         {41.7, 2.3, 1.4, 0},
+         170,
+         QRect(5, 3, 2250, 40),
+         {37, 29},
+         {2300, 47}},
     };
     {
         const QImage tex = meshTexture(37, 29);
@@ -158,6 +168,7 @@ TEST(TriangleBatch, FastestKernelsDrawThePortablePixelsOnAnyMesh) {
         }
     }
     for (const auto& c : cases) {
+        const QImage target = backdrop(c.target.width(), c.target.height());
         const QImage tex = meshTexture(c.texture.width(), c.texture.height());
         const std::vector<TexturedTriangle> tris = mesh(c.shape, target.size());
         RestoreFastestKernels restore;
