@@ -502,6 +502,13 @@ void paintItem(QPainter& painter, const Item& it, bool coverageOnly, bool smooth
                 // doubles: QTransform works out each product's type afresh,
                 // which cost more than the arithmetic itself.
                 const Matrix nodeToTarget = Matrix::fromQTransform(toTarget);
+                // The corners through the same numbers, inline, where the map
+                // has no perspective: QTransform::map's own arithmetic for an
+                // affine map (a scale or a shift adds only products by zero).
+                const bool affine = toTarget.type() <= QTransform::TxShear;
+                const auto toDevice = [&](const QPointF& p) {
+                    return affine ? nodeToTarget.map(p) : toTarget.map(p);
+                };
                 // A run of triangles lies inside the box around their corners
                 // in node space, mapped: far cheaper than mapping each corner.
                 const auto rowsOf = [&](size_t begin, size_t end) {
@@ -520,7 +527,7 @@ void paintItem(QPainter& painter, const Item& it, bool coverageOnly, bool smooth
                     double low = HUGE_VAL, high = -HUGE_VAL;
                     for (const QPointF& p : {QPointF(left, top), QPointF(right, top),
                                              QPointF(left, bottom), QPointF(right, bottom)}) {
-                        const double y = toTarget.map(p).y();
+                        const double y = toDevice(p).y();
                         low = std::min(low, y), high = std::max(high, y);
                     }
                     return raster::TexturedTriangle::rowsAround(low, high);
@@ -533,8 +540,8 @@ void paintItem(QPainter& painter, const Item& it, bool coverageOnly, bool smooth
                     // worth drawing through; QTransform's own threshold.
                     if (qFuzzyIsNull(uvToTarget.determinant())) return std::nullopt;
                     const Matrix back = uvToTarget.inverted();
-                    const QPointF corners[3] = {toTarget.map(t.dest[0]), toTarget.map(t.dest[1]),
-                                                toTarget.map(t.dest[2])};
+                    const QPointF corners[3] = {toDevice(t.dest[0]), toDevice(t.dest[1]),
+                                                toDevice(t.dest[2])};
                     return raster::TexturedTriangle(corners, back, smooth);
                 };
                 raster::fillTexturedTriangles(pixels, clip, it.triangles.size(), rowsOf, place,

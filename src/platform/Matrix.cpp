@@ -25,24 +25,6 @@ QRectF Matrix::mapRect(const QRectF& r) const {
     return QRectF(QPointF(x0, y0), QPointF(x1, y1));
 }
 
-Matrix Matrix::concat(const Matrix& n) const {
-    // n ∘ this: first this, then n.
-    return {n.a * a + n.c * b, n.b * a + n.d * b,          n.a * c + n.c * d,
-            n.b * c + n.d * d, n.a * tx + n.c * ty + n.tx, n.b * tx + n.d * ty + n.ty};
-}
-
-bool Matrix::isInvertible() const {
-    const double det = determinant();
-    return std::isfinite(det) && std::abs(det) > 1e-300;
-}
-
-Matrix Matrix::inverted() const {
-    if (!isInvertible()) return {0, 0, 0, 0, 0, 0};
-    const double det = determinant();
-    const double ia = d / det, ib = -b / det, ic = -c / det, id = a / det;
-    return {ia, ib, ic, id, -(ia * tx + ic * ty), -(ib * tx + id * ty)};
-}
-
 double Matrix::scaleXLength() const {
     return std::hypot(a, b);
 }

@@ -4,6 +4,7 @@
 #include <QRectF>
 #include <QTransform>
 #include <array>
+#include <cmath>
 #include <optional>
 
 namespace platform {
@@ -29,12 +30,24 @@ struct Matrix {
     QRectF mapRect(const QRectF& r) const;
 
     // This map first, then n: concat(n).map(p) == n.map(map(p)).
-    Matrix concat(const Matrix& n) const;
+    // Inline, as the mesh sets up each of its triangles with them.
+    Matrix concat(const Matrix& n) const {
+        return {n.a * a + n.c * b, n.b * a + n.d * b,          n.a * c + n.c * d,
+                n.b * c + n.d * d, n.a * tx + n.c * ty + n.tx, n.b * tx + n.d * ty + n.ty};
+    }
     double determinant() const { return a * d - b * c; }
-    bool isInvertible() const;
+    bool isInvertible() const {
+        const double det = determinant();
+        return std::isfinite(det) && std::abs(det) > 1e-300;
+    }
     // The inverse. A singular matrix (a node scaled to 0) has none: the result
     // is the zero matrix, which sends every point to the origin, never NaN.
-    Matrix inverted() const;
+    Matrix inverted() const {
+        if (!isInvertible()) return {0, 0, 0, 0, 0, 0};
+        const double det = determinant();
+        const double ia = d / det, ib = -b / det, ic = -c / det, id = a / det;
+        return {ia, ib, ic, id, -(ia * tx + ic * ty), -(ib * tx + id * ty)};
+    }
     bool isIdentity() const { return *this == Matrix{}; }
     // The lengths of the mapped unit x and y vectors (the scale this map applies).
     double scaleXLength() const;

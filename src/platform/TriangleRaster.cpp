@@ -241,10 +241,14 @@ TexturedTriangle::TexturedTriangle(const QPointF corners[3], const QTransform& m
 
 TexturedTriangle::TexturedTriangle(const QPointF corners[3], const Matrix& m, bool smooth)
     : smooth_(smooth) {
+    // Three compare-and-swaps: a mesh sets up thousands of triangles a frame.
     QPointF p[3] = {corners[0], corners[1], corners[2]};
-    std::sort(p, p + 3, [](const QPointF& a, const QPointF& b) {
+    const auto above = [](const QPointF& a, const QPointF& b) {
         return a.y() < b.y() || (a.y() == b.y() && a.x() < b.x());
-    });
+    };
+    if (above(p[1], p[0])) std::swap(p[0], p[1]);
+    if (above(p[2], p[1])) std::swap(p[1], p[2]);
+    if (above(p[1], p[0])) std::swap(p[0], p[1]);
     Geometry& g = g_;
     g.x0 = p[0].x(), g.y0 = p[0].y(), g.x1 = p[1].x(), g.y1 = p[1].y(), g.x2 = p[2].x(),
     g.y2 = p[2].y();
