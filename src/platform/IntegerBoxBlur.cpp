@@ -37,9 +37,9 @@ uint8_t divide(uint32_t sum, uint32_t multiplier) {
 // (far wider than the liner blur) slide a running sum along the row.
 constexpr int kDirectSumWidth = 32;
 
-// out[i] = the box sums of in (channels interleaved, 4 per pixel) where
-// `padded` holds the row with `before` zero pixels ahead of it and `after`
-// behind.
+// out[i] = the box sums of in (channels interleaved, 4 per pixel) divided,
+// and sums[i] the sums themselves, where `padded` holds the row with
+// `before` zero pixels ahead of it and `after` behind.
 VANELLE_VECTOR_CLONES
 void directRow(const uint8_t* __restrict padded, uint8_t* __restrict out, uint16_t* __restrict sums,
                int channels, int samples, uint32_t multiplier) {
@@ -79,12 +79,17 @@ void horizontal(const RowAddresses& image, int first, int end, int before, int a
             slidingRow(padded.data(), px, w, samples, whole);
         if (edge == Edge::Transparent) continue;
         // Near the ends an opaque bitmap's box holds fewer pixels: the same
-        // sums (the zeros add nothing), divided by fewer.
+        // sums (the zeros add nothing), divided by fewer. The direct sums
+        // are kept; the running ones are summed again here.
+        const bool kept = samples <= kDirectSumWidth;
         const auto redivide = [&](int i) {
             const uint32_t m = divisorMultiplier(boxDivisor(edge, i, w, before, after));
             for (int c = 0; c < 4; ++c) {
                 uint32_t sum = 0;
-                for (int k = 0; k < samples; ++k) sum += padded[4 * (i + k) + c];
+                if (kept)
+                    sum = sums[4 * static_cast<size_t>(i) + c];
+                else
+                    for (int k = 0; k < samples; ++k) sum += padded[4 * (i + k) + c];
                 px[4 * i + c] = divide(sum, m);
             }
         };
