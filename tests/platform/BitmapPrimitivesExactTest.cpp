@@ -257,10 +257,9 @@ TEST(BitmapPrimitivesExact, BlurMatchesAPlainBoxBlur) {
         int wx, wy;
         QSize size;
     };
-    // Rows take boxes of 5, 8, 9 and 31 pixels by doubling (every binary
-    // digit), of 33 and 70 by a running sum. The larger picture is blurred
-    // in several bands of rows and strips of columns at once, the last strip
-    // narrower than the others.
+    // Rows take boxes up to 31 pixels by direct sums, of 33 and 70 by a
+    // running sum. The larger picture is blurred in several bands of rows
+    // and strips of columns at once, the last strip narrower than the others.
     const Case cases[] = {{2, 2, {53, 47}},  {3, 8, {53, 47}},   {8, 3, {53, 47}},
                           {5, 1, {53, 47}},  {33, 40, {53, 47}}, {70, 9, {53, 47}},
                           {31, 6, {53, 47}}, {3, 8, {300, 261}}, {9, 4, {300, 261}}};
